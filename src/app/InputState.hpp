@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SFML/Window/Keyboard.hpp>
+#include <box2d/b2_math.h>
+
+/// The keys the player holds and the controls they add up to. Opposite keys of a pair cancel.
+class InputState
+{
+public:
+    /// Acts on a key press. Returns true for Tab, which flips the debug overlay instead of being
+    /// held; every key outside the key table is ignored.
+    bool press(sf::Keyboard::Key key);
+    /// Acts on a key release; every key outside the key table is ignored.
+    void release(sf::Keyboard::Key key);
+
+    bool isSpaceHeld() const { return space; }
+    /// The cube's velocity, each component -1, 0 or +1 m/s.
+    b2Vec2 getMove() const { return move; }
+    /// The cube's angular velocity, -5, 0 or +5 rad/s.
+    float getRotation() const { return rotation; }
+    /// Radians added to the aim on each update: -0.025, 0 or +0.025.
+    float getAimDelta() const { return aimDelta; }
+
+private:
+    /// Sets the held flag of `key`, if it has one; returns whether it had.
+    bool setHeld(sf::Keyboard::Key key, bool held);
+    void derive();
+
+    bool a = false;
+    bool d = false;
+    bool w = false;
+    bool s = false;
+    bool q = false;
+    bool e = false;
+    bool left = false;
+    bool right = false;
+    bool space = false;
+
+    b2Vec2 move{0.0f, 0.0f};
+    float rotation = 0.0f;
+    float aimDelta = 0.0f;
+};
+
+/// Updates run only once strictly more than this many seconds (the float nearest 1/60) passed.
+constexpr float kUpdateInterval = 0.016666668f;
+
+/// Whether an update is due after `elapsedSeconds` since the last one.
+constexpr bool isUpdateDue(float elapsedSeconds)
+{
+    return elapsedSeconds > kUpdateInterval;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "objects/PhysicalObject.hpp"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
+class b2World;
+
+/// A static textured rectangle: one of the table's walls.
+class Block : public sf::RectangleShape, public PhysicalObject
+{
+public:
+    Block() = default;
+    /// A static box body centred on `position` with full extents `size` (metres), drawn with the
+    /// texture rectangle given in pixels.
+    Block(b2World* world, const sf::Vector2f& position, const sf::Vector2f& size,
+          const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
+          int textureHeight);
+
+    /// Draws a plain rectangle copy with default states; `states` is ignored.
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "objects/DynamicPolygon.hpp"
+
+/// The cue ball: a DynamicPolygon with an aim, fired along it when at rest.
+class WhiteBall : public DynamicPolygon
+{
+public:
+    WhiteBall() = default;
+    /// Takes the same arguments as DynamicPolygon; the aim starts along +x.
+    WhiteBall(b2World* world, sf::Vector2f position, float radius, int pointCount,
+              const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
+              int textureHeight, bool pocketable, int number);
+
+    /// The direction of the next shot in radians, clockwise on screen; never wrapped.
+    float getAimAngle() const { return aimAngle; }
+    /// Adds `delta` radians to the aim.
+    void turnAim(float delta) { aimAngle += delta; }
+    /// True when the ball moves slower than 0.1 m/s.
+    bool isAtRest() const;
+    /// Applies an impulse of `power` newton-seconds along the aim, only when at rest.
+    void shoot(float power);
+
+    float aimAngle = 0.0f;
+};
