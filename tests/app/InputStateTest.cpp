@@ -1,0 +1,122 @@
+#include "app/InputState.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace
+{
+using Key = sf::Keyboard::Key;
+
+InputState holding(std::initializer_list<Key> keys)
+{
+    InputState input;
+    for (Key key : keys)
+        input.press(key);
+    return input;
+}
+} // namespace
+
+TEST(InputState, StartsWithEverythingReleased)
+{
+    const InputState input;
+    EXPECT_FALSE(input.isSpaceHeld());
+    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(input.getRotation(), 0.0f);
+    EXPECT_EQ(input.getAimDelta(), 0.0f);
+}
+
+TEST(InputState, HeldKeysGiveTheControls)
+{
+    struct Case
+    {
+        std::initializer_list<Key> keys;
+        b2Vec2 move;
+        float rotation;
+        float aimDelta;
+    };
+    const Case cases[] = {
+        {{Key::A}, {-1.0f, 0.0f}, 0.0f, 0.0f},
+        {{Key::D}, {1.0f, 0.0f}, 0.0f, 0.0f},
+        {{Key::W}, {0.0f, -1.0f}, 0.0f, 0.0f},
+        {{Key::S}, {0.0f, 1.0f}, 0.0f, 0.0f},
+        {{Key::W, Key::D}, {1.0f, -1.0f}, 0.0f, 0.0f},
+        {{Key::Q}, {0.0f, 0.0f}, -5.0f, 0.0f},
+        {{Key::E}, {0.0f, 0.0f}, 5.0f, 0.0f},
+        {{Key::Left}, {0.0f, 0.0f}, 0.0f, -0.025f},
+        {{Key::Right}, {0.0f, 0.0f}, 0.0f, 0.025f},
+        // Both keys of a pair cancel.
+        {{Key::A, Key::D}, {0.0f, 0.0f}, 0.0f, 0.0f},
+        {{Key::W, Key::S}, {0.0f, 0.0f}, 0.0f, 0.0f},
+        {{Key::Q, Key::E}, {0.0f, 0.0f}, 0.0f, 0.0f},
+        {{Key::Left, Key::Right}, {0.0f, 0.0f}, 0.0f, 0.0f},
+        {{Key::A, Key::D, Key::S, Key::E, Key::Right}, {0.0f, 1.0f}, 5.0f, 0.025f},
+    };
+    for (const Case& c : cases)
+    {
+        const InputState input = holding(c.keys);
+        SCOPED_TRACE(::testing::Message() << "first key " << *c.keys.begin() << ", "
+                                          << c.keys.size() << " keys");
+        EXPECT_EQ(input.getMove(), c.move);
+        EXPECT_EQ(input.getRotation(), c.rotation);
+        EXPECT_EQ(input.getAimDelta(), c.aimDelta);
+    }
+}
+
+TEST(InputState, ReleasingOneKeyOfAHeldPairLetsTheOtherAct)
+{
+    InputState input = holding({Key::A, Key::D, Key::Q, Key::E, Key::Left, Key::Right});
+    input.release(Key::A);
+    input.release(Key::E);
+    input.release(Key::Left);
+    EXPECT_EQ(input.getMove(), b2Vec2(1.0f, 0.0f));
+    EXPECT_EQ(input.getRotation(), -5.0f);
+    EXPECT_EQ(input.getAimDelta(), 0.025f);
+
+    input.release(Key::D);
+    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+}
+
+TEST(InputState, SpaceIsHeldFromPressToRelease)
+{
+    InputState input;
+    EXPECT_FALSE(input.press(Key::Space));
+    EXPECT_TRUE(input.isSpaceHeld());
+    input.release(Key::Space);
+    EXPECT_FALSE(input.isSpaceHeld());
+}
+
+TEST(InputState, TabAsksForTheOverlayOnEveryPressAndIsNeverHeld)
+{
+    InputState input;
+    EXPECT_TRUE(input.press(Key::Tab));
+    EXPECT_TRUE(input.press(Key::Tab)); // auto-repeated presses flip it again
+    input.release(Key::Tab);
+    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+    EXPECT_FALSE(input.isSpaceHeld());
+}
+
+TEST(InputState, KeysOutsideTheTableChangeNothing)
+{
+    InputState input = holding({Key::D, Key::Space});
+    for (Key key : {Key::Escape, Key::Return, Key::Up, Key::Down, Key::X, Key::F1, Key::LShift,
+                    Key::Unknown})
+    {
+        EXPECT_FALSE(input.press(key));
+        input.release(key);
+    }
+    EXPECT_EQ(input.getMove(), b2Vec2(1.0f, 0.0f));
+    EXPECT_TRUE(input.isSpaceHeld());
+}
+
+TEST(UpdatePacing, UpdatesOnlyStrictlyAfterASixtiethOfASecond)
+{
+    EXPECT_FALSE(isUpdateDue(0.0f));
+    EXPECT_FALSE(isUpdateDue(0.016f));
+    EXPECT_FALSE(isUpdateDue(0.016666668f));
+    EXPECT_TRUE(isUpdateDue(std::nextafter(kUpdateInterval, 1.0f)));
+    EXPECT_TRUE(isUpdateDue(0.0167f));
+    // A stall is not clamped: the whole time is due at once.
+    EXPECT_TRUE(isUpdateDue(5.0f));
+}

@@ -1,0 +1,124 @@
+#include "game/GameManager.hpp"
+#include "support/CoutCapture.hpp"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+constexpr unsigned int kWidth = 1200;
+constexpr unsigned int kHeight = 900;
+/// Pixels per metre of the game's view in a 1200 x 900 target.
+constexpr float kPixelsPerMetre = 1200.0f / 9.0f;
+
+/// The pixel that shows world point (x, y).
+sf::Vector2u pixelAt(float x, float y)
+{
+    return sf::Vector2u(static_cast<unsigned int>((x + 4.5f) * kPixelsPerMetre),
+                        static_cast<unsigned int>((y + 3.375f) * kPixelsPerMetre));
+}
+
+/// One frame of a freshly built table after its first update, as main draws it.
+class FrameTest : public ::testing::Test
+{
+protected:
+    FrameTest()
+    {
+        CoutCapture quiet;
+        game = std::make_unique<GameManager>();
+        game->update(1.0f / 60.0f);
+    }
+
+    sf::Image drawFrame()
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(kWidth, kHeight));
+        target.clear(sf::Color::White);
+        target.draw(*game, sf::RenderStates::Default);
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+
+    std::unique_ptr<GameManager> game;
+};
+
+bool isRed(sf::Color colour)
+{
+    return colour.r > 200 && colour.g < 60 && colour.b < 60;
+}
+
+/// Whether any pixel of the column x between rows y0 and y1 is red.
+bool redInColumn(const sf::Image& frame, unsigned int x, unsigned int y0, unsigned int y1)
+{
+    for (unsigned int y = y0; y <= y1; ++y)
+    {
+        if (isRed(frame.getPixel(x, y)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(FrameTest, MasksFrameTheTableInGrey)
+{
+    const sf::Image frame = drawFrame();
+    const sf::Color grey(127, 127, 127);
+    EXPECT_EQ(frame.getPixel(5, 5), grey);                  // above the table
+    EXPECT_EQ(frame.getPixel(20, 450), grey);               // left of it
+    EXPECT_EQ(frame.getPixel(1190, 300), grey);             // right of it
+    EXPECT_EQ(frame.getPixel(600, 600), grey);              // below, between the texts
+    const sf::Vector2u onCloth = pixelAt(-1.0f, -2.0f);
+    EXPECT_NE(frame.getPixel(onCloth.x, onCloth.y), grey);
+}
+
+TEST_F(FrameTest, PocketsAreYellowSquaresInTheCorners)
+{
+    const sf::Image frame = drawFrame();
+    const float corners[][2] = {{-3.75f, -2.75f}, {3.75f, -2.75f}, {-3.75f, 0.75f}, {3.75f, 0.75f}};
+    for (const auto& corner : corners)
+    {
+        // Slightly off centre, away from the slider and the spinner arms sweeping near two.
+        const sf::Vector2u pixel = pixelAt(corner[0], corner[1]);
+        EXPECT_EQ(frame.getPixel(pixel.x, pixel.y), sf::Color(255, 255, 0))
+            << corner[0] << ", " << corner[1];
+    }
+}
+
+TEST_F(FrameTest, RedAimLineRunsFromTheCueBallToTheApexBall)
+{
+    const sf::Image frame = drawFrame();
+    const unsigned int row = pixelAt(0.0f, -1.0f).y;
+    const unsigned int top = row - 2;
+    const unsigned int bottom = row + 2;
+
+    // Along the cue ball's aim, over the cloth and over the blue spinner trigger.
+    for (float x : {-2.5f, -1.0f, 0.0f, 0.2f, 1.0f, 1.3f})
+        EXPECT_TRUE(redInColumn(frame, pixelAt(x, -1.0f).x, top, bottom)) << "x = " << x;
+    // Stopped by ball 9, the apex of the rack: nothing red inside or beyond it.
+    for (float x : {1.45f, 1.6f, 3.0f})
+        EXPECT_FALSE(redInColumn(frame, pixelAt(x, -1.0f).x, top, bottom)) << "x = " << x;
+}
+
+TEST_F(FrameTest, AimLineIsHiddenWhileTheCueBallMoves)
+{
+    game->whiteBall.body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
+    const sf::Image frame = drawFrame();
+    const unsigned int row = pixelAt(0.0f, -1.0f).y;
+    EXPECT_FALSE(redInColumn(frame, pixelAt(-1.0f, -1.0f).x, row - 2, row + 2));
+}
+
+TEST_F(FrameTest, OverlayIsDrawnOverEverythingWhenSwitchedOn)
+{
+    const sf::Image plain = drawFrame();
+    game->debugDrawEnabled = true;
+    const sf::Image withOverlay = drawFrame();
+
+    // The cue ball's fixture is filled in the engine's colour for an awake body, with a red
+    // radius line along the body's x axis.
+    const sf::Vector2u ball = pixelAt(-2.75f, -0.95f);
+    EXPECT_NE(plain.getPixel(ball.x, ball.y), withOverlay.getPixel(ball.x, ball.y));
+    const sf::Vector2u radius = pixelAt(-2.65f, -1.0f);
+    EXPECT_TRUE(redInColumn(withOverlay, radius.x, radius.y - 1, radius.y + 1));
+}

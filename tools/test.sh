@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds every target and runs every test. Display and end-to-end tests start their
+# own Xvfb servers, so no desktop is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+cmake -S . -B build
+cmake --build build -j"$(nproc)"
+cd build
+ctest --output-on-failure
