@@ -7,7 +7,7 @@ packages=(
     cmake g++ make pkg-config
     libsfml-dev libbox2d-dev libfreetype-dev libx11-dev libxtst-dev
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

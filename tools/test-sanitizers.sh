@@ -5,13 +5,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
+
+# Mesa unloads its software OpenGL driver at exit and never frees what it allocated, so its
+# allocations would show up as leaks from an unknown module. Preloading the driver (after the
+# sanitizer runtime, which must come first) into the game and the display tests keeps it loaded
+# and its memory reachable. The X server itself is started without these preloads.
+asan_runtime="$(g++ -print-file-name=libasan.so)"
+gl_driver="/usr/lib/$(g++ -print-multiarch)/dri/swrast_dri.so"
+
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DVELMORA_TEST_PRELOAD="$asan_runtime $gl_driver" \
+    -DVELMORA_BUILD_BENCHMARKS=OFF
 cmake --build build-sanitize -j"$(nproc)"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-sanitize
 ctest --output-on-failure

@@ -1,7 +1,5 @@
 #include "game/GameManager.hpp"
 
-
-
 // The mechanisms and the trigger sensors that drive them. A trigger has its mechanisms' colour.
 namespace
 {
@@ -32,8 +30,8 @@ const sf::Vector2f kSpinnerSensorSize(0.5f, 0.25f);
 
 void GameManager::buildMechanisms()
 {
-    slider = Slider(world, kSliderPosition, kSliderSize, sf::Color::Magenta, kSliderAngle,
-                    kSliderRange);
+    slider =
+        Slider(world, kSliderPosition, kSliderSize, sf::Color::Magenta, kSliderAngle, kSliderRange);
     physicalObjects.push_back(&slider);
 
     spinner1 = Spinner(world, kSpinner1Position, kSpinnerSize, sf::Color::Blue, +1);

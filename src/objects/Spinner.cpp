@@ -43,8 +43,8 @@ Spinner::Spinner(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::C
     b2FixtureDef firstArmFixture =
         makeFixtureDef(&movingShape, collision::kMechanismCategory, collision::kMechanismMask);
     movingBody->CreateFixture(&firstArmFixture);
-    b2FixtureDef secondArmFixture = makeFixtureDef(&secondArmShape, collision::kMechanismCategory,
-                                                   collision::kMechanismMask);
+    b2FixtureDef secondArmFixture =
+        makeFixtureDef(&secondArmShape, collision::kMechanismCategory, collision::kMechanismMask);
     secondArmBody->CreateFixture(&secondArmFixture);
 
     revoluteJointDef.bodyA = body;

@@ -1,0 +1,133 @@
+#include "e2e/RunningGame.hpp"
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+constexpr std::chrono::seconds kStartupTimeout{30};
+constexpr std::chrono::seconds kWindowTimeout{10};
+constexpr std::chrono::seconds kExitTimeout{10};
+constexpr std::chrono::milliseconds kGrabInterval{30};
+constexpr std::chrono::seconds kFirstFrameTimeout{10};
+/// The aim line is about 510 pixels long at start; most of it lies in its band.
+constexpr int kAimLinePixels = 300;
+
+constexpr float kViewWidth = 9.0f;
+constexpr float kViewHeight = 6.75f;
+} // namespace
+
+std::string gameBinary()
+{
+    return VELMORA_BINARY;
+}
+
+std::string sourceDirectory()
+{
+    return VELMORA_SOURCE_DIR;
+}
+
+const std::vector<std::string>& cleanStartupLines()
+{
+    static const std::vector<std::string> lines = {
+        "begin program",
+        "Starting to create game manager",
+        "Fonts",
+        "Fonts complete. Texts:",
+        "Texts complete. start game world creation",
+        "done slider, spinners, trapdoor",
+        "Creating a sensor with 2 objects.",
+        "Creating a sensor with 2 objects.",
+        "done whiteball, sensors",
+        "done pockets",
+        "done gameworld and masks",
+        "done balls, gameworld created",
+    };
+    return lines;
+}
+
+RunningGame::RunningGame(std::string workingDirectory) : directory(std::move(workingDirectory)) {}
+
+::testing::AssertionResult RunningGame::startUp()
+{
+    game = std::make_unique<GameProcess>(
+        LaunchOptions{gameBinary(), directory, session.displayName()});
+    if (!game->waitForLine("done balls, gameworld created", kStartupTimeout))
+        return ::testing::AssertionFailure()
+               << "start-up did not finish; running: " << game->isRunning() << "\n"
+               << trace();
+    gameWindow = session.waitForWindow("Velmora", kWindowTimeout);
+    if (gameWindow == 0)
+        return ::testing::AssertionFailure() << "no window titled Velmora appeared\n" << trace();
+    if (!session.focus(gameWindow))
+        return ::testing::AssertionFailure() << "the game window did not take the focus";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RunningGame::closeCleanly()
+{
+    if (!game)
+        return ::testing::AssertionFailure() << "the game was never started";
+    if (!game->isRunning())
+        return ::testing::AssertionFailure() << "the game had already ended\n" << trace();
+    if (!session.requestClose(gameWindow))
+        return ::testing::AssertionFailure() << "the close request could not be sent\n" << trace();
+    const std::optional<ExitStatus> status = game->waitForExit(kExitTimeout);
+    if (!status)
+        return ::testing::AssertionFailure()
+               << "the game did not end within " << kExitTimeout.count()
+               << " s of the close request and was killed\n"
+               << trace();
+    if (!status->isCleanExit(0))
+        return ::testing::AssertionFailure() << "the game ended with " << status->describe() << "\n"
+                                             << trace();
+    return ::testing::AssertionSuccess();
+}
+
+std::pair<Frame, bool> RunningGame::grabUntil(const std::function<bool(const Frame&)>& accept,
+                                              std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        Frame frame = grab();
+        if (!frame.empty() && accept(frame))
+            return {std::move(frame), true};
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {std::move(frame), false};
+        std::this_thread::sleep_for(kGrabInterval);
+    }
+}
+
+std::pair<Frame, bool> RunningGame::grabFirstAimedFrame()
+{
+    return grabUntil([](const Frame& frame)
+                     { return frame.count(aimLineBand(frame), kAimRed) >= kAimLinePixels; },
+                     kFirstFrameTimeout);
+}
+
+PixelRect RunningGame::worldArea(const Frame& frame, float left, float top, float right,
+                                 float bottom)
+{
+    const float scaleX = static_cast<float>(frame.width()) / kViewWidth;
+    const float scaleY = static_cast<float>(frame.height()) / kViewHeight;
+    const int x0 = static_cast<int>(std::lround((left + kViewWidth / 2.0f) * scaleX));
+    const int y0 = static_cast<int>(std::lround((top + kViewHeight / 2.0f) * scaleY));
+    const int x1 = static_cast<int>(std::lround((right + kViewWidth / 2.0f) * scaleX));
+    const int y1 = static_cast<int>(std::lround((bottom + kViewHeight / 2.0f) * scaleY));
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::string RunningGame::trace() const
+{
+    if (!game)
+        return "(not started)";
+    return "stdout:\n" + formatLines(game->lines()) + "stderr:\n" + game->errorOutput();
+}
+
+PixelRect aimLineBand(const Frame& frame)
+{
+    // From just right of the white ball (x -2.75, radius 0.15) to just left of the apex ball
+    // (x 1.5, radius 0.125), a few pixels either side of y = -1.
+    return RunningGame::worldArea(frame, -2.55f, -1.04f, 1.3f, -0.96f);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "e2e/GameProcess.hpp"
+#include "e2e/XSession.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// The path of the game binary under test and the repository root (which holds assets/).
+std::string gameBinary();
+std::string sourceDirectory();
+
+/// The standard output of a start-up in which both asset files load, in order.
+const std::vector<std::string>& cleanStartupLines();
+
+/// The game started on an X server of its own: a fresh Xvfb, the real binary, and its window
+/// found and focused. Destroying it kills the game first and then the server.
+class RunningGame
+{
+public:
+    explicit RunningGame(std::string workingDirectory = sourceDirectory());
+
+    /// Starts the binary and waits for the end of start-up, its window and the keyboard focus.
+    ::testing::AssertionResult startUp();
+    /// Sends a window manager's close request and expects the game to end with exit code 0.
+    ::testing::AssertionResult closeCleanly();
+
+    XSession& x() { return session; }
+    GameProcess& process() { return *game; }
+    WindowId window() const { return gameWindow; }
+
+    Frame grab() { return session.grab(gameWindow); }
+    /// Grabs frames until `accept` holds for one or `timeout` passes; returns the last frame
+    /// grabbed and whether it was accepted.
+    std::pair<Frame, bool> grabUntil(const std::function<bool(const Frame&)>& accept,
+                                     std::chrono::milliseconds timeout);
+
+    /// Waits for a frame drawn after the first update: one whose aim line runs from the white
+    /// ball towards the rack.
+    std::pair<Frame, bool> grabFirstAimedFrame();
+
+    /// The window pixels showing the world rectangle from (left, top) to (right, bottom) metres,
+    /// for a frame of the given size (the view shows 9 x 6.75 m centred on the origin).
+    static PixelRect worldArea(const Frame& frame, float left, float top, float right,
+                               float bottom);
+
+    /// The output so far, numbered, for assertion messages.
+    std::string trace() const;
+
+private:
+    std::string directory;
+    XSession session;
+    std::unique_ptr<GameProcess> game;
+    WindowId gameWindow = 0;
+};
+
+/// Pure red, the aim line's colour.
+constexpr Rgb kAimRed{255, 0, 0};
+
+/// The band of pixels along the table's centre line between the white ball and the rack's apex,
+/// where the aim line lies at start.
+PixelRect aimLineBand(const Frame& frame);

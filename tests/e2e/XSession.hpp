@@ -1,0 +1,61 @@
+#pragma once
+
+#include "e2e/Frame.hpp"
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+
+// Xlib stays out of this header: its macros (None, Bool, Status, ...) break other headers, such as
+// GoogleTest's, included after it.
+struct _XDisplay;
+
+/// An X window id (Xlib's Window); 0 is no window.
+using WindowId = unsigned long;
+
+/// A private Xvfb server and a client connection to it, with the window-manager-like and
+/// input-device-like actions the end-to-end tests need. The server picks a free display number
+/// itself (-displayfd), so sessions never share a display; the destructor stops it.
+class XSession
+{
+public:
+    /// Starts the server and connects; throws std::runtime_error when either fails in time.
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    /// The display name to hand to clients, e.g. ":3".
+    const std::string& displayName() const { return name; }
+
+    /// Waits for a mapped top-level window titled `title`; returns 0 on timeout.
+    WindowId waitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+    /// Does what a window manager does when the user picks `window`: places it at the screen's
+    /// top-left corner (the library centres new windows partly off a 1280 x 1024 screen, and
+    /// pixels off the screen cannot be read), raises it, gives it the keyboard focus and moves
+    /// the pointer to its centre. Returns false if the server refused.
+    bool focus(WindowId window);
+
+    void pressKey(unsigned long keysym);
+    void releaseKey(unsigned long keysym);
+    /// Press and immediate release, shorter than the server's auto-repeat delay.
+    void tapKey(unsigned long keysym);
+    /// Moves the pointer to (x, y) in `window`'s coordinates.
+    void movePointer(WindowId window, int x, int y);
+    /// Press or release of pointer button 1 to 5 (4 and 5 are the wheel).
+    void pointerButton(unsigned int button, bool press);
+    void clickButton(unsigned int button);
+
+    /// Sends WM_PROTOCOLS / WM_DELETE_WINDOW, the close request of a window manager.
+    bool requestClose(WindowId window);
+
+    /// Reads the window's pixels; an empty frame when the window is gone.
+    Frame grab(WindowId window);
+
+private:
+    void sync();
+
+    pid_t server = -1;
+    std::string name;
+    _XDisplay* display = nullptr;
+};

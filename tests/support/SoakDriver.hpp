@@ -1,0 +1,136 @@
+#pragma once
+
+#include <box2d/b2_math.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class GameManager;
+class b2Body;
+
+/// The update length of steady play at 60 updates per second, seconds.
+constexpr float kSoakTimeStep = 1.0f / 60.0f;
+
+/// The table's outer rectangle, bounded by the walls' outer edges, metres.
+constexpr float kTableOuterLeft = -4.125f;
+constexpr float kTableOuterRight = 4.125f;
+constexpr float kTableOuterTop = -3.125f;
+constexpr float kTableOuterBottom = 1.125f;
+
+/// Something found after an update that must never happen in play.
+struct SoakViolation
+{
+    /// The update after which it was found, counted from 1.
+    long update = 0;
+    /// A body's name ("ball 9", "cue ball", "spinner 1 arm") or a game value ("pocketedCount").
+    std::string subject;
+    /// What was wrong, with the values seen.
+    std::string detail;
+    /// A non-finite value spreads through the world, so play cannot go on meaningfully after it.
+    bool fatal = false;
+
+    std::string describe() const;
+};
+
+/// The four controls main passes before one update.
+struct SoakControls
+{
+    bool spaceHeld = false;
+    b2Vec2 move{0.0f, 0.0f};
+    float rotation = 0.0f;
+    float aimDelta = 0.0f;
+};
+
+/// One body's transform and velocities as raw float bits, with its awake flag.
+struct BodyState
+{
+    std::string name;
+    /// x, y, angle, velocity x, velocity y, angular velocity.
+    std::array<std::uint32_t, 6> bits{};
+    bool awake = false;
+};
+
+/// The game's moving state, kept bit for bit so that two runs can be compared exactly.
+struct GameState
+{
+    /// Every body of the world, in the world's body-list order.
+    std::vector<BodyState> bodies;
+    std::vector<bool> pocketed;
+    std::uint32_t chargeBits = 0;
+    std::uint32_t aimAngleBits = 0;
+    int pocketedCount = 0;
+};
+
+/// Reads the state of every body and the shot, aim and score values.
+GameState captureState(const GameManager& game);
+/// Whether both states are identical bit for bit (body names are labels and are not compared).
+bool isBitIdentical(const GameState& first, const GameState& second);
+/// The first difference between two states in words, or an empty string when there is none.
+std::string firstDifference(const GameState& first, const GameState& second);
+/// FNV-1a (64 bits) over the raw bytes of the state, body names left out.
+std::uint64_t stateHash(const GameState& state);
+
+/// Plays a game through the calls main makes on every update (chargeShot, applyControls, update)
+/// with controls drawn from a seeded generator: cube drives, aim turns and shots charged for a
+/// random number of updates. After every update it checks the whole game: every body's values
+/// finite, the balls in play, the cue ball and the cube inside the table's outer rectangle, the
+/// pocketed count never falling and never above the number of balls, the charge within 0 to 1.
+/// The same seed and the same update lengths always give the same controls.
+class SoakDriver
+{
+public:
+    SoakDriver(GameManager& game, std::uint64_t seed);
+
+    /// Plays one update of `dt` seconds and returns what the checks found after it. A body that
+    /// leaves the table is reported once, when it crosses out, not on every update it stays out.
+    std::vector<SoakViolation> step(float dt = kSoakTimeStep);
+    /// Plays `updates` updates of kSoakTimeStep, stopping at the first violation, which it returns.
+    std::optional<SoakViolation> run(long updates);
+
+    long updatesPlayed() const { return updates; }
+    /// Releases of Space that fired the cue ball.
+    long shotsFired() const { return shots; }
+    /// Of those, shots at full charge.
+    long fullPowerShots() const { return fullShots; }
+    /// The controls passed before the last update.
+    const SoakControls& lastControls() const { return controls; }
+    /// The name the checks use for `body`.
+    std::string nameOf(const b2Body* body) const;
+
+private:
+    struct Mover
+    {
+        const b2Body* body;
+        /// Null for the cue ball and the cube, which are never pocketed.
+        const bool* pocketed;
+        bool outside;
+    };
+
+    std::uint64_t nextRandom();
+    /// A whole number from `low` to `high`, both included.
+    int randomBetween(int low, int high);
+    void chooseControls();
+    void check(std::vector<SoakViolation>& found);
+
+    GameManager& game;
+    std::uint64_t randomState;
+    long updates = 0;
+    long shots = 0;
+    long fullShots = 0;
+    int previousPocketedCount = 0;
+    SoakControls controls;
+
+    int cubeUpdatesLeft = 0;
+    int aimUpdatesLeft = 0;
+    bool spaceHeld = false;
+    /// Updates until Space changes; while released and waiting for rest, counted from rest.
+    int spaceUpdatesLeft = 0;
+    bool waitForRest = false;
+
+    std::unordered_map<const b2Body*, std::string> names;
+    std::vector<Mover> movers;
+};
