@@ -1,4 +1,4 @@
-#include "app/DisplayCheck.hpp"
+#include "app/DisplayConnection.hpp"
 #include "app/InputState.hpp"
 #include "game/GameManager.hpp"
 
@@ -12,7 +12,8 @@ int main()
 {
     std::cout << "begin program" << std::endl;
 
-    if (!canOpenDisplay())
+    const DisplayConnection display;
+    if (!display.isOpen())
     {
         std::cout << "No display could be opened: DISPLAY must name a running X server"
                   << std::endl;

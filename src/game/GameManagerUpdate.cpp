@@ -45,10 +45,15 @@ void GameManager::chargeShot(bool spaceHeld)
         }
     }
 
-    chargeBar.setSize(sf::Vector2f(charge * kChargeBarWidth, kChargeBarHeight));
+    // Each setter rebuilds the bar's vertices, so leave the bar alone when it already shows
+    // this charge, as it does on every update at rest.
+    const sf::Vector2f size(charge * kChargeBarWidth, kChargeBarHeight);
+    if (chargeBar.getSize() != size)
+        chargeBar.setSize(size);
     const int visibleWidth = static_cast<int>(std::ceil(charge * kChargeBarPixelWidth));
-    chargeBar.setTextureRect(
-        sf::IntRect(kChargeBarLeft, kChargeBarTop, visibleWidth, kChargeBarPixelHeight));
+    const sf::IntRect visible(kChargeBarLeft, kChargeBarTop, visibleWidth, kChargeBarPixelHeight);
+    if (chargeBar.getTextureRect() != visible)
+        chargeBar.setTextureRect(visible);
 }
 
 void GameManager::applyControls(b2Vec2 move, float rotation, float aimDelta)
@@ -80,8 +85,15 @@ void GameManager::update(float dt)
         aimRay.update(whiteBall.getPosition());
     }
 
-    scoreText.setString("Balls pocketed: " + std::to_string(pocketedCount) + "/" +
-                        std::to_string(balls.size()));
+    // Building and converting the string costs more than the rest of the update's own work,
+    // and the text would come out the same, so it is rewritten only when a count changes.
+    if (pocketedCount != shownPocketedCount || balls.size() != shownBallCount)
+    {
+        scoreText.setString("Balls pocketed: " + std::to_string(pocketedCount) + "/" +
+                            std::to_string(balls.size()));
+        shownPocketedCount = pocketedCount;
+        shownBallCount = balls.size();
+    }
 
     if (debugDrawEnabled)
         debugDraw.clear();

@@ -38,3 +38,22 @@ TEST(StartUp, WithoutADisplayReportsItAndExitsWithCodeOne)
         "begin program", "No display could be opened: DISPLAY must name a running X server"};
     EXPECT_EQ(game.lines(), expected) << "stderr:\n" << game.errorOutput();
 }
+
+TEST(StartUp, OpensItsWindowOnAServerThatResetsWhenItsLastClientLeaves)
+{
+    // The game's own display check is then the server's first client; had it left before the
+    // window library connected, the server could be resetting just then and the library would
+    // abort. How wide that race is depends on the machine's load, so several fresh servers are
+    // tried; the test mostly guards the plain start on such a server.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        SCOPED_TRACE(::testing::Message() << "attempt " << attempt);
+        IdleXServer server;
+        GameProcess game(LaunchOptions{gameBinary(), sourceDirectory(), server.displayName()});
+        ASSERT_TRUE(game.waitForLine("done balls, gameworld created", kExitTimeout))
+            << "stderr:\n"
+            << game.errorOutput();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(game.isRunning()) << "stderr:\n" << game.errorOutput();
+    }
+}

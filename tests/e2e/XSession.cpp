@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <unistd.h>
 
 namespace
@@ -65,8 +67,9 @@ void stopServer(pid_t pid)
 }
 
 /// Starts Xvfb and returns its pid; the display number is written to `numberFd` when it is
-/// ready for clients.
-pid_t spawnServer(int numberFd)
+/// ready for clients. Unless `resetWhenIdle`, the server keeps its state when its last client
+/// leaves, as a desktop's server does.
+pid_t spawnServer(int numberFd, bool resetWhenIdle)
 {
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (devNull < 0)
@@ -74,7 +77,9 @@ pid_t spawnServer(int numberFd)
     SpawnRequest request;
     request.arguments = {"Xvfb",      "-displayfd", std::to_string(kDisplayFd),
                          "-screen",   "0",          "1280x1024x24",
-                         "-nolisten", "tcp",        "-noreset"};
+                         "-nolisten", "tcp"};
+    if (!resetWhenIdle)
+        request.arguments.push_back("-noreset");
     request.environment = currentEnvironmentWithout("DISPLAY");
     request.fds = {{devNull, STDOUT_FILENO}, {devNull, STDERR_FILENO}, {numberFd, kDisplayFd}};
     try
@@ -157,16 +162,17 @@ int shiftOf(unsigned long mask)
     }
     return shift;
 }
-} // namespace
 
-XSession::XSession()
+/// Starts a server and waits until it accepts clients; returns its pid and display name.
+std::pair<pid_t, std::string> startServer(bool resetWhenIdle)
 {
     int numberPipe[2];
     if (::pipe2(numberPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe2 failed");
+    pid_t pid = -1;
     try
     {
-        server = spawnServer(numberPipe[1]);
+        pid = spawnServer(numberPipe[1], resetWhenIdle);
     }
     catch (...)
     {
@@ -179,10 +185,26 @@ XSession::XSession()
     ::close(numberPipe[0]);
     if (number < 0)
     {
-        stopServer(server);
+        stopServer(pid);
         throw std::runtime_error("Xvfb did not report a display number in time");
     }
-    name = ":" + std::to_string(number);
+    return {pid, ":" + std::to_string(number)};
+}
+} // namespace
+
+IdleXServer::IdleXServer()
+{
+    std::tie(server, name) = startServer(true);
+}
+
+IdleXServer::~IdleXServer()
+{
+    stopServer(server);
+}
+
+XSession::XSession()
+{
+    std::tie(server, name) = startServer(false);
 
     XSetErrorHandler(recordXError);
     const auto deadline = std::chrono::steady_clock::now() + kServerStartTimeout;

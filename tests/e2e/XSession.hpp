@@ -13,6 +13,25 @@ struct _XDisplay;
 /// An X window id (Xlib's Window); 0 is no window.
 using WindowId = unsigned long;
 
+/// A private Xvfb server with no client of ours, which resets whenever its last client leaves
+/// (Xvfb's default). The destructor stops it.
+class IdleXServer
+{
+public:
+    /// Starts the server; throws std::runtime_error when it does not come up in time.
+    IdleXServer();
+    ~IdleXServer();
+    IdleXServer(const IdleXServer&) = delete;
+    IdleXServer& operator=(const IdleXServer&) = delete;
+
+    /// The display name to hand to clients, e.g. ":3".
+    const std::string& displayName() const { return name; }
+
+private:
+    pid_t server = -1;
+    std::string name;
+};
+
 /// A private Xvfb server and a client connection to it, with the window-manager-like and
 /// input-device-like actions the end-to-end tests need. The server picks a free display number
 /// itself (-displayfd), so sessions never share a display; the destructor stops it.
