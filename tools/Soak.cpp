@@ -4,11 +4,17 @@
 // update counts show that a run repeats exactly).
 //
 //     xvfb-run -a build/tools/velmora-soak [--seed N] [--updates N] [--progress N]
+//                                          [--new-game-every N] [--stall-every N]
 //
+// With --new-game-every N a fresh game (full rack) replaces the old one every N updates, each
+// played with a seed of its own that is printed, so that `--seed` with it alone repeats that game.
+// With --stall-every N about one update in N is a stall of 0.1 to 5 s instead of 1/60 s.
 // Run it from the repository root so that the assets load. Exits with 1 when a check failed.
 
 #include "game/GameManager.hpp"
 #include "support/SoakDriver.hpp"
+
+#include <SFML/Window/Context.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +38,10 @@ struct Options
     std::uint64_t seed = 1;
     long updates = 1000000;
     long progressInterval = 60000;
+    /// 0 plays one game for the whole run.
+    long newGameEvery = 0;
+    /// 0 never stalls; N stalls on average once every N updates.
+    long stallEvery = 0;
 };
 
 /// Swallows the game's own console lines (charging, pocketing), which a long run prints by the
@@ -71,6 +81,10 @@ bool parseOptions(int argc, char** argv, Options& options)
                 options.updates = std::stol(value);
             else if (name == "--progress")
                 options.progressInterval = std::stol(value);
+            else if (name == "--new-game-every")
+                options.newGameEvery = std::stol(value);
+            else if (name == "--stall-every")
+                options.stallEvery = std::stol(value);
             else
                 return false;
         }
@@ -79,7 +93,20 @@ bool parseOptions(int argc, char** argv, Options& options)
             return false;
         }
     }
-    return options.updates >= 0 && options.progressInterval > 0;
+    return options.updates >= 0 && options.progressInterval > 0 && options.newGameEvery >= 0 &&
+           options.stallEvery >= 0;
+}
+
+/// The seed of the run's game number `index`: the run's own seed for the first game, and for the
+/// others a scrambled mix, so that no two games replay a shifted copy of each other's controls.
+std::uint64_t gameSeed(std::uint64_t seed, long index)
+{
+    if (index == 0)
+        return seed;
+    std::uint64_t z = seed * 0x100000001b3ULL + static_cast<std::uint64_t>(index);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
 }
 
 std::string hexadecimal(std::uint64_t value)
@@ -95,19 +122,38 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv, options))
     {
-        std::cerr << "usage: velmora-soak [--seed N] [--updates N] [--progress N]\n";
+        std::cerr << "usage: velmora-soak [--seed N] [--updates N] [--progress N] "
+                     "[--new-game-every N] [--stall-every N]\n";
         return 2;
     }
+
+    // Keeps a GL context, and with it the X display connection, open for the whole run. Without
+    // it SFML closes the display when a game's last texture goes and opens it again for the next
+    // game; an X server resets when its last client leaves, and SFML aborts when it finds the
+    // server in the middle of such a reset.
+    const sf::Context context;
 
     // The report goes to the real standard output; the game's own lines go nowhere.
     std::ostream report(std::cout.rdbuf());
     DiscardingBuffer discard;
     std::cout.rdbuf(&discard);
 
-    report << "seed " << options.seed << ", " << options.updates << " updates of 1/60 s"
-           << std::endl;
+    report << "seed " << options.seed << ", " << options.updates << " updates of 1/60 s";
+    if (options.stallEvery > 0)
+        report << ", a stall of 0.1 to 5 s about every " << options.stallEvery << " updates";
+    if (options.newGameEvery > 0)
+        report << ", a new game every " << options.newGameEvery << " updates";
+    report << std::endl;
+
+    long gameIndex = 0;
+    std::uint64_t seed = gameSeed(options.seed, gameIndex);
     auto game = std::make_unique<GameManager>();
-    SoakDriver driver(*game, options.seed);
+    auto driver = std::make_unique<SoakDriver>(*game, seed);
+    auto lengths = std::make_unique<UpdateLengths>(seed, options.stallEvery);
+    long earlierStalls = 0;
+    long earlierShots = 0;
+    long earlierFullPowerShots = 0;
+    long earlierPocketed = 0;
 
     const long rssAtStart = statusKilobytes("VmRSS");
     long rssAtOneMinute = -1;
@@ -118,16 +164,34 @@ int main(int argc, char** argv)
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    auto secondsSince = [](Clock::time_point from) {
-        return std::chrono::duration<double>(Clock::now() - from).count();
-    };
+    auto secondsSince = [](Clock::time_point from)
+    { return std::chrono::duration<double>(Clock::now() - from).count(); };
 
-    for (long update = 1; update <= options.updates && !stopped; ++update)
+    long update = 0;
+    while (update < options.updates && !stopped)
     {
-        for (const SoakViolation& violation : driver.step())
+        if (options.newGameEvery > 0 && driver->updatesPlayed() == options.newGameEvery)
+        {
+            earlierShots += driver->shotsFired();
+            earlierFullPowerShots += driver->fullPowerShots();
+            earlierPocketed += game->pocketedCount;
+            // The old game goes first: only one world exists at a time, as in the game itself.
+            driver.reset();
+            game.reset();
+            seed = gameSeed(options.seed, ++gameIndex);
+            game = std::make_unique<GameManager>();
+            driver = std::make_unique<SoakDriver>(*game, seed);
+            earlierStalls += lengths->stallCount();
+            lengths = std::make_unique<UpdateLengths>(seed, options.stallEvery);
+        }
+
+        ++update;
+        const float dt = lengths->next();
+        for (const SoakViolation& violation : driver->step(dt))
         {
             ++violations;
-            report << "VIOLATION " << violation.describe() << std::endl;
+            report << "VIOLATION game " << gameIndex << " (--seed " << seed << "), "
+                   << violation.describe() << ", update length " << dt << " s" << std::endl;
             stopped = stopped || violation.fatal;
         }
 
@@ -146,24 +210,28 @@ int main(int argc, char** argv)
         if (update % options.progressInterval == 0)
         {
             const double seconds = secondsSince(start);
-            report << "update " << update << ": " << std::fixed << std::setprecision(1)
-                   << seconds << " s, " << std::setprecision(0) << update / seconds
-                   << " updates/s" << std::defaultfloat << ", VmRSS "
-                   << statusKilobytes("VmRSS") << " kB, pocketed " << game->pocketedCount
-                   << ", shots " << driver.shotsFired() << ", state "
+            report << "update " << update << ": " << std::fixed << std::setprecision(1) << seconds
+                   << " s, " << std::setprecision(0) << update / seconds << " updates/s"
+                   << std::defaultfloat << ", VmRSS " << statusKilobytes("VmRSS") << " kB, game "
+                   << gameIndex << ", pocketed " << game->pocketedCount << ", shots "
+                   << earlierShots + driver->shotsFired() << ", state "
                    << hexadecimal(stateHash(captureState(*game))) << std::endl;
         }
     }
 
     const double seconds = secondsSince(start);
-    const long played = driver.updatesPlayed();
     const long rssAtEnd = statusKilobytes("VmRSS");
-    report << "played " << played << " updates in " << std::fixed << std::setprecision(1)
-           << seconds << " s (" << std::setprecision(0) << (seconds > 0 ? played / seconds : 0)
-           << " updates/s)" << std::defaultfloat << std::endl;
-    report << "shots fired " << driver.shotsFired() << " (" << driver.fullPowerShots()
-           << " at full charge), balls pocketed " << game->pocketedCount << "/"
-           << game->balls.size() << std::endl;
+    report << "played " << update << " updates in " << gameIndex + 1 << " game(s) in " << std::fixed
+           << std::setprecision(1) << seconds << " s (" << std::setprecision(0)
+           << (seconds > 0 ? update / seconds : 0) << " updates/s)" << std::defaultfloat
+           << std::endl;
+    report << "shots fired " << earlierShots + driver->shotsFired() << " ("
+           << earlierFullPowerShots + driver->fullPowerShots()
+           << " at full charge), balls pocketed " << earlierPocketed + game->pocketedCount
+           << ", in the last game " << game->pocketedCount << "/" << game->balls.size()
+           << std::endl;
+    if (options.stallEvery > 0)
+        report << "stalls " << earlierStalls + lengths->stallCount() << std::endl;
     report << "VmRSS after building the game " << rssAtStart << " kB" << std::endl;
     if (rssAtOneMinute >= 0)
     {
@@ -183,6 +251,7 @@ int main(int argc, char** argv)
            << std::endl;
     report << "state hash " << hexadecimal(stateHash(captureState(*game))) << std::endl;
 
+    driver.reset();
     game.reset();
     std::cout.rdbuf(report.rdbuf());
     return violations == 0 ? 0 : 1;

@@ -8,13 +8,14 @@
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <iterator>
 #include <sstream>
 
 namespace
 {
 /// The fields of BodyState::bits, in order, for messages.
-const char* const kFieldNames[] = {"x", "y", "angle", "velocity x", "velocity y",
-                                   "angular velocity"};
+const char* const kFieldNames[] = {"x",          "y",          "angle",
+                                   "velocity x", "velocity y", "angular velocity"};
 
 std::uint32_t bitsOf(float value)
 {
@@ -69,8 +70,7 @@ std::unordered_map<const b2Body*, std::string> bodyNames(const GameManager& game
     return names;
 }
 
-std::string lookUp(const std::unordered_map<const b2Body*, std::string>& names,
-                   const b2Body* body)
+std::string lookUp(const std::unordered_map<const b2Body*, std::string>& names, const b2Body* body)
 {
     const auto found = names.find(body);
     return found != names.end() ? found->second : "an unnamed body";
@@ -115,6 +115,20 @@ void addBytes(std::uint64_t& hash, const void* data, std::size_t size)
 }
 } // namespace
 
+UpdateLengths::UpdateLengths(std::uint64_t seed, long stallEvery, float longestStall)
+    : random(seed), stallEvery(stallEvery), stallSpanMilliseconds(static_cast<std::uint64_t>(
+                                                std::lround((longestStall - 0.1f) * 1000.0f)))
+{
+}
+
+float UpdateLengths::next()
+{
+    if (stallEvery <= 0 || random() % static_cast<std::uint64_t>(stallEvery) != 0)
+        return kSoakTimeStep;
+    ++stalls;
+    return 0.1f + static_cast<float>(random() % (stallSpanMilliseconds + 1)) / 1000.0f;
+}
+
 std::string SoakViolation::describe() const
 {
     return "update " + std::to_string(update) + ": " + subject + " " + detail;
@@ -130,9 +144,8 @@ GameState captureState(const GameManager& game)
         entry.name = lookUp(names, body);
         const b2Vec2 position = body->GetPosition();
         const b2Vec2 velocity = body->GetLinearVelocity();
-        entry.bits = {bitsOf(position.x),   bitsOf(position.y),
-                      bitsOf(body->GetAngle()), bitsOf(velocity.x),
-                      bitsOf(velocity.y),   bitsOf(body->GetAngularVelocity())};
+        entry.bits = {bitsOf(position.x), bitsOf(position.y), bitsOf(body->GetAngle()),
+                      bitsOf(velocity.x), bitsOf(velocity.y), bitsOf(body->GetAngularVelocity())};
         entry.awake = body->IsAwake();
         state.bodies.push_back(entry);
     }
@@ -216,7 +229,7 @@ std::uint64_t stateHash(const GameState& state)
 }
 
 SoakDriver::SoakDriver(GameManager& game, std::uint64_t seed)
-    : game(game), randomState(seed), previousPocketedCount(game.pocketedCount),
+    : played(game), randomState(seed), previousPocketedCount(game.pocketedCount),
       names(bodyNames(game))
 {
     for (const DynamicPolygon& ball : game.balls)
@@ -254,14 +267,14 @@ void SoakDriver::chooseControls()
         cubeUpdatesLeft = randomBetween(1, 240);
         if (randomBetween(0, 2) == 0)
         {
-            controls.move.Set(0.0f, 0.0f);
-            controls.rotation = 0.0f;
+            randomControls.move.Set(0.0f, 0.0f);
+            randomControls.rotation = 0.0f;
         }
         else
         {
-            controls.move.Set(static_cast<float>(randomBetween(-1, 1)),
-                              static_cast<float>(randomBetween(-1, 1)));
-            controls.rotation = 5.0f * static_cast<float>(randomBetween(-1, 1));
+            randomControls.move.Set(static_cast<float>(randomBetween(-1, 1)),
+                                    static_cast<float>(randomBetween(-1, 1)));
+            randomControls.rotation = 5.0f * static_cast<float>(randomBetween(-1, 1));
         }
     }
     --cubeUpdatesLeft;
@@ -270,7 +283,7 @@ void SoakDriver::chooseControls()
     if (aimUpdatesLeft == 0)
     {
         aimUpdatesLeft = randomBetween(1, 120);
-        controls.aimDelta = 0.025f * static_cast<float>(randomBetween(-1, 1));
+        randomControls.aimDelta = 0.025f * static_cast<float>(randomBetween(-1, 1));
     }
     --aimUpdatesLeft;
 
@@ -286,7 +299,7 @@ void SoakDriver::chooseControls()
             waitForRest = randomBetween(0, 3) != 0;
         }
     }
-    else if (!waitForRest || game.whiteBall.isAtRest())
+    else if (!waitForRest || played.whiteBall.isAtRest())
     {
         if (--spaceUpdatesLeft <= 0)
         {
@@ -294,22 +307,28 @@ void SoakDriver::chooseControls()
             spaceUpdatesLeft = randomBetween(1, 150);
         }
     }
-    controls.spaceHeld = spaceHeld;
+    randomControls.spaceHeld = spaceHeld;
 }
 
 std::vector<SoakViolation> SoakDriver::step(float dt)
 {
     chooseControls();
+    return play(randomControls, dt);
+}
+
+std::vector<SoakViolation> SoakDriver::play(const SoakControls& given, float dt)
+{
+    controls = given;
     // The release fires only if the cue ball rests now: chargeShot tests the same condition.
-    if (!controls.spaceHeld && game.charge > 0.0f && game.whiteBall.isAtRest())
+    if (!controls.spaceHeld && played.charge > 0.0f && played.whiteBall.isAtRest())
     {
         ++shots;
-        if (game.charge >= 1.0f)
+        if (played.charge >= 1.0f)
             ++fullShots;
     }
-    game.chargeShot(controls.spaceHeld);
-    game.applyControls(controls.move, controls.rotation, controls.aimDelta);
-    game.update(dt);
+    played.chargeShot(controls.spaceHeld);
+    played.applyControls(controls.move, controls.rotation, controls.aimDelta);
+    played.update(dt);
     ++updates;
 
     std::vector<SoakViolation> found;
@@ -330,11 +349,11 @@ std::optional<SoakViolation> SoakDriver::run(long count)
 
 void SoakDriver::check(std::vector<SoakViolation>& found)
 {
-    for (const b2Body* body = game.world->GetBodyList(); body != nullptr; body = body->GetNext())
+    for (const b2Body* body = played.world->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         if (!isFinite(body))
-            found.push_back({updates, nameOf(body), "has a non-finite value: " + describeBody(body),
-                             true});
+            found.push_back(
+                {updates, nameOf(body), "has a non-finite value: " + describeBody(body), true});
     }
 
     for (Mover& mover : movers)
@@ -344,12 +363,12 @@ void SoakDriver::check(std::vector<SoakViolation>& found)
         const bool onTable = isOnTable(mover.body->GetPosition());
         if (!onTable && !mover.outside)
             found.push_back({updates, nameOf(mover.body),
-                             "left the table: " + describeBody(mover.body), false});
+                             "left the table: " + describeBody(mover.body), false, true});
         mover.outside = !onTable;
     }
 
-    const int count = game.pocketedCount;
-    const int ballCount = static_cast<int>(game.balls.size());
+    const int count = played.pocketedCount;
+    const int ballCount = static_cast<int>(played.balls.size());
     if (count < previousPocketedCount || count > ballCount)
         found.push_back({updates, "pocketedCount",
                          "went from " + std::to_string(previousPocketedCount) + " to " +
@@ -358,12 +377,12 @@ void SoakDriver::check(std::vector<SoakViolation>& found)
                          false});
     previousPocketedCount = count;
 
-    if (!(game.charge >= 0.0f && game.charge <= 1.0f))
+    if (!(played.charge >= 0.0f && played.charge <= 1.0f))
     {
         std::ostringstream text;
-        text << std::setprecision(9) << "is " << game.charge << ", outside 0 to 1";
-        found.push_back({updates, "charge", text.str(), !std::isfinite(game.charge)});
+        text << std::setprecision(9) << "is " << played.charge << ", outside 0 to 1";
+        found.push_back({updates, "charge", text.str(), !std::isfinite(played.charge)});
     }
-    if (!std::isfinite(game.whiteBall.getAimAngle()))
+    if (!std::isfinite(played.whiteBall.getAimAngle()))
         found.push_back({updates, "aim angle", "is not finite", true});
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,26 @@ constexpr float kTableOuterRight = 4.125f;
 constexpr float kTableOuterTop = -3.125f;
 constexpr float kTableOuterBottom = 1.125f;
 
+/// Update lengths as main passes them: 1/60 s in steady play and, now and then, the whole time
+/// of a stall (the window dragged, the machine busy) in one update. Seeded, so a run repeats with
+/// its stalls.
+class UpdateLengths
+{
+public:
+    /// About one update in `stallEvery` is a stall of 0.1 s to `longestStall` s (whole
+    /// milliseconds); 0 never stalls.
+    UpdateLengths(std::uint64_t seed, long stallEvery, float longestStall = 5.0f);
+
+    float next();
+    long stallCount() const { return stalls; }
+
+private:
+    std::mt19937_64 random;
+    long stallEvery;
+    std::uint64_t stallSpanMilliseconds;
+    long stalls = 0;
+};
+
 /// Something found after an update that must never happen in play.
 struct SoakViolation
 {
@@ -32,6 +53,8 @@ struct SoakViolation
     std::string detail;
     /// A non-finite value spreads through the world, so play cannot go on meaningfully after it.
     bool fatal = false;
+    /// A ball in play, the cue ball or the cube crossed out of the table's outer rectangle.
+    bool leftTheTable = false;
 
     std::string describe() const;
 };
@@ -88,9 +111,13 @@ public:
     /// Plays one update of `dt` seconds and returns what the checks found after it. A body that
     /// leaves the table is reported once, when it crosses out, not on every update it stays out.
     std::vector<SoakViolation> step(float dt = kSoakTimeStep);
+    /// Plays one update of `dt` seconds with the given controls instead of random ones, with
+    /// the same checks. Mixing it with step() leaves the random sequence where it was.
+    std::vector<SoakViolation> play(const SoakControls& given, float dt = kSoakTimeStep);
     /// Plays `updates` updates of kSoakTimeStep, stopping at the first violation, which it returns.
     std::optional<SoakViolation> run(long updates);
 
+    const GameManager& game() const { return played; }
     long updatesPlayed() const { return updates; }
     /// Releases of Space that fired the cue ball.
     long shotsFired() const { return shots; }
@@ -116,13 +143,16 @@ private:
     void chooseControls();
     void check(std::vector<SoakViolation>& found);
 
-    GameManager& game;
+    GameManager& played;
     std::uint64_t randomState;
     long updates = 0;
     long shots = 0;
     long fullShots = 0;
     int previousPocketedCount = 0;
+    /// The controls passed before the last update.
     SoakControls controls;
+    /// The random player's current choices; they last for several updates each.
+    SoakControls randomControls;
 
     int cubeUpdatesLeft = 0;
     int aimUpdatesLeft = 0;
