@@ -65,10 +65,10 @@ TEST_F(FrameTest, MasksFrameTheTableInGrey)
 {
     const sf::Image frame = drawFrame();
     const sf::Color grey(127, 127, 127);
-    EXPECT_EQ(frame.getPixel(5, 5), grey);                  // above the table
-    EXPECT_EQ(frame.getPixel(20, 450), grey);               // left of it
-    EXPECT_EQ(frame.getPixel(1190, 300), grey);             // right of it
-    EXPECT_EQ(frame.getPixel(600, 600), grey);              // below, between the texts
+    EXPECT_EQ(frame.getPixel(5, 5), grey);      // above the table
+    EXPECT_EQ(frame.getPixel(20, 450), grey);   // left of it
+    EXPECT_EQ(frame.getPixel(1190, 300), grey); // right of it
+    EXPECT_EQ(frame.getPixel(600, 600), grey);  // below, between the texts
     const sf::Vector2u onCloth = pixelAt(-1.0f, -2.0f);
     EXPECT_NE(frame.getPixel(onCloth.x, onCloth.y), grey);
 }

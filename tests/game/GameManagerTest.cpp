@@ -1,4 +1,5 @@
 #include "game/GameManager.hpp"
+
 #include "support/CoutCapture.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -132,9 +133,9 @@ TEST_F(GameManagerTest, BuildsTheSceneInItsContainers)
     EXPECT_EQ(game->masks.size(), 4u);
 
     const std::vector<PhysicalObject*> order = {
-        &game->slider,         &game->spinner1,       &game->spinner2,
-        &game->trapdoor1,      &game->trapdoor2,      &game->whiteBall,
-        &game->trapdoorSensor, &game->spinnerSensor,  &game->pocketTopLeft,
+        &game->slider,         &game->spinner1,         &game->spinner2,
+        &game->trapdoor1,      &game->trapdoor2,        &game->whiteBall,
+        &game->trapdoorSensor, &game->spinnerSensor,    &game->pocketTopLeft,
         &game->pocketTopRight, &game->pocketBottomLeft, &game->pocketBottomRight,
         &game->cube,
     };
@@ -172,9 +173,10 @@ TEST_F(GameManagerTest, BuildsTheSceneInItsContainers)
     EXPECT_EQ(game->chargeBar.getPosition(), sf::Vector2f(2.8f, 1.2f));
     EXPECT_EQ(game->chargeBar.getOrigin(), sf::Vector2f(0.0f, 0.0f));
 
-    const sf::FloatRect maskAreas[] = {
-        {-4.5f, -5.0f, 9.0f, 2.0f}, {-5.0f, -3.375f, 1.0f, 6.75f},
-        {4.0f, -3.375f, 1.0f, 6.75f}, {-4.5f, 1.0f, 9.0f, 3.0f}};
+    const sf::FloatRect maskAreas[] = {{-4.5f, -5.0f, 9.0f, 2.0f},
+                                       {-5.0f, -3.375f, 1.0f, 6.75f},
+                                       {4.0f, -3.375f, 1.0f, 6.75f},
+                                       {-4.5f, 1.0f, 9.0f, 3.0f}};
     for (std::size_t i = 0; i < game->masks.size(); ++i)
     {
         EXPECT_EQ(game->masks[i].getGlobalBounds(), maskAreas[i]) << "mask " << i;
@@ -184,7 +186,8 @@ TEST_F(GameManagerTest, BuildsTheSceneInItsContainers)
 
 TEST_F(GameManagerTest, RecordsUserDataAtEachObjectsFinalAddress)
 {
-    auto expectRecord = [](const BodyUserData* record, const void* object, const char* type) {
+    auto expectRecord = [](const BodyUserData* record, const void* object, const char* type)
+    {
         ASSERT_NE(record, nullptr) << type;
         EXPECT_EQ(record->object, object) << type;
         EXPECT_EQ(record->typeName, type);
@@ -195,9 +198,9 @@ TEST_F(GameManagerTest, RecordsUserDataAtEachObjectsFinalAddress)
         expectRecord(recordOf(block), &block, typeid(Block).name());
     expectRecord(recordOf(game->whiteBall), &game->whiteBall, typeid(WhiteBall).name());
     expectRecord(recordOf(game->cube), &game->cube, typeid(DynamicPolygon).name());
-    for (const Sensor* sensor : {&game->trapdoorSensor, &game->spinnerSensor,
-                                 &game->pocketTopLeft, &game->pocketTopRight,
-                                 &game->pocketBottomLeft, &game->pocketBottomRight})
+    for (const Sensor* sensor :
+         {&game->trapdoorSensor, &game->spinnerSensor, &game->pocketTopLeft, &game->pocketTopRight,
+          &game->pocketBottomLeft, &game->pocketBottomRight})
         expectRecord(recordOf(*sensor), sensor, typeid(Sensor).name());
 
     // Every body with a record belongs to exactly one of the 27 recorded objects.
@@ -289,8 +292,8 @@ TEST_F(GameManagerTest, FullChargeIsReachedOnTheHundredAndFirstUpdate)
     EXPECT_EQ(game->chargeBar.getSize(), sf::Vector2f(1.28f, 0.64f));
 
     game->chargeShot(false);
-    EXPECT_NEAR(game->whiteBall.body->GetLinearVelocity().x,
-                1.0f / game->whiteBall.body->GetMass(), 1e-4);
+    EXPECT_NEAR(game->whiteBall.body->GetLinearVelocity().x, 1.0f / game->whiteBall.body->GetMass(),
+                1e-4);
 }
 
 TEST_F(GameManagerTest, AMovingCueBallFreezesTheCharge)
