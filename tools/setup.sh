@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    libsfml-dev libbox2d-dev libfreetype-dev libx11-dev libxtst-dev
+    libsfml-dev libbox2d-dev libfreetype-dev zlib1g-dev libx11-dev libxtst-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
 )

@@ -1,0 +1,69 @@
+#include "bot/MechanismForecast.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+/// Updates the slider waits after turning round before it tests its range again.
+constexpr int kSliderCooldown = 60;
+
+} // namespace
+
+MechanismForecast::MechanismForecast(const TableView& view) : view(&view), slider(view.slider)
+{
+    for (const SpinnerState& spinner : view.spinners)
+        spinners.push_back(Spinner{spinner.centre, spinner.angle, spinner.speed});
+}
+
+void MechanismForecast::step()
+{
+    const float h = view->rules.step;
+    for (Spinner& spinner : spinners)
+        spinner.angle += h * spinner.speed;
+    slider.position += h * slider.speed * slider.axis;
+
+    if (slider.reverseCooldown > 0)
+        --slider.reverseCooldown;
+    if (slider.reverseCooldown == 0)
+    {
+        if (slider.position.x > slider.centreX + slider.range)
+        {
+            slider.speed = -std::fabs(slider.speed);
+            slider.reverseCooldown = kSliderCooldown;
+        }
+        else if (slider.position.x < slider.centreX - slider.range)
+        {
+            slider.speed = std::fabs(slider.speed);
+            slider.reverseCooldown = kSliderCooldown;
+        }
+    }
+}
+
+void MechanismForecast::reverseSpinners()
+{
+    for (Spinner& spinner : spinners)
+        spinner.speed = -spinner.speed;
+}
+
+float MechanismForecast::distanceToMechanisms(const b2Vec2& point, float reach) const
+{
+    float nearest = FLT_MAX;
+    for (std::size_t i = 0; i < spinners.size(); ++i)
+    {
+        const Spinner& spinner = spinners[i];
+        for (const Outline& arm : view->spinners[i].arms)
+        {
+            if (b2Distance(point, spinner.centre) > reach + arm.reach())
+                continue;
+            nearest = std::min(
+                nearest, distanceToOutline(point, arm, spinner.centre, spinner.angle) - arm.skin);
+        }
+    }
+    const Outline& bar = slider.bar;
+    if (b2Distance(point, slider.position) <= reach + bar.reach())
+        nearest = std::min(nearest,
+                           distanceToOutline(point, bar, slider.position, slider.angle) - bar.skin);
+    return nearest;
+}

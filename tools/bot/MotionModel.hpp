@@ -1,0 +1,41 @@
+#pragma once
+
+#include "bot/TableView.hpp"
+
+/// A ball on the move as the bot predicts it, one world step at a time, the way the engine
+/// integrates it: velocities damped first, then contacts solved, then positions moved.
+struct Disc
+{
+    b2Vec2 position{0.0f, 0.0f};
+    b2Vec2 velocity{0.0f, 0.0f};
+    float angularVelocity = 0.0f;
+    float radius = 0.0f;
+    float mass = 0.0f;
+
+    static Disc from(const BallState& ball);
+    float inertia() const { return 0.5f * mass * radius * radius; }
+};
+
+/// The four cushions as the bot numbers them.
+enum Cushion
+{
+    kLeftCushion,
+    kRightCushion,
+    kTopCushion,
+    kBottomCushion,
+    kCushionCount,
+};
+
+/// The unit normal of a cushion's face, pointing into the table.
+b2Vec2 inwardNormal(int cushion);
+/// How far `point` stands from a cushion's face, inside the table.
+float distanceFromCushion(const b2Vec2& point, int cushion, const PhysicsRules& rules);
+
+/// Damps the velocities for one step, as the engine does before it solves contacts.
+void damp(Disc& disc, const PhysicsRules& rules);
+
+/// Moves the disc through one step among the cushions as the engine does: the contact solver
+/// bounces it off cushions it touched as the step began, the time-of-impact pass catches it
+/// when it reaches one on the way, and both push it back out of an overlap. Returns how many
+/// cushions it reached on the way.
+int advance(Disc& disc, const PhysicsRules& rules);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "bot/AimDial.hpp"
+#include "bot/MechanismForecast.hpp"
+#include "bot/PotCandidates.hpp"
+#include "bot/ShotPlan.hpp"
+#include "bot/ShotSimulator.hpp"
+#include "bot/TableView.hpp"
+
+#include <optional>
+#include <random>
+#include <vector>
+
+/// Turns ghost-ball candidates into pots the motion model believes in. For each candidate it
+/// tries a few charges and the reachable aims around the ghost-ball aim, keeps the ones that pot
+/// with how far the aim could be off (the margin), and looks for a wait that lets a pot through
+/// a spinner's or the slider's gap.
+class PotSearch
+{
+public:
+    explicit PotSearch(const TableView& view);
+
+    /// Pots by `route`. Unless one of them is sure, at most `timedTries` pots that only a
+    /// mechanism blocks, chosen at random, get a search for a wait.
+    std::vector<ShotPlan> find(Route route, std::mt19937& random, std::size_t timedTries);
+
+    /// The model's prediction of a plan, the aim turned by `aimOffset` radians more.
+    ShotOutcome predict(const ShotPlan& plan, float aimOffset = 0.0f);
+    const AimDial& aims() const { return dial; }
+
+private:
+    /// Adds the pots near the candidate's aims to `found`, and those that fail only for a
+    /// mechanism in the way to `needTiming`.
+    void tryCandidate(const PotCandidate& candidate, std::vector<ShotPlan>& found,
+                      std::vector<ShotPlan>& needTiming);
+    /// A wait that lets a mechanism-blocked pot through, if there is one.
+    std::optional<ShotPlan> timed(const ShotPlan& blocked);
+    /// How far the aim can be off either way without losing the pot, radians.
+    float marginOf(const ShotPlan& plan);
+    /// The charge updates that send the aimed-at ball on with speed to spare.
+    std::vector<int> chargesFor(const PotCandidate& candidate) const;
+    ShotOutcome predict(const ShotPlan& plan, float aimOffset, const ShotSimulator& simulator);
+    /// The mechanisms as they will stand after `steps` world steps.
+    const MechanismForecast& forecastAt(int steps);
+
+    const TableView& view;
+    AimDial dial;
+    ShotSimulator simulator;
+    ShotSimulator simulatorWithoutMechanisms;
+    std::vector<MechanismForecast> forecasts;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "bot/ShotSimulator.hpp"
+
+/// One play with the cue: turn the aim, wait, charge, release.
+struct ShotPlan
+{
+    enum class Kind
+    {
+        /// Sends a ball into a pocket, straight or off a cushion.
+        Pot,
+        /// Moves the cue ball, touching nothing, to where a pot will be on.
+        Reposition,
+        /// A hard shot into a group of balls, when nothing better is on.
+        Scatter,
+    };
+
+    Kind kind = Kind::Scatter;
+    /// Updates of turning the aim; negative turns the other way.
+    int aimSteps = 0;
+    /// Updates to wait before charging, to meet a mechanism's gap.
+    int waitUpdates = 0;
+    /// Updates Space is held; the shot fires on the update after the last of them.
+    int chargeUpdates = 0;
+    int target = -1;
+    int pocket = -1;
+    bool bank = false;
+    /// How far the aim could be off either way and still pot, radians.
+    float margin = 0.0f;
+    ShotOutcome predicted;
+
+    /// Updates from the plan's start until the one whose world step fires the shot.
+    int updatesBeforeShot() const;
+};
+
+/// Charge added per update while Space is held, as the game adds it.
+constexpr float kChargeStep = 0.01f;
+/// Holding Space this many updates charges fully.
+constexpr int kFullChargeUpdates = 100;
+
+/// The charge after holding Space for `updates` updates from nothing, summed as the game sums it.
+float chargeAfter(int updates);
