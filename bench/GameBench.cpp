@@ -1,55 +1,116 @@
-#include "game/GameManager.hpp"
+// The game's per-update cost against its floor, the bare world step of the same world in the
+// same state, side by side in one run; the frame and asset benchmarks live beside this file and
+// share its main. The update and frame benchmarks report the game's and the floor's medians and
+// their ratio as counters; run with --benchmark_repetitions and read the medians, since other
+// processes share the cores.
 
-#include <SFML/Graphics/RenderTexture.hpp>
+#include "BenchSupport.hpp"
+#include "PairedRatio.hpp"
+
+#include <SFML/OpenGL.hpp>
+#include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
 
-#include <iostream>
-#include <sstream>
+#include <vector>
 
 namespace
 {
-constexpr float kStep = 1.0f / 60.0f;
+using bench::Clock;
+using bench::reportRatio;
+using bench::secondsSince;
 
-/// Builds a game manager with its start-up lines kept off the benchmark's output.
-std::unique_ptr<GameManager> quietGame()
-{
-    std::ostringstream sink;
-    std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
-    auto game = std::make_unique<GameManager>();
-    std::cout.rdbuf(previous);
-    return game;
-}
+/// Updates after the break shot that one iteration measures; the release update is the first.
+constexpr std::size_t kUpdatesAfterBreak = 120;
+/// Updates before the at-rest measurement, long enough for the rack to fall asleep.
+constexpr int kSettlingUpdates = 300;
 
+// Update at rest: the game's update (with main's chargeShot and applyControls) against the bare
+// step of a twin game driven the same way. Most balls sleep, so the step is cheap and the
+// game's fixed costs show most.
 void BM_UpdateAtRest(benchmark::State& state)
 {
-    auto game = quietGame();
-    for (auto _ : state)
+    auto game = bench::quietGame();
+    auto twin = bench::quietGame();
+    bench::QuietCout quiet;
+    for (int i = 0; i < kSettlingUpdates; ++i)
     {
-        game->chargeShot(false);
-        game->applyControls(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f);
-        game->update(kStep);
+        bench::tick(*game, false);
+        bench::tickTimingStepOnly(*twin, false);
     }
-}
-BENCHMARK(BM_UpdateAtRest);
 
-void BM_DrawFrame(benchmark::State& state)
-{
-    auto game = quietGame();
-    game->debugDrawEnabled = state.range(0) != 0;
-    sf::RenderTexture target;
-    target.create(1200, 900);
-    game->update(kStep);
+    std::vector<double> gameSeconds;
+    std::vector<double> floorSeconds;
+    gameSeconds.reserve(1 << 20);
+    floorSeconds.reserve(1 << 20);
     for (auto _ : state)
     {
-        target.clear(sf::Color::White);
-        target.draw(*game);
-        target.display();
-        // Keep the overlay's collected geometry from piling up between frames.
-        if (game->debugDrawEnabled)
-            game->debugDraw.clear();
+        const Clock::time_point start = Clock::now();
+        bench::tick(*game, false);
+        const double seconds = secondsSince(start);
+        gameSeconds.push_back(seconds);
+        floorSeconds.push_back(bench::tickTimingStepOnly(*twin, false));
+        state.SetIterationTime(seconds);
     }
+    if (!bench::sameWorldState(*game->world, *twin->world))
+        state.SkipWithError("the twin's world went its own way");
+    reportRatio(state, gameSeconds, floorSeconds);
 }
-BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(1)->ArgName("overlay")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateAtRest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The 120 updates from the release of a full-power break shot (charge 1, aim 0: Space held for
+// 101 updates, then released). Each iteration builds both games afresh; only the 120 updates
+// are timed, the game's whole update against the twin's bare step, update by update in turn.
+void BM_UpdateAfterBreak(benchmark::State& state)
+{
+    std::vector<double> gameSeconds;
+    std::vector<double> floorSeconds;
+    bench::QuietCout quiet;
+    for (auto _ : state)
+    {
+        auto game = bench::quietGame();
+        auto twin = bench::quietGame();
+        for (int i = 0; i < bench::kFullChargeUpdates; ++i)
+        {
+            bench::tick(*game, true);
+            bench::tickTimingStepOnly(*twin, true);
+        }
+
+        double game120 = 0.0;
+        double floor120 = 0.0;
+        for (std::size_t i = 0; i < kUpdatesAfterBreak; ++i)
+        {
+            const Clock::time_point start = Clock::now();
+            bench::tick(*game, false);
+            game120 += secondsSince(start);
+            floor120 += bench::tickTimingStepOnly(*twin, false);
+        }
+        gameSeconds.push_back(game120);
+        floorSeconds.push_back(floor120);
+        state.SetIterationTime(game120);
+        if (!bench::sameWorldState(*game->world, *twin->world))
+        {
+            state.SkipWithError("the twin's world went its own way");
+            break;
+        }
+    }
+    reportRatio(state, gameSeconds, floorSeconds, kUpdatesAfterBreak);
+}
+BENCHMARK(BM_UpdateAfterBreak)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // SFML closes its X connection when its last OpenGL context goes and opens a new one for the
+    // next. A bare Xvfb resets when its last client leaves, and a connection made during the
+    // reset fails, which the benchmarks that build game managers afresh would soon run into.
+    // One context held for the whole run keeps the server from resetting.
+    const sf::Context keepDisplayOpen;
+    benchmark::AddCustomContext("gl_renderer",
+                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

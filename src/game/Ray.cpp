@@ -1,32 +1,11 @@
 #include "game/Ray.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
 #include <cmath>
-
-namespace
-{
-/// Keeps the smallest hit fraction of a world ray cast over the non-sensor fixtures, with no
-/// collision filtering. Sensors are skipped; every other hit shortens the ray, so the world
-/// only visits fixtures that could be nearer still.
-class NearestHit : public b2RayCastCallback
-{
-public:
-    float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&,
-                        float hitFraction) override
-    {
-        if (fixture->IsSensor())
-            return -1.0f; // ignore it and go on with the ray as it was
-        if (hitFraction < fraction)
-            fraction = hitFraction;
-        return fraction;
-    }
-
-    float fraction = 1.0f;
-};
-} // namespace
 
 Ray::Ray(b2World* world, sf::Color colour) : world(world), vertices(sf::Lines, 2)
 {
@@ -38,14 +17,30 @@ void Ray::update(sf::Vector2f start)
 {
     const sf::Vector2f end = start + length * sf::Vector2f(std::cos(angle), std::sin(angle));
 
-    // Every non-sensor fixture can stop the line, whatever its collision filter says. The world's
-    // ray cast visits only the fixtures whose bounding boxes the segment crosses, and each shape
-    // computes its hit fraction the same way whether it is tested alone or through the world.
-    NearestHit nearest;
-    world->RayCast(&nearest, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
+    b2RayCastInput input;
+    input.p1.Set(start.x, start.y);
+    input.p2.Set(end.x, end.y);
+    input.maxFraction = 1.0f;
+
+    // Every non-sensor fixture can stop the line, whatever its collision filter says.
+    float fraction = 1.0f;
+    for (const b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        const b2Transform& transform = body->GetTransform();
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
+             fixture = fixture->GetNext())
+        {
+            if (fixture->IsSensor())
+                continue;
+            b2RayCastOutput output;
+            if (fixture->GetShape()->RayCast(&output, input, transform, 0) &&
+                output.fraction < fraction)
+                fraction = output.fraction;
+        }
+    }
 
     vertices[0].position = start;
-    vertices[1].position = start + (end - start) * nearest.fraction;
+    vertices[1].position = start + (end - start) * fraction;
 }
 
 void Ray::draw(sf::RenderTarget& target, sf::RenderStates) const
