@@ -146,9 +146,8 @@ void GameManager::buildPockets()
 
 void GameManager::buildCubeWallsAndPictures()
 {
-    cube = DynamicPolygon(world, kCubeStart, kCubeRadius, kCubePoints, &spriteSheet,
-                          kCubeCell.left, kCubeCell.top, kCubeCell.width, kCubeCell.height,
-                          false, -1);
+    cube = DynamicPolygon(world, kCubeStart, kCubeRadius, kCubePoints, &spriteSheet, kCubeCell.left,
+                          kCubeCell.top, kCubeCell.width, kCubeCell.height, false, -1);
     recordUserData(cube);
     physicalObjects.push_back(&cube);
 
@@ -176,10 +175,8 @@ void GameManager::buildCubeWallsAndPictures()
     chargeBar.setTextureRect(rectOf(kChargeBarCell));
 
     // The masks paint grey everything outside the walls' centre lines.
-    const sf::Vector2f maskSizes[] = {{viewSize.x, 2.0f},
-                                      {1.0f, viewSize.y},
-                                      {1.0f, viewSize.y},
-                                      {viewSize.x, 3.0f}};
+    const sf::Vector2f maskSizes[] = {
+        {viewSize.x, 2.0f}, {1.0f, viewSize.y}, {1.0f, viewSize.y}, {viewSize.x, 3.0f}};
     const sf::Vector2f maskCentres[] = {
         {0.0f, -4.0f}, {-viewSize.x / 2.0f, 0.0f}, {viewSize.x / 2.0f, 0.0f}, {0.0f, 2.5f}};
     for (std::size_t i = 0; i < std::size(maskSizes); ++i)

@@ -9,10 +9,9 @@
 #include <iostream>
 #include <vector>
 
-DynamicPolygon::DynamicPolygon(b2World* world, sf::Vector2f position, float radius,
-                               int pointCount, const sf::Texture* texture, int textureLeft,
-                               int textureTop, int textureWidth, int textureHeight,
-                               bool pocketable, int number)
+DynamicPolygon::DynamicPolygon(b2World* world, sf::Vector2f position, float radius, int pointCount,
+                               const sf::Texture* texture, int textureLeft, int textureTop,
+                               int textureWidth, int textureHeight, bool pocketable, int number)
     : sf::CircleShape(0.0f, 30), pocketable(pocketable), spawnPosition(position), number(number)
 {
     isDynamic = true;

@@ -53,8 +53,7 @@ void Sensor::draw(sf::RenderTarget& target, sf::RenderStates) const
 
 void Sensor::handleContact(bool begin)
 {
-    std::cout << "Handling sensor, processing " << linkedObjects.size() << " objects"
-              << std::endl;
+    std::cout << "Handling sensor, processing " << linkedObjects.size() << " objects" << std::endl;
     for (PhysicalObject* object : linkedObjects)
     {
         if (begin)

@@ -19,8 +19,8 @@ public:
     Sensor(b2World* world, const sf::Vector2f& position, const sf::Vector2f& size,
            sf::Color colour);
     /// A trigger that forwards contacts to `linked` (non-owning, kept in order).
-    Sensor(b2World* world, const sf::Vector2f& position, const sf::Vector2f& size,
-           sf::Color colour, std::vector<PhysicalObject*> linked);
+    Sensor(b2World* world, const sf::Vector2f& position, const sf::Vector2f& size, sf::Color colour,
+           std::vector<PhysicalObject*> linked);
 
     /// Draws a plain rectangle copy with default states; `states` is ignored.
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;

@@ -23,25 +23,8 @@ Slider::Slider(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::Col
     centreX = position.x;
     this->range = range;
 
-    anchorBodyDef.position.Set(position.x, position.y);
-    anchorBodyDef.angle = static_cast<float>(angle) * kDegreesToRadians;
-    anchorBodyDef.type = b2_staticBody;
-    body = world->CreateBody(&anchorBodyDef);
-
-    b2BodyDef barDef = makeBodyDef(position, 0.0f);
-    movingBody = world->CreateBody(&barDef);
-
-    anchorShape.SetAsBox(kAnchorHalfSide, kAnchorHalfSide);
-    anchorShape.m_radius = 0.0f;
-    movingShape.SetAsBox(size.x / 2.0f, size.y / 2.0f);
-    movingShape.m_radius = 0.0f;
-
-    b2FixtureDef anchorFixture =
-        makeFixtureDef(&anchorShape, collision::kAnchorCategory, collision::kAnchorMask);
-    body->CreateFixture(&anchorFixture);
-    b2FixtureDef barFixture =
-        makeFixtureDef(&movingShape, collision::kMechanismCategory, collision::kMechanismMask);
-    movingBody->CreateFixture(&barFixture);
+    createAnchorAndMovingBody(world, position, angle, kAnchorHalfSide, size,
+                              collision::kMechanismCategory, collision::kMechanismMask);
 
     // The axis is the anchor's x axis, which the anchor's angle turns into the slide direction.
     jointDef.bodyA = body;
@@ -66,6 +49,30 @@ Slider::Slider(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::Col
     setOrigin(size / 2.0f);
     setRotation(0.0f);
     setFillColor(colour);
+}
+
+void Slider::createAnchorAndMovingBody(b2World* world, sf::Vector2f position, int angleDegrees,
+                                       float anchorHalfSide, sf::Vector2f size,
+                                       uint16 movingCategory, uint16 movingMask)
+{
+    anchorBodyDef.position.Set(position.x, position.y);
+    anchorBodyDef.angle = static_cast<float>(angleDegrees) * kDegreesToRadians;
+    anchorBodyDef.type = b2_staticBody;
+    body = world->CreateBody(&anchorBodyDef);
+
+    b2BodyDef movingDef = makeBodyDef(position, 0.0f);
+    movingBody = world->CreateBody(&movingDef);
+
+    anchorShape.SetAsBox(anchorHalfSide, anchorHalfSide);
+    anchorShape.m_radius = 0.0f;
+    movingShape.SetAsBox(size.x / 2.0f, size.y / 2.0f);
+    movingShape.m_radius = 0.0f;
+
+    b2FixtureDef anchorFixture =
+        makeFixtureDef(&anchorShape, collision::kAnchorCategory, collision::kAnchorMask);
+    body->CreateFixture(&anchorFixture);
+    b2FixtureDef movingFixture = makeFixtureDef(&movingShape, movingCategory, movingMask);
+    movingBody->CreateFixture(&movingFixture);
 }
 
 void Slider::draw(sf::RenderTarget& target, sf::RenderStates) const

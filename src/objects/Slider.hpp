@@ -43,4 +43,12 @@ public:
     float range = 0.0f;
     /// Updates left before the reversal test runs again.
     int reverseCooldown = 0;
+
+protected:
+    /// Creates the static anchor at `position` turned by `angleDegrees`, then the dynamic moving
+    /// body at `position` unturned, each with its box (skin radius 0): the anchor a square of
+    /// half side `anchorHalfSide`, the moving body `size`, filtered with the given bits.
+    void createAnchorAndMovingBody(b2World* world, sf::Vector2f position, int angleDegrees,
+                                   float anchorHalfSide, sf::Vector2f size, uint16 movingCategory,
+                                   uint16 movingMask);
 };

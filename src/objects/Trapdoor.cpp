@@ -25,25 +25,8 @@ Trapdoor::Trapdoor(b2World* world, sf::Vector2f position, sf::Vector2f size, sf:
     isDynamic = true;
     this->flipped = flipped;
 
-    anchorBodyDef.position.Set(position.x, position.y);
-    anchorBodyDef.angle = 0.0f;
-    anchorBodyDef.type = b2_staticBody;
-    body = world->CreateBody(&anchorBodyDef);
-
-    b2BodyDef flapDef = makeBodyDef(position, 0.0f);
-    movingBody = world->CreateBody(&flapDef);
-
-    anchorShape.SetAsBox(kAnchorHalfSide, kAnchorHalfSide);
-    anchorShape.m_radius = 0.0f;
-    movingShape.SetAsBox(size.x / 2.0f, size.y / 2.0f);
-    movingShape.m_radius = 0.0f;
-
-    b2FixtureDef anchorFixture =
-        makeFixtureDef(&anchorShape, collision::kAnchorCategory, collision::kAnchorMask);
-    body->CreateFixture(&anchorFixture);
-    b2FixtureDef flapFixture =
-        makeFixtureDef(&movingShape, collision::kFlapCategory, collision::kFlapMask);
-    movingBody->CreateFixture(&flapFixture);
+    createAnchorAndMovingBody(world, position, 0, kAnchorHalfSide, size, collision::kFlapCategory,
+                              collision::kFlapMask);
 
     // A flipped flap is hinged at its -x end and opens towards larger angles; otherwise the +x
     // end is hinged and it opens towards smaller ones. Either way it shuts at `angle`.

@@ -14,8 +14,8 @@ public:
     /// A flap of `size` (length, thickness) hinged at `position`, shut at `angle` degrees; when
     /// `flipped` the -x end is hinged and it opens towards larger angles, else the +x end and
     /// towards smaller ones.
-    Trapdoor(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::Color colour,
-             int angle, bool flipped);
+    Trapdoor(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::Color colour, int angle,
+             bool flipped);
 
     /// Lets the flap go; five updates later the motor drives it open.
     void activate() override;

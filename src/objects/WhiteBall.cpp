@@ -9,8 +9,8 @@ constexpr float kRestSpeed = 0.1f;
 } // namespace
 
 WhiteBall::WhiteBall(b2World* world, sf::Vector2f position, float radius, int pointCount,
-                     const sf::Texture* texture, int textureLeft, int textureTop,
-                     int textureWidth, int textureHeight, bool pocketable, int number)
+                     const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
+                     int textureHeight, bool pocketable, int number)
     : DynamicPolygon(world, position, radius, pointCount, texture, textureLeft, textureTop,
                      textureWidth, textureHeight, pocketable, number)
 {
