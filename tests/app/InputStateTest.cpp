@@ -56,8 +56,8 @@ TEST(InputState, HeldKeysGiveTheControls)
     for (const Case& c : cases)
     {
         const InputState input = holding(c.keys);
-        SCOPED_TRACE(::testing::Message() << "first key " << *c.keys.begin() << ", "
-                                          << c.keys.size() << " keys");
+        SCOPED_TRACE(::testing::Message()
+                     << "first key " << *c.keys.begin() << ", " << c.keys.size() << " keys");
         EXPECT_EQ(input.getMove(), c.move);
         EXPECT_EQ(input.getRotation(), c.rotation);
         EXPECT_EQ(input.getAimDelta(), c.aimDelta);
@@ -100,8 +100,8 @@ TEST(InputState, TabAsksForTheOverlayOnEveryPressAndIsNeverHeld)
 TEST(InputState, KeysOutsideTheTableChangeNothing)
 {
     InputState input = holding({Key::D, Key::Space});
-    for (Key key : {Key::Escape, Key::Return, Key::Up, Key::Down, Key::X, Key::F1, Key::LShift,
-                    Key::Unknown})
+    for (Key key :
+         {Key::Escape, Key::Return, Key::Up, Key::Down, Key::X, Key::F1, Key::LShift, Key::Unknown})
     {
         EXPECT_FALSE(input.press(key));
         input.release(key);

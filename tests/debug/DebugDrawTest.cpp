@@ -37,8 +37,8 @@ TEST(DebugDraw, TurnsEachRequestIntoItsVertexArrays)
         {"DrawCircle", [](DebugDraw& d) { d.DrawCircle(b2Vec2(1, 2), 0.5f, kEngineColour); },
          sf::LineStrip, 30},
         {"DrawSegment",
-         [](DebugDraw& d) { d.DrawSegment(b2Vec2(0, 0), b2Vec2(1, 1), kEngineColour); },
-         sf::Lines, 2},
+         [](DebugDraw& d) { d.DrawSegment(b2Vec2(0, 0), b2Vec2(1, 1), kEngineColour); }, sf::Lines,
+         2},
         {"DrawPoint", [](DebugDraw& d) { d.DrawPoint(b2Vec2(3, 4), 5.0f, kEngineColour); },
          sf::Points, 1},
     };

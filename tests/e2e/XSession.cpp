@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
