@@ -91,9 +91,8 @@ public:
     float charge = 0.0f;
     /// The records that lead from bodies back to their objects; released after the world.
     std::vector<std::unique_ptr<BodyUserData>> userData;
-    /// The counts the score text was last written with; -1 until the first update writes it.
+    /// The pocketed count the score text was last written with; -1 until the first update.
     int shownPocketedCount = -1;
-    std::size_t shownBallCount = 0;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;

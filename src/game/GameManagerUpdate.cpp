@@ -86,13 +86,13 @@ void GameManager::update(float dt)
     }
 
     // Building and converting the string costs more than the rest of the update's own work,
-    // and the text would come out the same, so it is rewritten only when a count changes.
-    if (pocketedCount != shownPocketedCount || balls.size() != shownBallCount)
+    // and the text would come out the same, so it is rewritten only when the count changes (the
+    // number of balls is fixed once the table is built).
+    if (pocketedCount != shownPocketedCount)
     {
         scoreText.setString("Balls pocketed: " + std::to_string(pocketedCount) + "/" +
                             std::to_string(balls.size()));
         shownPocketedCount = pocketedCount;
-        shownBallCount = balls.size();
     }
 
     if (debugDrawEnabled)

@@ -1,5 +1,7 @@
 #include "e2e/RunningGame.hpp"
 
+#include "support/StartupLines.hpp"
+
 #include <cmath>
 #include <thread>
 
@@ -29,20 +31,13 @@ std::string sourceDirectory()
 
 const std::vector<std::string>& cleanStartupLines()
 {
-    static const std::vector<std::string> lines = {
-        "begin program",
-        "Starting to create game manager",
-        "Fonts",
-        "Fonts complete. Texts:",
-        "Texts complete. start game world creation",
-        "done slider, spinners, trapdoor",
-        "Creating a sensor with 2 objects.",
-        "Creating a sensor with 2 objects.",
-        "done whiteball, sensors",
-        "done pockets",
-        "done gameworld and masks",
-        "done balls, gameworld created",
-    };
+    static const std::vector<std::string> lines = []
+    {
+        std::vector<std::string> all = {"begin program"};
+        const std::vector<std::string>& game = gameManagerStartupLines();
+        all.insert(all.end(), game.begin(), game.end());
+        return all;
+    }();
     return lines;
 }
 

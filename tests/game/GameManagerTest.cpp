@@ -1,6 +1,7 @@
 #include "game/GameManager.hpp"
 
 #include "support/CoutCapture.hpp"
+#include "support/StartupLines.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <box2d/b2_world.h>
@@ -16,20 +17,6 @@
 namespace
 {
 constexpr float kStep = 1.0f / 60.0f;
-
-const std::vector<std::string> kStartupLines = {
-    "Starting to create game manager",
-    "Fonts",
-    "Fonts complete. Texts:",
-    "Texts complete. start game world creation",
-    "done slider, spinners, trapdoor",
-    "Creating a sensor with 2 objects.",
-    "Creating a sensor with 2 objects.",
-    "done whiteball, sensors",
-    "done pockets",
-    "done gameworld and masks",
-    "done balls, gameworld created",
-};
 
 /// A game manager built from the repository root, with its start-up lines captured.
 class GameManagerTest : public ::testing::Test
@@ -75,7 +62,7 @@ template <class Object> BodyUserData* recordOf(const Object& object)
 
 TEST_F(GameManagerTest, PrintsItsStartupLinesInOrder)
 {
-    EXPECT_EQ(startupLines, kStartupLines);
+    EXPECT_EQ(startupLines, gameManagerStartupLines());
 }
 
 TEST(GameManagerStartup, ReportsMissingAssetsAndBuildsTheTableAnyway)

@@ -3,6 +3,7 @@
 #include "objects/DynamicPolygon.hpp"
 #include "objects/Sensor.hpp"
 #include "objects/WhiteBall.hpp"
+#include "support/Areas.hpp"
 #include "support/RecordingObject.hpp"
 
 #include <box2d/b2_circle_shape.h>
@@ -201,16 +202,9 @@ TEST(Block, IsAStaticBoxAroundItsCentreDrawnOverTheSameArea)
         EXPECT_FLOAT_EQ(fixture->GetRestitution(), 0.6f);
 
         const b2AABB box = polygonBounds(block.body);
-        EXPECT_NEAR(box.lowerBound.x, c.lower.x, 1e-5f);
-        EXPECT_NEAR(box.lowerBound.y, c.lower.y, 1e-5f);
-        EXPECT_NEAR(box.upperBound.x, c.upper.x, 1e-5f);
-        EXPECT_NEAR(box.upperBound.y, c.upper.y, 1e-5f);
+        expectArea(box, c.lower, c.upper);
 
-        const sf::FloatRect drawn = block.getGlobalBounds();
-        EXPECT_NEAR(drawn.left, c.lower.x, 1e-5f);
-        EXPECT_NEAR(drawn.top, c.lower.y, 1e-5f);
-        EXPECT_NEAR(drawn.left + drawn.width, c.upper.x, 1e-5f);
-        EXPECT_NEAR(drawn.top + drawn.height, c.upper.y, 1e-5f);
+        expectArea(block.getGlobalBounds(), c.lower, c.upper);
         EXPECT_EQ(block.getRotation(), 0.0f);
         EXPECT_EQ(block.getTexture(), nullptr);
         EXPECT_EQ(block.getTextureRect(), c.cell);

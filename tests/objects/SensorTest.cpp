@@ -4,6 +4,7 @@
 #include "objects/CollisionFilter.hpp"
 #include "objects/ContactListener.hpp"
 #include "objects/DynamicPolygon.hpp"
+#include "support/Areas.hpp"
 #include "support/CoutCapture.hpp"
 #include "support/RecordingObject.hpp"
 #include "support/WorldSteps.hpp"
@@ -98,16 +99,9 @@ TEST(Sensor, CoversItsAreaAsAStaticSensorFixtureAndAsDrawn)
 
         // The fixture's own box, with no skin, is exactly the area.
         const b2AABB& box = fixture->GetAABB(0);
-        EXPECT_NEAR(box.lowerBound.x, c.lower.x, 1e-5f);
-        EXPECT_NEAR(box.lowerBound.y, c.lower.y, 1e-5f);
-        EXPECT_NEAR(box.upperBound.x, c.upper.x, 1e-5f);
-        EXPECT_NEAR(box.upperBound.y, c.upper.y, 1e-5f);
+        expectArea(box, c.lower, c.upper);
 
-        const sf::FloatRect drawn = sensor.getGlobalBounds();
-        EXPECT_NEAR(drawn.left, c.lower.x, 1e-5f);
-        EXPECT_NEAR(drawn.top, c.lower.y, 1e-5f);
-        EXPECT_NEAR(drawn.left + drawn.width, c.upper.x, 1e-5f);
-        EXPECT_NEAR(drawn.top + drawn.height, c.upper.y, 1e-5f);
+        expectArea(sensor.getGlobalBounds(), c.lower, c.upper);
         EXPECT_EQ(sensor.getRotation(), 0.0f);
         EXPECT_EQ(sensor.getFillColor(), c.colour);
         EXPECT_EQ(sensor.getTexture(), nullptr);
