@@ -1,17 +1,47 @@
-#include "app/DisplayConnection.hpp"
+#include "app/CommandLine.hpp"
+#include "app/DataDirectory.hpp"
 #include "app/InputState.hpp"
 #include "game/GameManager.hpp"
+
+#ifdef VELMORA_PROBE_X11_DISPLAY
+#include "app/DisplayConnection.hpp"
+#endif
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
-int main()
+int main(int argc, char** argv)
 {
+    // Command line: everything that cannot be played is settled before anything is printed.
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    switch (commandLine.action)
+    {
+    case CommandLine::Action::ShowHelp:
+        std::cout << usage() << std::flush;
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::cout << versionLine() << std::endl;
+        return 0;
+    case CommandLine::Action::Refuse:
+        std::cerr << commandLine.error << '\n' << usage() << std::flush;
+        return kExitUsage;
+    case CommandLine::Action::Play:
+        break;
+    }
+
+    std::error_code noWorkingDirectory;
+    const std::string dataDirectory =
+        findDataDirectory(std::filesystem::current_path(noWorkingDirectory),
+                          runningExecutable(argv[0]), VELMORA_DATA_FROM_EXECUTABLE);
+
     std::cout << "begin program" << std::endl;
 
+#ifdef VELMORA_PROBE_X11_DISPLAY
     const DisplayConnection display;
     if (!display.isOpen())
     {
@@ -19,10 +49,11 @@ int main()
                   << std::endl;
         return 1;
     }
+#endif
 
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
                             sf::ContextSettings());
-    GameManager game;
+    GameManager game(dataDirectory);
     InputState input;
     sf::Clock clock;
 

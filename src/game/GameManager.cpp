@@ -17,7 +17,7 @@ const char* const kHelp = "WASD to move cube, Q/E to rotate cube \n"
                           "Hold space to charge shot, release to fire";
 } // namespace
 
-GameManager::GameManager()
+GameManager::GameManager(const std::string& dataDirectory)
 {
     std::cout << "Starting to create game manager" << std::endl;
 
@@ -28,9 +28,9 @@ GameManager::GameManager()
     debugDraw.setWorld(world);
 
     std::cout << "Fonts" << std::endl;
-    if (!font.loadFromFile("assets/cour.ttf"))
+    if (!font.loadFromFile(dataDirectory + "cour.ttf"))
         std::cout << "Unable to load font" << std::endl;
-    if (!spriteSheet.loadFromFile("assets/spritesheet.png"))
+    if (!spriteSheet.loadFromFile(dataDirectory + "spritesheet.png"))
         std::cout << "Unable to load textures" << std::endl;
     std::cout << "Fonts complete. Texts:" << std::endl;
 

@@ -21,6 +21,7 @@
 #include <box2d/b2_math.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class b2World;
@@ -31,9 +32,10 @@ class b2World;
 class GameManager : public sf::Drawable
 {
 public:
-    /// Loads the assets from "assets/" under the working directory and builds the table. A
-    /// missing asset is reported on standard output and the game carries on without it.
-    GameManager();
+    /// Loads the font and the sprite sheet from `dataDirectory` (ending with a slash; the
+    /// working directory's "assets/" by default) and builds the table. A missing asset is
+    /// reported on standard output and the game carries on without it.
+    explicit GameManager(const std::string& dataDirectory = "assets/");
     /// Deletes the world (every body and joint) before any member.
     ~GameManager() override;
     GameManager(const GameManager&) = delete;

@@ -2,6 +2,7 @@
 
 #include "e2e/ChildProcess.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -83,7 +84,19 @@ GameProcess::GameProcess(const LaunchOptions& options)
 
     SpawnRequest request;
     request.arguments = {options.program};
+    request.arguments.insert(request.arguments.end(), options.arguments.begin(),
+                             options.arguments.end());
     request.environment = currentEnvironmentWithout("DISPLAY");
+    for (const std::string& entry : options.environment)
+    {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        request.environment.erase(std::remove_if(request.environment.begin(),
+                                                 request.environment.end(),
+                                                 [&name](const std::string& inherited)
+                                                 { return inherited.rfind(name, 0) == 0; }),
+                                  request.environment.end());
+        request.environment.push_back(entry);
+    }
     if (options.display)
         request.environment.push_back("DISPLAY=" + *options.display);
     // Sanitizer builds keep the OpenGL driver loaded in the game until it exits, so that

@@ -30,6 +30,10 @@ struct LaunchOptions
     std::string workingDirectory;
     /// The X display to set as DISPLAY; std::nullopt removes DISPLAY from the environment.
     std::optional<std::string> display;
+    /// Arguments after the program name.
+    std::vector<std::string> arguments = {};
+    /// "NAME=value" entries added to (or replacing those in) the inherited environment.
+    std::vector<std::string> environment = {};
 };
 
 /// A child process whose standard output and standard error are read by a background thread,

@@ -41,12 +41,17 @@ const std::vector<std::string>& cleanStartupLines()
     return lines;
 }
 
-RunningGame::RunningGame(std::string workingDirectory) : directory(std::move(workingDirectory)) {}
+RunningGame::RunningGame(std::string workingDirectory, std::vector<std::string> arguments,
+                         std::vector<std::string> environment)
+    : directory(std::move(workingDirectory)), arguments(std::move(arguments)),
+      environment(std::move(environment))
+{
+}
 
 ::testing::AssertionResult RunningGame::startUp()
 {
     game = std::make_unique<GameProcess>(
-        LaunchOptions{gameBinary(), directory, session.displayName()});
+        LaunchOptions{gameBinary(), directory, session.displayName(), arguments, environment});
     if (!game->waitForLine("done balls, gameworld created", kStartupTimeout))
         return ::testing::AssertionFailure()
                << "start-up did not finish; running: " << game->isRunning() << "\n"

@@ -23,7 +23,9 @@ const std::vector<std::string>& cleanStartupLines();
 class RunningGame
 {
 public:
-    explicit RunningGame(std::string workingDirectory = sourceDirectory());
+    explicit RunningGame(std::string workingDirectory = sourceDirectory(),
+                         std::vector<std::string> arguments = {},
+                         std::vector<std::string> environment = {});
 
     /// Starts the binary and waits for the end of start-up, its window and the keyboard focus.
     ::testing::AssertionResult startUp();
@@ -54,6 +56,8 @@ public:
 
 private:
     std::string directory;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
     XSession session;
     std::unique_ptr<GameProcess> game;
     WindowId gameWindow = 0;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+/// What the command line asks the game to do.
+struct CommandLine
+{
+    enum class Action
+    {
+        /// Open the window and play (or watch, or replay).
+        Play,
+        /// Print the usage on standard output and exit with 0.
+        ShowHelp,
+        /// Print the name and version on standard output and exit with 0.
+        ShowVersion,
+        /// Print `error` and the usage on standard error and exit with 2.
+        Refuse,
+    };
+
+    Action action = Action::Play;
+    /// The bot plays instead of the keyboard.
+    bool demo = false;
+    /// Start without opening an audio device.
+    bool mute = false;
+    /// Where to write every update's controls; empty when not recording.
+    std::string recordPath;
+    /// The recording to play back before the keyboard takes over; empty when not replaying.
+    std::string replayPath;
+    /// Why the command line was refused, one line without a newline.
+    std::string error;
+};
+
+/// Reads the arguments after the program name. Options take their value as the next argument or
+/// after an equals sign (`--record FILE`, `--record=FILE`). The first unknown, repeated or
+/// incomplete argument refuses the whole command line.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+/// The usage text, several lines, ending with a newline.
+std::string usage();
+/// "velmora " followed by the version, without a newline.
+std::string versionLine();
+/// Exit code of a refused command line or of an unusable file named on it.
+constexpr int kExitUsage = 2;

@@ -1,0 +1,79 @@
+#include "app/CommandLine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+CommandLine parse(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "velmora");
+    return parseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+} // namespace
+
+TEST(CommandLine, NoArgumentsPlaysTheGameAsItIs)
+{
+    const CommandLine plain = parse({});
+    EXPECT_EQ(plain.action, CommandLine::Action::Play);
+    EXPECT_FALSE(plain.demo);
+    EXPECT_FALSE(plain.mute);
+    EXPECT_TRUE(plain.recordPath.empty());
+    EXPECT_TRUE(plain.replayPath.empty());
+}
+
+TEST(CommandLine, ReadsEveryOptionInEitherForm)
+{
+    const CommandLine spaced = parse({"--mute", "--record", "out.txt", "--replay", "in.txt"});
+    EXPECT_EQ(spaced.action, CommandLine::Action::Play);
+    EXPECT_TRUE(spaced.mute);
+    EXPECT_FALSE(spaced.demo);
+    EXPECT_EQ(spaced.recordPath, "out.txt");
+    EXPECT_EQ(spaced.replayPath, "in.txt");
+
+    const CommandLine joined = parse({"--record=a b.txt", "--demo"});
+    EXPECT_EQ(joined.action, CommandLine::Action::Play);
+    EXPECT_TRUE(joined.demo);
+    EXPECT_EQ(joined.recordPath, "a b.txt");
+
+    // A value that looks like an option is still the value: the file is named "--mute".
+    EXPECT_EQ(parse({"--record", "--mute"}).recordPath, "--mute");
+}
+
+TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
+{
+    EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::ShowHelp);
+    EXPECT_EQ(parse({"--demo", "--version", "--bogus"}).action, CommandLine::Action::ShowVersion);
+    EXPECT_EQ(versionLine().rfind("velmora ", 0), 0u);
+    EXPECT_NE(usage().find("--replay FILE"), std::string::npos);
+}
+
+TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "velmora: unrecognised option '--bogus'"},
+        {{"-h"}, "velmora: unrecognised option '-h'"},
+        {{"table.txt"}, "velmora: unexpected argument 'table.txt'"},
+        {{"--record"}, "velmora: option '--record' needs a FILE"},
+        {{"--replay="}, "velmora: option '--replay' needs a FILE"},
+        {{"--demo", "--demo"}, "velmora: option '--demo' given more than once"},
+        {{"--mute", "--mute"}, "velmora: option '--mute' given more than once"},
+        {{"--record", "a", "--record=b"}, "velmora: option '--record' given more than once"},
+        {{"--demo", "--replay", "x"},
+         "velmora: options '--demo' and '--replay' cannot be used together"},
+        {{"--mute=yes"}, "velmora: unrecognised option '--mute=yes'"},
+    };
+    for (const Case& c : cases)
+    {
+        const CommandLine refused = parse(c.arguments);
+        EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << c.error;
+        EXPECT_EQ(refused.error, c.error);
+    }
+}
