@@ -28,7 +28,7 @@ package="$(echo dist/*.deb)"
 echo "Package: $package ($(stat -c %s "$package") bytes)"
 
 echo "== lintian"
-lintian --fail-on error --info "$package"
+lintian --fail-on error --display-info "$package"
 
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
