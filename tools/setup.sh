@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing Velmora need on Debian 12. Safe to run again:
-# it installs only the packages that are missing.
+# Installs what building, playing and testing Velmora need on Debian 12, and any further packages
+# named as arguments. Safe to run again: it installs only the packages that are missing.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
     libsfml-dev libbox2d-dev libfreetype-dev zlib1g-dev libx11-dev libxtst-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
+    "$@"
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/CommandLine.hpp"
 #include "app/DataDirectory.hpp"
 #include "app/InputState.hpp"
+#include "app/WindowIcon.hpp"
 #include "game/GameManager.hpp"
 
 #ifdef VELMORA_PROBE_X11_DISPLAY
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
 
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
                             sf::ContextSettings());
+    setWindowIcon(window, dataDirectory + "icon.png");
     GameManager game(dataDirectory);
     InputState input;
     sf::Clock clock;

@@ -28,7 +28,8 @@ GameManager::GameManager(const std::string& dataDirectory)
     debugDraw.setWorld(world);
 
     std::cout << "Fonts" << std::endl;
-    if (!font.loadFromFile(dataDirectory + "cour.ttf"))
+    fontFile = dataDirectory + "cour.ttf";
+    if (!font.loadFromFile(fontFile))
         std::cout << "Unable to load font" << std::endl;
     if (!spriteSheet.loadFromFile(dataDirectory + "spritesheet.png"))
         std::cout << "Unable to load textures" << std::endl;

@@ -114,4 +114,7 @@ private:
     {
         userData.push_back(attachUserData(object));
     }
+
+    /// The font file in the data folder; the balls and the cube load it for themselves too.
+    std::string fontFile;
 };

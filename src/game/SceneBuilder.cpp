@@ -127,7 +127,7 @@ void GameManager::buildWhiteBallAndTriggers()
 {
     const Cell& cell = kWhiteBallCell;
     whiteBall = WhiteBall(world, kWhiteBallStart, kWhiteBallRadius, kCirclePoints, &spriteSheet,
-                          cell.left, cell.top, cell.width, cell.height, false, 0);
+                          cell.left, cell.top, cell.width, cell.height, false, 0, fontFile);
     recordUserData(whiteBall);
     aimRay = Ray(world, sf::Color::Red);
     physicalObjects.push_back(&whiteBall);
@@ -147,7 +147,7 @@ void GameManager::buildPockets()
 void GameManager::buildCubeWallsAndPictures()
 {
     cube = DynamicPolygon(world, kCubeStart, kCubeRadius, kCubePoints, &spriteSheet, kCubeCell.left,
-                          kCubeCell.top, kCubeCell.width, kCubeCell.height, false, -1);
+                          kCubeCell.top, kCubeCell.width, kCubeCell.height, false, -1, fontFile);
     recordUserData(cube);
     physicalObjects.push_back(&cube);
 
@@ -198,7 +198,7 @@ void GameManager::buildBalls()
     for (const BallRow& row : kRack)
         balls.push_back(DynamicPolygon(world, row.position, kBallRadius, kCirclePoints,
                                        &spriteSheet, row.cell.left, row.cell.top, row.cell.width,
-                                       row.cell.height, true, row.number));
+                                       row.cell.height, true, row.number, fontFile));
     for (DynamicPolygon& ball : balls)
         recordUserData(ball);
 }

@@ -11,7 +11,8 @@
 
 DynamicPolygon::DynamicPolygon(b2World* world, sf::Vector2f position, float radius, int pointCount,
                                const sf::Texture* texture, int textureLeft, int textureTop,
-                               int textureWidth, int textureHeight, bool pocketable, int number)
+                               int textureWidth, int textureHeight, bool pocketable, int number,
+                               const std::string& fontFile)
     : sf::CircleShape(0.0f, 30), pocketable(pocketable), spawnPosition(position), number(number)
 {
     isDynamic = true;
@@ -54,7 +55,7 @@ DynamicPolygon::DynamicPolygon(b2World* world, sf::Vector2f position, float radi
         body->CreateFixture(&fixtureDef);
     }
 
-    if (!font.loadFromFile("assets/cour.ttf"))
+    if (!font.loadFromFile(fontFile))
         std::cout << "Unable to load font for circle" << std::endl;
 }
 

@@ -6,6 +6,8 @@
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
+#include <string>
+
 class b2World;
 
 /// A moving ball or regular polygon: the numbered balls, the cube and (as WhiteBall) the cue ball.
@@ -16,10 +18,12 @@ public:
     /// A placeholder with no body, replaced by the scene builder.
     DynamicPolygon() = default;
     /// A dynamic body at `position`: a circle of `radius` when `pointCount` is 2 or less, else a
-    /// regular polygon of `pointCount` corners on that circle, its first corner straight up.
+    /// regular polygon of `pointCount` corners on that circle, its first corner straight up. It
+    /// loads its own font from `fontFile`.
     DynamicPolygon(b2World* world, sf::Vector2f position, float radius, int pointCount,
                    const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
-                   int textureHeight, bool pocketable, int number);
+                   int textureHeight, bool pocketable, int number,
+                   const std::string& fontFile = "assets/cour.ttf");
 
     /// Draws a plain circle copy with default states; `states` is ignored.
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;

@@ -10,9 +10,9 @@ constexpr float kRestSpeed = 0.1f;
 
 WhiteBall::WhiteBall(b2World* world, sf::Vector2f position, float radius, int pointCount,
                      const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
-                     int textureHeight, bool pocketable, int number)
+                     int textureHeight, bool pocketable, int number, const std::string& fontFile)
     : DynamicPolygon(world, position, radius, pointCount, texture, textureLeft, textureTop,
-                     textureWidth, textureHeight, pocketable, number)
+                     textureWidth, textureHeight, pocketable, number, fontFile)
 {
     aimAngle = 0.0f;
 }

@@ -189,6 +189,12 @@ void GameProcess::readLoop()
     outputChanged.notify_all();
 }
 
+bool GameProcess::waitForOutputEnd(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return outputChanged.wait_for(lock, timeout, [this] { return outputClosed; });
+}
+
 bool GameProcess::waitForLine(const std::string& line, std::chrono::milliseconds timeout,
                               std::size_t fromLine)
 {

@@ -52,6 +52,9 @@ public:
     /// later. Returns false on timeout or when the output ends without it.
     bool waitForLine(const std::string& line, std::chrono::milliseconds timeout,
                      std::size_t fromLine = 0);
+    /// Waits until the child's stdout and stderr have both been read to their end. Returns
+    /// false on timeout.
+    bool waitForOutputEnd(std::chrono::milliseconds timeout);
     /// Complete stdout lines read so far.
     std::vector<std::string> lines() const;
     std::size_t lineCount() const;

@@ -42,16 +42,16 @@ const std::vector<std::string>& cleanStartupLines()
 }
 
 RunningGame::RunningGame(std::string workingDirectory, std::vector<std::string> arguments,
-                         std::vector<std::string> environment)
-    : directory(std::move(workingDirectory)), arguments(std::move(arguments)),
-      environment(std::move(environment))
+                         std::vector<std::string> environment, std::string program)
+    : directory(std::move(workingDirectory)), program(std::move(program)),
+      arguments(std::move(arguments)), environment(std::move(environment))
 {
 }
 
 ::testing::AssertionResult RunningGame::startUp()
 {
     game = std::make_unique<GameProcess>(
-        LaunchOptions{gameBinary(), directory, session.displayName(), arguments, environment});
+        LaunchOptions{program, directory, session.displayName(), arguments, environment});
     if (!game->waitForLine("done balls, gameworld created", kStartupTimeout))
         return ::testing::AssertionFailure()
                << "start-up did not finish; running: " << game->isRunning() << "\n"

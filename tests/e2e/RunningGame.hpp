@@ -23,9 +23,11 @@ const std::vector<std::string>& cleanStartupLines();
 class RunningGame
 {
 public:
+    /// Nothing starts until startUp(); `program` is the game binary, this build's by default.
     explicit RunningGame(std::string workingDirectory = sourceDirectory(),
                          std::vector<std::string> arguments = {},
-                         std::vector<std::string> environment = {});
+                         std::vector<std::string> environment = {},
+                         std::string program = gameBinary());
 
     /// Starts the binary and waits for the end of start-up, its window and the keyboard focus.
     ::testing::AssertionResult startUp();
@@ -56,6 +58,7 @@ public:
 
 private:
     std::string directory;
+    std::string program;
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
     XSession session;

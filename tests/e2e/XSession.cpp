@@ -392,3 +392,31 @@ Frame XSession::grab(WindowId window)
     XDestroyImage(image);
     return frame;
 }
+
+std::vector<unsigned long> XSession::windowIcon(WindowId window)
+{
+    // Enough for the largest icon a window manager asks for (256 x 256) with room to spare.
+    constexpr long kLongestIcon = 2 + 512 * 512;
+    const Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> icon;
+    lastXError = Success;
+    if (XGetWindowProperty(display, window, netWmIcon, 0, kLongestIcon, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr)
+    {
+        // Xlib hands 32-bit properties over as an array of longs, sign-extended to 64 bits.
+        if (type == XA_CARDINAL && format == 32)
+        {
+            const auto* values = reinterpret_cast<const long*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                icon.push_back(static_cast<unsigned long>(values[i]) & 0xffffffffUL);
+        }
+        XFree(data);
+    }
+    return icon;
+}

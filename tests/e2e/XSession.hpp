@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // Xlib stays out of this header: its macros (None, Bool, Status, ...) break other headers, such as
 // GoogleTest's, included after it.
@@ -70,6 +71,9 @@ public:
 
     /// Reads the window's pixels; an empty frame when the window is gone.
     Frame grab(WindowId window);
+    /// The window's icon as its _NET_WM_ICON property holds it: width, height, then one
+    /// 0xAARRGGBB value per pixel, row by row. Empty when the window has no icon.
+    std::vector<unsigned long> windowIcon(WindowId window);
 
 private:
     void sync();
