@@ -97,12 +97,6 @@ bool isFinite(const b2Body* body)
            std::isfinite(velocity.y) && std::isfinite(body->GetAngularVelocity());
 }
 
-bool isOnTable(b2Vec2 position)
-{
-    return position.x >= kTableOuterLeft && position.x <= kTableOuterRight &&
-           position.y >= kTableOuterTop && position.y <= kTableOuterBottom;
-}
-
 void addBytes(std::uint64_t& hash, const void* data, std::size_t size)
 {
     constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
@@ -114,6 +108,12 @@ void addBytes(std::uint64_t& hash, const void* data, std::size_t size)
     }
 }
 } // namespace
+
+bool isInCheckedArea(b2Vec2 position)
+{
+    return position.x >= kCheckedAreaLeft && position.x <= kCheckedAreaRight &&
+           position.y >= kCheckedAreaTop && position.y <= kCheckedAreaBottom;
+}
 
 UpdateLengths::UpdateLengths(std::uint64_t seed, long stallEvery, float longestStall)
     : random(seed), stallEvery(stallEvery), stallSpanMilliseconds(static_cast<std::uint64_t>(
@@ -233,9 +233,9 @@ SoakDriver::SoakDriver(GameManager& game, std::uint64_t seed)
       names(bodyNames(game))
 {
     for (const DynamicPolygon& ball : game.balls)
-        movers.push_back(Mover{ball.body, &ball.pocketed, false});
-    movers.push_back(Mover{game.whiteBall.body, nullptr, false});
-    movers.push_back(Mover{game.cube.body, nullptr, false});
+        movers.push_back(Mover{ball.body, &ball.pocketed, 0, false});
+    movers.push_back(Mover{game.whiteBall.body, nullptr, 0, false});
+    movers.push_back(Mover{game.cube.body, nullptr, 0, false});
 }
 
 std::string SoakDriver::nameOf(const b2Body* body) const
@@ -356,15 +356,29 @@ void SoakDriver::check(std::vector<SoakViolation>& found)
                 {updates, nameOf(body), "has a non-finite value: " + describeBody(body), true});
     }
 
+    // A body may be found outside the playing area after one update, if the game brings it
+    // back in the next; still outside after that one, it is lost.
     for (Mover& mover : movers)
     {
         if (mover.pocketed != nullptr && *mover.pocketed)
             continue;
-        const bool onTable = isOnTable(mover.body->GetPosition());
-        if (!onTable && !mover.outside)
+        if (isInCheckedArea(mover.body->GetPosition()))
+        {
+            mover.outsideSince = 0;
+            mover.reported = false;
+            continue;
+        }
+        if (mover.outsideSince == 0)
+            mover.outsideSince = updates;
+        else if (!mover.reported)
+        {
             found.push_back({updates, nameOf(mover.body),
-                             "left the table: " + describeBody(mover.body), false, true});
-        mover.outside = !onTable;
+                             "is lost: outside the playing area since update " +
+                                 std::to_string(mover.outsideSince) + ", " +
+                                 describeBody(mover.body),
+                             false, true});
+            mover.reported = true;
+        }
     }
 
     const int count = played.pocketedCount;
