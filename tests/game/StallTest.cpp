@@ -3,6 +3,7 @@
 #include "support/SoakDriver.hpp"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -248,3 +249,30 @@ INSTANTIATE_TEST_SUITE_P(StallEveryThirtyUpdates, StallsInRandomPlay,
                                            RandomStalls{"Seed2For20000Updates", 2, 20000}),
                          [](const ::testing::TestParamInfo<RandomStalls>& info)
                          { return std::string(info.param.name); });
+
+TEST(UpdateLength, IsTakenWholeAsOneWorldStep)
+{
+    CoutCapture capture;
+    GameManager game;
+    GameManager twin;
+    // The same motion in both: a gentle shot, the cube driven and turned, the mechanisms running.
+    for (GameManager* each : {&game, &twin})
+    {
+        for (int i = 0; i < 10; ++i)
+            each->chargeShot(true);
+        each->chargeShot(false);
+        each->applyControls(b2Vec2(1.0f, -1.0f), 5.0f, 0.0f);
+    }
+    const GameState before = captureState(game);
+    ASSERT_TRUE(isBitIdentical(before, captureState(twin)));
+
+    game.update(0.5f);
+    twin.world->Step(0.5f, 7, 7);
+
+    const GameState updated = captureState(game);
+    const GameState stepped = captureState(twin);
+    EXPECT_TRUE(isBitIdentical(updated, stepped)) << firstDifference(updated, stepped);
+    // The step had work to do: the cue ball rolled on, the cube drove off.
+    EXPECT_GT(game.whiteBall.body->GetPosition().x, -2.5f);
+    EXPECT_GT(game.cube.body->GetPosition().x, 0.3f);
+}
