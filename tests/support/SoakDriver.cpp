@@ -97,6 +97,19 @@ bool isFinite(const b2Body* body)
            std::isfinite(velocity.y) && std::isfinite(body->GetAngularVelocity());
 }
 
+/// The playing area, bounded by the walls' inner faces, metres. Written out here rather than
+/// taken from the game, so that the checks do not share a mistake with what they check.
+constexpr float kCheckedAreaLeft = -3.875f;
+constexpr float kCheckedAreaRight = 3.875f;
+constexpr float kCheckedAreaTop = -2.875f;
+constexpr float kCheckedAreaBottom = 0.875f;
+
+bool isInCheckedArea(b2Vec2 position)
+{
+    return position.x >= kCheckedAreaLeft && position.x <= kCheckedAreaRight &&
+           position.y >= kCheckedAreaTop && position.y <= kCheckedAreaBottom;
+}
+
 void addBytes(std::uint64_t& hash, const void* data, std::size_t size)
 {
     constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
@@ -108,12 +121,6 @@ void addBytes(std::uint64_t& hash, const void* data, std::size_t size)
     }
 }
 } // namespace
-
-bool isInCheckedArea(b2Vec2 position)
-{
-    return position.x >= kCheckedAreaLeft && position.x <= kCheckedAreaRight &&
-           position.y >= kCheckedAreaTop && position.y <= kCheckedAreaBottom;
-}
 
 UpdateLengths::UpdateLengths(std::uint64_t seed, long stallEvery, float longestStall)
     : random(seed), stallEvery(stallEvery), stallSpanMilliseconds(static_cast<std::uint64_t>(
@@ -376,7 +383,7 @@ void SoakDriver::check(std::vector<SoakViolation>& found)
                              "is lost: outside the playing area since update " +
                                  std::to_string(mover.outsideSince) + ", " +
                                  describeBody(mover.body),
-                             false, true});
+                             false});
             mover.reported = true;
         }
     }

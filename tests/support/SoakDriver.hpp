@@ -16,16 +16,6 @@ class b2Body;
 /// The update length of steady play at 60 updates per second, seconds.
 constexpr float kSoakTimeStep = 1.0f / 60.0f;
 
-/// The playing area, bounded by the walls' inner faces, metres. Written out here rather than
-/// taken from the game, so that the checks do not share a mistake with what they check.
-constexpr float kCheckedAreaLeft = -3.875f;
-constexpr float kCheckedAreaRight = 3.875f;
-constexpr float kCheckedAreaTop = -2.875f;
-constexpr float kCheckedAreaBottom = 0.875f;
-
-/// Whether `position` lies inside the playing area or on its edge.
-bool isInCheckedArea(b2Vec2 position);
-
 /// Update lengths as main passes them: 1/60 s in steady play and, now and then, the whole time
 /// of a stall (the window dragged, the machine busy) in one update. Seeded, so a run repeats with
 /// its stalls.
@@ -57,9 +47,6 @@ struct SoakViolation
     std::string detail;
     /// A non-finite value spreads through the world, so play cannot go on meaningfully after it.
     bool fatal = false;
-    /// A ball in play, the cue ball or the cube outside the playing area after two updates in
-    /// a row: lost to the player.
-    bool lost = false;
 
     std::string describe() const;
 };
