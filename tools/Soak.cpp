@@ -1,7 +1,8 @@
 // Plays the game for a long time with seeded random controls and checks it after every update.
-// Reports progress, every check that failed, the resident memory after the first minute of play
-// and at the end, the peak, and a hash of the final state (equal hashes for equal seeds and
-// update counts show that a run repeats exactly).
+// Reports progress, every check that failed, how often the game put back a body that a step had
+// left outside the playing area, the resident memory after the first minute of play and at the
+// end, the peak, and a hash of the final state (equal hashes for equal seeds and update counts
+// show that a run repeats exactly).
 //
 //     xvfb-run -a build/tools/velmora-soak [--seed N] [--updates N] [--progress N]
 //                                          [--new-game-every N] [--stall-every N]
@@ -154,6 +155,7 @@ int main(int argc, char** argv)
     long earlierShots = 0;
     long earlierFullPowerShots = 0;
     long earlierPocketed = 0;
+    long long earlierStrayReturns = 0;
 
     const long rssAtStart = statusKilobytes("VmRSS");
     long rssAtOneMinute = -1;
@@ -175,6 +177,7 @@ int main(int argc, char** argv)
             earlierShots += driver->shotsFired();
             earlierFullPowerShots += driver->fullPowerShots();
             earlierPocketed += game->pocketedCount;
+            earlierStrayReturns += game->strayReturns;
             // The old game goes first: only one world exists at a time, as in the game itself.
             driver.reset();
             game.reset();
@@ -232,6 +235,8 @@ int main(int argc, char** argv)
            << std::endl;
     if (options.stallEvery > 0)
         report << "stalls " << earlierStalls + lengths->stallCount() << std::endl;
+    report << "bodies put back after leaving the playing area "
+           << earlierStrayReturns + game->strayReturns << std::endl;
     report << "VmRSS after building the game " << rssAtStart << " kB" << std::endl;
     if (rssAtOneMinute >= 0)
     {

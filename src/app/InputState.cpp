@@ -32,6 +32,13 @@ void InputState::release(sf::Keyboard::Key key)
         derive();
 }
 
+void InputState::releaseAll()
+{
+    a = d = w = s = q = e = false;
+    left = right = space = false;
+    derive();
+}
+
 bool InputState::setHeld(sf::Keyboard::Key key, bool held)
 {
     switch (key)

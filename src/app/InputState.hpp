@@ -12,6 +12,9 @@ public:
     bool press(sf::Keyboard::Key key);
     /// Acts on a key release; every key outside the key table is ignored.
     void release(sf::Keyboard::Key key);
+    /// Lets go of every held key at once, for when the window loses the focus: keys released
+    /// in another window never send the game their release.
+    void releaseAll();
 
     bool isSpaceHeld() const { return space; }
     /// The cube's velocity, each component -1, 0 or +1 m/s.

@@ -74,6 +74,8 @@ int main(int argc, char** argv)
             }
             else if (event.type == sf::Event::KeyReleased)
                 input.release(event.key.code);
+            else if (event.type == sf::Event::LostFocus)
+                input.releaseAll();
         }
 
         // Paced update: at most once per pass, with the whole time since the last one.

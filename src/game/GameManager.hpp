@@ -95,6 +95,9 @@ public:
     std::vector<std::unique_ptr<BodyUserData>> userData;
     /// The pocketed count the score text was last written with; -1 until the first update.
     int shownPocketedCount = -1;
+    /// Times a ball in play, the cue ball or the cube ended a world step outside the playing
+    /// area and was put back at its start. Play never reads it; tools report it.
+    long long strayReturns = 0;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
@@ -109,6 +112,9 @@ private:
     void buildPockets();
     void buildCubeWallsAndPictures();
     void buildBalls();
+    /// Asks every ball in play, the cue ball and the cube that lies outside the playing area
+    /// for a respawn, which its own update carries out later in the same update.
+    void sendStraysBack();
     /// Gives `object`'s body its user-data record; only once the object sits at its final address.
     template <class Object> void recordUserData(Object& object)
     {

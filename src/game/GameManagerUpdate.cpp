@@ -1,4 +1,5 @@
 #include "game/GameManager.hpp"
+#include "game/PlayingArea.hpp"
 
 #include <box2d/b2_world.h>
 
@@ -65,6 +66,7 @@ void GameManager::applyControls(b2Vec2 move, float rotation, float aimDelta)
 void GameManager::update(float dt)
 {
     world->Step(dt, solverIterations, solverIterations);
+    sendStraysBack();
 
     int liveCount = 0;
     for (DynamicPolygon& ball : balls)
@@ -97,4 +99,24 @@ void GameManager::update(float dt)
 
     if (debugDrawEnabled)
         debugDraw.clear();
+}
+
+void GameManager::sendStraysBack()
+{
+    // One long step, after a stall, can carry a body through a wall, and nothing on the far side
+    // would ever bring it back. Such a body is put back at its start, as a pocketed cue ball is.
+    auto sendBackIfOutside = [this](DynamicPolygon& object)
+    {
+        if (isInPlayingArea(object.body->GetPosition()))
+            return;
+        object.respawnPending = true;
+        ++strayReturns;
+    };
+    for (DynamicPolygon& ball : balls)
+    {
+        if (!ball.pocketed)
+            sendBackIfOutside(ball);
+    }
+    sendBackIfOutside(whiteBall);
+    sendBackIfOutside(cube);
 }

@@ -63,7 +63,8 @@ const BallRow kRack[] = {
     {5, {2.6f, -1.55f}, ballCell(5)},
 };
 
-/// Left, right, bottom, top. Their inner faces bound the 7.75 x 3.75 m playing area.
+/// Left, right, bottom, top. Their inner faces bound the 7.75 x 3.75 m playing area
+/// (game/PlayingArea.hpp).
 const WallRow kWalls[] = {
     {{-4.0f, -1.0f}, {0.25f, 4.25f}, {0, 0, 30, 528}},
     {{4.0f, -1.0f}, {0.25f, 4.25f}, {994, 0, 30, 528}},

@@ -83,7 +83,10 @@ void Trapdoor::update()
     setPosition(position.x, position.y);
     setRotation(movingBody->GetAngle() * kRadiansToDegrees);
 
-    ++updateCount;
+    // Only reaching the delay matters, so the count stops there: shut for years, it would
+    // otherwise overflow.
+    if (updateCount < kReleaseUpdates)
+        ++updateCount;
     if (updateCount >= kReleaseUpdates && !closing)
     {
         revoluteJoint->EnableMotor(true);

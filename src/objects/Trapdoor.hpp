@@ -27,7 +27,8 @@ public:
     /// Owned by the world.
     b2RevoluteJoint* revoluteJoint = nullptr;
     b2RevoluteJointDef revoluteJointDef;
-    /// Updates since the last activation or since the motor was last switched on.
+    /// Updates since the last activation or since the motor was last switched on, counted up
+    /// to the release delay of 5 and no further.
     int updateCount = 0;
     /// True while not activated.
     bool closing = true;

@@ -87,6 +87,33 @@ TEST(InputState, SpaceIsHeldFromPressToRelease)
     EXPECT_FALSE(input.isSpaceHeld());
 }
 
+TEST(InputState, LosingTheFocusLetsGoOfEveryHeldKey)
+{
+    // One key of each pair at a time, so that any key left held shows in the controls.
+    for (std::initializer_list<Key> keys :
+         {std::initializer_list<Key>{Key::A, Key::W, Key::Q, Key::Left, Key::Space},
+          std::initializer_list<Key>{Key::D, Key::S, Key::E, Key::Right}})
+    {
+        SCOPED_TRACE(::testing::Message() << "first key " << *keys.begin());
+        InputState input = holding(keys);
+        ASSERT_NE(input.getMove(), b2Vec2(0.0f, 0.0f));
+        input.releaseAll();
+        EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+        EXPECT_EQ(input.getRotation(), 0.0f);
+        EXPECT_EQ(input.getAimDelta(), 0.0f);
+        EXPECT_FALSE(input.isSpaceHeld());
+
+        // Nothing comes back with the focus: a late release of a key already let go changes
+        // nothing, and a key acts again once pressed again.
+        input.release(*keys.begin());
+        EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+        input.press(Key::S);
+        EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 1.0f));
+        EXPECT_EQ(input.getRotation(), 0.0f);
+        EXPECT_EQ(input.getAimDelta(), 0.0f);
+    }
+}
+
 TEST(InputState, TabAsksForTheOverlayOnEveryPressAndIsNeverHeld)
 {
     InputState input;

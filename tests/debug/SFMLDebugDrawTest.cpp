@@ -75,6 +75,28 @@ TEST_F(SFMLDebugDrawTest, DrawsFixturesWhereTheirBodiesAre)
     EXPECT_NE(frame.getPixel(25, 50), sf::Color::White);
     EXPECT_NE(frame.getPixel(75, 56), sf::Color::White);
     EXPECT_EQ(frame.getPixel(50, 10), sf::Color::White);
-    // The fill is opaque, though the engine's fill colours are half transparent.
-    EXPECT_EQ(frame.getPixel(25, 50).a, 255);
+
+    // Each fill carries the engine's colour for its body's state, opaque: (0.5, 0.9, 0.5) for a
+    // static body, (0.9, 0.7, 0.7) for an awake one.
+    ASSERT_EQ(overlay.drawer.arrays.size(), 3u);
+    struct Fill
+    {
+        sf::PrimitiveType type;
+        sf::Color colour;
+    };
+    const Fill fills[] = {{sf::Quads, sf::Color(127, 229, 127, 255)},
+                          {sf::TriangleFan, sf::Color(229, 178, 178, 255)}};
+    for (const Fill& fill : fills)
+    {
+        int found = 0;
+        for (const sf::VertexArray& array : overlay.drawer.arrays)
+        {
+            if (array.getPrimitiveType() != fill.type)
+                continue;
+            ++found;
+            for (std::size_t i = 0; i < array.getVertexCount(); ++i)
+                EXPECT_EQ(array[i].color, fill.colour) << "vertex " << i;
+        }
+        EXPECT_EQ(found, 1);
+    }
 }

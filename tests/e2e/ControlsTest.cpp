@@ -104,6 +104,53 @@ TEST(Cube, DrivenUpAndLeftReachesTheTopLeftPocketAndIsSentBackToItsStart)
     EXPECT_TRUE(game.closeCleanly());
 }
 
+TEST(Focus, KeysLetGoOfInAnotherWindowStopTheCubeAndFireTheCharge)
+{
+    RunningGame game;
+    ASSERT_TRUE(game.startUp());
+    const auto [aimed, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown);
+    // Beside the game's window (1200 x 900 at the screen's top-left), so it hides none of it.
+    const WindowId other = game.x().openOtherWindow(1208, 912);
+    ASSERT_NE(other, 0u);
+
+    // The cube drives towards the top-left pocket, which it reaches in about four seconds, and
+    // a shot charges.
+    const std::size_t from = game.process().lineCount();
+    game.x().pressKey(XK_w);
+    game.x().pressKey(XK_a);
+    game.x().pressKey(XK_space);
+    ASSERT_TRUE(game.process().waitForLine("Charging... 0.05", kEffectTimeout, from))
+        << game.trace();
+
+    // The player switches to the other window and lets go of the keys there, so the game never
+    // sees them released; then comes back.
+    ASSERT_TRUE(game.x().moveFocus(other));
+    game.x().releaseKey(XK_w);
+    game.x().releaseKey(XK_a);
+    game.x().releaseKey(XK_space);
+    ASSERT_TRUE(game.x().moveFocus(game.window()));
+
+    // The charge was fired: the white ball leaves its spot, and charging stops.
+    const PixelRect ballTop = RunningGame::worldArea(aimed, -2.9f, -1.15f, -2.6f, -1.05f);
+    const auto [later, ballLeft] = game.grabUntil(
+        [&](const Frame& frame) { return frame.countDifferences(aimed, ballTop) > 100; },
+        kEffectTimeout);
+    EXPECT_TRUE(ballLeft) << "the charged shot was not fired\n" << game.trace();
+    const std::size_t settled = game.process().lineCount();
+    std::this_thread::sleep_for(milliseconds(500));
+    const std::vector<std::string> lines = game.process().lines();
+    EXPECT_EQ(chargingValues(lines, settled).size(), 0u) << game.trace();
+    EXPECT_EQ(findLine(lines, "Charged! 1", settled), lines.size()) << game.trace();
+
+    // The cube stopped: it never reaches the pocket.
+    EXPECT_FALSE(
+        game.process().waitForLine("pocket sensor handling, pocketed -1", seconds(8), from))
+        << game.trace();
+
+    EXPECT_TRUE(game.closeCleanly());
+}
+
 TEST(Overlay, TabDrawsThePhysicsShapesOverTheTableAndTabAgainRemovesThem)
 {
     RunningGame game;

@@ -291,6 +291,43 @@ bool XSession::focus(WindowId window)
     return lastXError == Success && focused == window;
 }
 
+WindowId XSession::openOtherWindow(int x, int y)
+{
+    lastXError = Success;
+    const int screen = DefaultScreen(display);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 64, 64, 0,
+                            BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, "Other application");
+    XMapWindow(display, window);
+    sync();
+    if (lastXError != Success)
+        return None;
+    // With no window manager the map is immediate, but only a viewable window can take the focus.
+    const auto deadline = std::chrono::steady_clock::now() + kServerStartTimeout;
+    for (;;)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            return window;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return None;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+bool XSession::moveFocus(WindowId window)
+{
+    lastXError = Success;
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    sync();
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    return lastXError == Success && focused == window;
+}
+
 void XSession::pressKey(unsigned long keysym)
 {
     const KeyCode code = XKeysymToKeycode(display, keysym);

@@ -55,6 +55,13 @@ public:
     /// pixels off the screen cannot be read), raises it, gives it the keyboard focus and moves
     /// the pointer to its centre. Returns false if the server refused.
     bool focus(WindowId window);
+    /// Maps a plain 64 x 64 window of the session's own at (x, y) on the screen, standing for
+    /// another application's window; returns 0 if the server refused. It lives as long as the
+    /// session.
+    WindowId openOtherWindow(int x, int y);
+    /// Moves the keyboard focus to `window` and nothing else, as when the user switches windows:
+    /// no window is moved or raised and the pointer stays. Returns false if it did not take.
+    bool moveFocus(WindowId window);
 
     void pressKey(unsigned long keysym);
     void releaseKey(unsigned long keysym);

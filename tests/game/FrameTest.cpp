@@ -41,8 +41,56 @@ protected:
         return target.getTexture().copyToImage();
     }
 
+    /// The table picture alone, as the game's view shows it.
+    sf::Image drawTableOnly()
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(kWidth, kHeight));
+        target.clear(sf::Color::White);
+        target.setView(game->view);
+        target.draw(game->table, sf::RenderStates::Default);
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+
     std::unique_ptr<GameManager> game;
 };
+
+/// The pixels showing the world rectangle from (left, top) to (right, bottom) metres.
+struct PixelArea
+{
+    sf::Vector2u from;
+    sf::Vector2u to;
+};
+
+PixelArea areaOf(float left, float top, float right, float bottom)
+{
+    return {pixelAt(left, top), pixelAt(right, bottom)};
+}
+
+PixelArea areaOf(const sf::FloatRect& bounds)
+{
+    return areaOf(bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height);
+}
+
+template <class Condition>
+unsigned int countPixels(const sf::Image& frame, const PixelArea& area, Condition condition)
+{
+    unsigned int count = 0;
+    for (unsigned int y = area.from.y; y < area.to.y; ++y)
+    {
+        for (unsigned int x = area.from.x; x < area.to.x; ++x)
+            count += condition(frame.getPixel(x, y), x, y) ? 1 : 0;
+    }
+    return count;
+}
+
+unsigned int differingPixels(const sf::Image& a, const sf::Image& b, const PixelArea& area)
+{
+    return countPixels(a, area,
+                       [&](sf::Color colour, unsigned int x, unsigned int y)
+                       { return colour != b.getPixel(x, y); });
+}
 
 bool isRed(sf::Color colour)
 {
@@ -121,4 +169,87 @@ TEST_F(FrameTest, OverlayIsDrawnOverEverythingWhenSwitchedOn)
     EXPECT_NE(plain.getPixel(ball.x, ball.y), withOverlay.getPixel(ball.x, ball.y));
     const sf::Vector2u radius = pixelAt(-2.65f, -1.0f);
     EXPECT_TRUE(redInColumn(withOverlay, radius.x, radius.y - 1, radius.y + 1));
+}
+
+TEST_F(FrameTest, APocketedBallIsNoLongerDrawn)
+{
+    // Ball 5, at the back corner of the rack. Pocketed, it is no longer brought up to date, so
+    // its shape stays where it was drawn.
+    DynamicPolygon& ball = game->balls[14];
+    ASSERT_EQ(ball.number, 5);
+    const sf::Vector2f drawnAt = ball.getPosition();
+    const PixelArea insideTheBall =
+        areaOf(drawnAt.x - 0.08f, drawnAt.y - 0.08f, drawnAt.x + 0.08f, drawnAt.y + 0.08f);
+    const sf::Image cloth = drawTableOnly();
+    const sf::Image inPlay = drawFrame();
+
+    ball.body->SetTransform(b2Vec2(-3.75f, -2.75f), 0.0f);
+    {
+        CoutCapture quiet;
+        game->update(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(ball.pocketed);
+    ASSERT_EQ(ball.getPosition(), drawnAt);
+    const sf::Image pocketed = drawFrame();
+
+    const unsigned int pixels =
+        (insideTheBall.to.x - insideTheBall.from.x) * (insideTheBall.to.y - insideTheBall.from.y);
+    EXPECT_GT(differingPixels(inPlay, cloth, insideTheBall), pixels / 2);
+    EXPECT_EQ(differingPixels(pocketed, cloth, insideTheBall), 0u);
+}
+
+TEST_F(FrameTest, MasksCoverTheSpinnerArmsReachingOverTheWalls)
+{
+    const sf::Image frame = drawFrame();
+    const sf::Color blue(0, 0, 255);
+    const sf::Color grey(127, 127, 127);
+    // Spinner 1 at (2.85, -2.85) stands its second arm upright over the top wall; spinner 2 at
+    // (3.85, -1.85) lays its first arm across the right wall.
+    const struct
+    {
+        const char* name;
+        float x;
+        float y;
+        sf::Color colour;
+    } points[] = {
+        {"spinner 1 on the table", 2.85f, -2.5f, blue},
+        {"spinner 1 above the top wall", 2.85f, -3.3f, grey},
+        {"spinner 2 on the table", 3.5f, -1.85f, blue},
+        {"spinner 2 right of the right wall", 4.3f, -1.85f, grey},
+    };
+    for (const auto& point : points)
+    {
+        const sf::Vector2u pixel = pixelAt(point.x, point.y);
+        EXPECT_EQ(frame.getPixel(pixel.x, pixel.y), point.colour) << point.name;
+    }
+}
+
+TEST_F(FrameTest, TextsAndTheChargeBarLieOverTheMasks)
+{
+    // As on every update main makes: the bar shows no charge.
+    game->chargeShot(false);
+    const sf::Image empty = drawFrame();
+    const sf::Color grey(127, 127, 127);
+    const auto dark = [](sf::Color colour, unsigned int, unsigned int)
+    { return colour.r < 64 && colour.g < 64 && colour.b < 64; };
+    const auto notGrey = [&](sf::Color colour, unsigned int, unsigned int)
+    { return colour != grey; };
+
+    // Black glyphs on the grey below the table.
+    EXPECT_GT(countPixels(empty, areaOf(game->scoreText.getGlobalBounds()), dark), 100u);
+    EXPECT_GT(countPixels(empty, areaOf(game->helpText.getGlobalBounds()), dark), 300u);
+
+    // The empty bar shows its picture, and a charge fills it from the left.
+    const PixelArea bar = areaOf(game->chargeBarBackground.getGlobalBounds());
+    const unsigned int barPixels = (bar.to.x - bar.from.x) * (bar.to.y - bar.from.y);
+    EXPECT_GT(countPixels(empty, bar, notGrey), barPixels / 2);
+    {
+        CoutCapture quiet;
+        for (int i = 0; i < 50; ++i)
+            game->chargeShot(true);
+    }
+    const sf::Image charged = drawFrame();
+    const PixelArea filled = areaOf(game->chargeBar.getGlobalBounds());
+    const unsigned int filledPixels = (filled.to.x - filled.from.x) * (filled.to.y - filled.from.y);
+    EXPECT_GT(differingPixels(charged, empty, filled), filledPixels / 4);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -140,7 +141,15 @@ TEST_F(GameManagerTest, BuildsTheSceneInItsContainers)
         const sf::IntRect cell = n <= 8 ? sf::IntRect(128 * (n - 1), 528, 128, 128)
                                         : sf::IntRect(128 * (n - 9), 656, 128, 128);
         EXPECT_EQ(ball.getTextureRect(), cell) << "ball " << n;
+        EXPECT_EQ(ball.getTexture(), &game->spriteSheet) << "ball " << n;
     }
+    const sf::Shape* const sheetPictures[] = {
+        &game->whiteBall, &game->cube,      &game->blocks[0], &game->blocks[1],
+        &game->blocks[2], &game->blocks[3], &game->table,     &game->chargeBarBackground,
+        &game->chargeBar,
+    };
+    for (std::size_t i = 0; i < std::size(sheetPictures); ++i)
+        EXPECT_EQ(sheetPictures[i]->getTexture(), &game->spriteSheet) << "picture " << i;
     EXPECT_EQ(game->balls[0].body->GetPosition(), b2Vec2(1.5f, -1.0f));
     EXPECT_EQ(game->balls[4].body->GetPosition(), b2Vec2(2.05f, -1.0f));
 
@@ -281,6 +290,30 @@ TEST_F(GameManagerTest, FullChargeIsReachedOnTheHundredAndFirstUpdate)
     game->chargeShot(false);
     EXPECT_NEAR(game->whiteBall.body->GetLinearVelocity().x, 1.0f / game->whiteBall.body->GetMass(),
                 1e-4);
+}
+
+TEST_F(GameManagerTest, ACueBallLeftAtRestWithNoChargeFallsAsleepAndStaysAsleep)
+{
+    // Every update at rest without Space passes through the release branch; with no charge it
+    // must leave the ball alone, or it would wake the ball again and again.
+    const auto updateHandsOff = [this]
+    {
+        game->chargeShot(false);
+        game->applyControls(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f);
+        game->update(kStep);
+    };
+    int updates = 0;
+    while (game->whiteBall.body->IsAwake() && updates < 90)
+    {
+        updateHandsOff();
+        ++updates;
+    }
+    ASSERT_FALSE(game->whiteBall.body->IsAwake()) << "still awake after " << updates;
+    for (int i = 0; i < 60; ++i)
+    {
+        updateHandsOff();
+        ASSERT_FALSE(game->whiteBall.body->IsAwake()) << "woken " << i + 1 << " updates later";
+    }
 }
 
 TEST_F(GameManagerTest, AMovingCueBallFreezesTheCharge)

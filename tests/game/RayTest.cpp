@@ -53,9 +53,13 @@ TEST_F(RayTest, RunsTenMetresWhenNothingIsInTheWay)
 
 TEST_F(RayTest, StopsAtTheNearestSurfaceWhateverTheCreationOrder)
 {
+    // The world lists its bodies newest first, so the walls the ray crosses come in the order
+    // 3, 2, 4: the nearest is neither the first nor the last one met.
     const Block far = wallAt(4.0f);
     const Block near = wallAt(2.0f);
+    const Block between = wallAt(3.0f);
     const Block behind = wallAt(-1.0f);
+    ASSERT_EQ(world.GetBodyList()->GetNext(), between.body);
     ray.update(sf::Vector2f(0.0f, 0.0f));
     EXPECT_NEAR(end().x, 1.9f, 1e-5);
     EXPECT_NEAR(end().y, 0.0f, 1e-5);

@@ -3,6 +3,7 @@
 #include "support/SoakDriver.hpp"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -48,6 +49,16 @@ void PrintTo(const Fault& fault, std::ostream* out)
 class SoakChecks : public ::testing::TestWithParam<Fault>
 {
 };
+
+/// Loses `object` outside the playing area for good: its start is moved out with it, so every
+/// respawn puts it back out there. The first update that finds it outside is allowed for.
+void loseOffTheTable(DynamicPolygon& object, b2Vec2 where, SoakDriver& driver)
+{
+    object.spawnPosition = sf::Vector2f(where.x, where.y);
+    object.body->SetTransform(where, 0.0f);
+    const std::vector<SoakViolation> first = driver.play(kHandsOff);
+    EXPECT_TRUE(first.empty()) << describeAll(first);
+}
 } // namespace
 
 TEST(SoakPlay, KeepsEveryBodyFiniteAndOnTheTableForFiftyThousandUpdates)
@@ -60,6 +71,8 @@ TEST(SoakPlay, KeepsEveryBodyFiniteAndOnTheTableForFiftyThousandUpdates)
 
     ASSERT_FALSE(violation.has_value()) << violation->describe();
     EXPECT_EQ(driver.updatesPlayed(), kUpdates);
+    // Steady play never carries anything out of the playing area.
+    EXPECT_EQ(game.strayReturns, 0);
     // The run really played: many shots, some at full power, and most of the rack pocketed.
     EXPECT_GE(driver.shotsFired(), 50);
     EXPECT_GE(driver.fullPowerShots(), 10);
@@ -97,18 +110,40 @@ TEST_P(SoakChecks, BlameTheRightBodyInTheUpdateAfterTheFault)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SoakChecks,
-    ::testing::Values(Fault{"BallBeyondTheRightWall",
-                            [](GameManager& game, SoakDriver&)
-                            { game.balls[0].body->SetTransform(b2Vec2(4.5f, -1.0f), 0.0f); },
+    ::testing::Values(Fault{"BallLostBeyondTheRightWall",
+                            [](GameManager& game, SoakDriver& driver)
+                            { loseOffTheTable(game.balls[0], b2Vec2(4.5f, -1.0f), driver); },
                             "ball 9", false},
-                      Fault{"CueBallBelowTheBottomWall",
-                            [](GameManager& game, SoakDriver&)
-                            { game.whiteBall.body->SetTransform(b2Vec2(-2.75f, 1.5f), 0.0f); },
+                      Fault{"CueBallLostBelowTheBottomWall",
+                            [](GameManager& game, SoakDriver& driver)
+                            { loseOffTheTable(game.whiteBall, b2Vec2(-2.75f, 1.5f), driver); },
                             "cue ball", false},
-                      Fault{"CubeAboveTheTopWall",
-                            [](GameManager& game, SoakDriver&)
-                            { game.cube.body->SetTransform(b2Vec2(0.0f, -3.5f), 0.0f); },
+                      Fault{"CubeLostAboveTheTopWall",
+                            [](GameManager& game, SoakDriver& driver)
+                            { loseOffTheTable(game.cube, b2Vec2(0.0f, -3.5f), driver); },
                             "cube", false},
+                      // Between the wall's inner face and its centre line, out of the playing
+                      // area; with its collisions off, so that the wall does not push it back.
+                      Fault{"CubeLostInsideTheLeftWall",
+                            [](GameManager& game, SoakDriver& driver)
+                            {
+                                b2Filter none;
+                                none.categoryBits = 0;
+                                none.maskBits = 0;
+                                game.cube.body->GetFixtureList()->SetFilterData(none);
+                                loseOffTheTable(game.cube, b2Vec2(-3.95f, -1.0f), driver);
+                            },
+                            "cube", false},
+                      // Brought back by the end of the update after the one that found it out.
+                      Fault{"BallBackInTheNextUpdate",
+                            [](GameManager& game, SoakDriver& driver)
+                            {
+                                DynamicPolygon& ball = game.balls[0];
+                                const sf::Vector2f rackSpot = ball.spawnPosition;
+                                loseOffTheTable(ball, b2Vec2(4.5f, -1.0f), driver);
+                                ball.spawnPosition = rackSpot;
+                            },
+                            "", false},
                       // A sleeping body keeps a velocity that does not wake it, so the step leaves
                       // the NaN where it is instead of handing it to the broad-phase.
                       Fault{"SleepingBallWithANonFiniteVelocity",

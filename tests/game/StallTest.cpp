@@ -3,17 +3,20 @@
 #include "support/SoakDriver.hpp"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 // After a stall main passes the whole elapsed time to one update, unclamped, and the world takes
-// it as one step. At high speeds such a step may carry balls through walls, so these tests do not
-// require the balls to stay on the table: they print where the balls ended up and require only
-// what must hold whatever the step length: every value finite, and a game that goes on.
+// it as one step. Such a step may carry a body through a wall; the game then puts it back at its
+// start. Whatever the step length, every value stays finite, nothing is lost off the table, and
+// the game goes on.
 
 namespace
 {
@@ -127,36 +130,10 @@ SoakControls handsOff()
     return kHandsOff;
 }
 
-/// Where the balls in play, the cue ball and the cube are, those off the table first.
-std::string whereTheBallsAre(const GameManager& game)
-{
-    std::ostringstream off;
-    std::ostringstream on;
-    int offCount = 0;
-    auto place = [&](const std::string& name, const b2Body* body)
-    {
-        const b2Vec2 p = body->GetPosition();
-        const bool onTable = p.x >= kTableOuterLeft && p.x <= kTableOuterRight &&
-                             p.y >= kTableOuterTop && p.y <= kTableOuterBottom;
-        std::ostringstream& out = onTable ? on : off;
-        out << " " << name << " (" << p.x << ", " << p.y << ")";
-        offCount += onTable ? 0 : 1;
-    };
-    for (const DynamicPolygon& ball : game.balls)
-    {
-        if (!ball.pocketed)
-            place("ball " + std::to_string(ball.number), ball.body);
-    }
-    place("cue ball", game.whiteBall.body);
-    place("cube", game.cube.body);
-    return std::to_string(offCount) + " off the table:" + off.str() +
-           "; pocketed: " + std::to_string(game.pocketedCount) + "; on the table:" + on.str();
-}
-
-void expectNothingFatal(const std::vector<SoakViolation>& found)
+void expectNoViolation(const std::vector<SoakViolation>& found)
 {
     for (const SoakViolation& violation : found)
-        EXPECT_FALSE(violation.fatal) << violation.describe();
+        ADD_FAILURE() << violation.describe();
 }
 
 void PrintTo(const StallCase& stall, std::ostream* out)
@@ -169,7 +146,7 @@ class Stall : public ::testing::TestWithParam<StallCase>
 };
 } // namespace
 
-TEST_P(Stall, LeavesEveryValueFiniteAndTheGamePlayable)
+TEST_P(Stall, LosesNothingAndLeavesTheGamePlayable)
 {
     const StallCase& stall = GetParam();
     CoutCapture capture;
@@ -177,37 +154,24 @@ TEST_P(Stall, LeavesEveryValueFiniteAndTheGamePlayable)
     SoakDriver driver(game, 0);
     ASSERT_NO_FATAL_FAILURE(stall.leadUp(driver));
 
-    const std::vector<SoakViolation> atStall = driver.play(stall.during(), stall.seconds);
-    expectNothingFatal(atStall);
-    std::cerr << "[ stall    ] " << stall.name << ", right after the " << stall.seconds
-              << " s update: " << whereTheBallsAre(game) << std::endl;
-    for (const SoakViolation& violation : atStall)
-        std::cerr << "[ stall    ]   " << violation.describe() << std::endl;
-
-    for (int i = 0; i < kUpdatesAfterStall; ++i)
-    {
-        const std::vector<SoakViolation> found = driver.play(kHandsOff);
-        expectNothingFatal(found);
-        for (const SoakViolation& violation : found)
-            std::cerr << "[ stall    ]   later, " << violation.describe() << std::endl;
-        if (HasFatalFailure() || HasNonfatalFailure())
-            return;
-    }
-    std::cerr << "[ stall    ] " << stall.name << ", " << kUpdatesAfterStall
-              << " updates later: " << whereTheBallsAre(game) << std::endl;
+    expectNoViolation(driver.play(stall.during(), stall.seconds));
+    for (int i = 0; i < kUpdatesAfterStall && !HasFailure(); ++i)
+        expectNoViolation(driver.play(kHandsOff));
+    if (HasFailure())
+        return;
 
     // The game goes on: once the cue ball rests, a charged shot fires it again.
     int waited = 0;
     while (!game.whiteBall.isAtRest() && waited < kUpdatesToRest)
     {
-        expectNothingFatal(driver.play(kHandsOff));
+        expectNoViolation(driver.play(kHandsOff));
         ++waited;
     }
     ASSERT_TRUE(game.whiteBall.isAtRest());
     const long shotsBefore = driver.shotsFired();
     for (int i = 0; i < 30; ++i)
-        expectNothingFatal(driver.play(spaceHeld()));
-    expectNothingFatal(driver.play(kHandsOff));
+        expectNoViolation(driver.play(spaceHeld()));
+    expectNoViolation(driver.play(kHandsOff));
     EXPECT_EQ(driver.shotsFired(), shotsBefore + 1);
     EXPECT_FALSE(game.whiteBall.isAtRest());
 }
@@ -231,32 +195,84 @@ INSTANTIATE_TEST_SUITE_P(
                   cubeTurningUpAndLeft, 5.0f}),
     [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
-TEST(StallsInRandomPlay, KeepEveryValueFiniteAndTheScoreSound)
+namespace
 {
-    // Random play with a stall of 0.1 to 5 s about every half second of play, far more often
-    // than any player sees one. Bodies carried off the table are printed; anything else the
-    // checks find fails the test.
-    constexpr std::uint64_t kSeed = 2;
-    constexpr long kStallEvery = 30;
-    constexpr long kUpdates = 20000;
+/// Random play with a stall of 0.1 to 5 s about every half second of play, far more often than
+/// any player sees one.
+constexpr long kRandomStallEvery = 30;
+
+struct RandomStalls
+{
+    const char* name;
+    std::uint64_t seed;
+    long updates;
+};
+
+void PrintTo(const RandomStalls& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+class StallsInRandomPlay : public ::testing::TestWithParam<RandomStalls>
+{
+};
+} // namespace
+
+TEST_P(StallsInRandomPlay, LoseNothingAndKeepEveryValueFiniteAndTheScoreSound)
+{
+    const RandomStalls& run = GetParam();
     CoutCapture capture;
     GameManager game;
-    SoakDriver driver(game, kSeed);
-    UpdateLengths lengths(kSeed, kStallEvery);
+    SoakDriver driver(game, run.seed);
+    UpdateLengths lengths(run.seed, kRandomStallEvery);
 
-    for (long update = 0; update < kUpdates; ++update)
+    for (long update = 0; update < run.updates && !HasFailure(); ++update)
     {
         const float dt = lengths.next();
         for (const SoakViolation& violation : driver.step(dt))
-        {
-            ASSERT_TRUE(violation.leftTheTable) << violation.describe();
-            std::cerr << "[ stall    ] seed " << kSeed << ", stall about every " << kStallEvery
-                      << " updates: " << violation.describe() << ", update length " << dt << " s"
-                      << std::endl;
-        }
+            ADD_FAILURE() << violation.describe() << ", update length " << dt << " s";
     }
-    EXPECT_GE(lengths.stallCount(), 500);
-    EXPECT_GE(driver.shotsFired(), 20);
-    std::cerr << "[ stall    ] after " << kUpdates << " updates with " << lengths.stallCount()
-              << " stalls: " << whereTheBallsAre(game) << std::endl;
+    // The runs really played, with stalls, and in each a stall carried a body off the table.
+    EXPECT_GE(lengths.stallCount(), run.updates / 60);
+    EXPECT_GE(driver.shotsFired(), std::max(1L, run.updates / 1000));
+    EXPECT_GE(game.strayReturns, 1);
+    std::cerr << "[ stall    ] " << run.name << ": " << lengths.stallCount() << " stalls, "
+              << game.strayReturns << " bodies put back" << std::endl;
+}
+
+// The first two runs go a few updates past update 751 and 151, in which a stall used to lose
+// the cube for good.
+INSTANTIATE_TEST_SUITE_P(StallEveryThirtyUpdates, StallsInRandomPlay,
+                         ::testing::Values(RandomStalls{"Seed2PastUpdate751", 2, 760},
+                                           RandomStalls{"Seed15385763013599501441PastUpdate151",
+                                                        15385763013599501441ULL, 160},
+                                           RandomStalls{"Seed2For20000Updates", 2, 20000}),
+                         [](const ::testing::TestParamInfo<RandomStalls>& info)
+                         { return std::string(info.param.name); });
+
+TEST(UpdateLength, IsTakenWholeAsOneWorldStep)
+{
+    CoutCapture capture;
+    GameManager game;
+    GameManager twin;
+    // The same motion in both: a gentle shot, the cube driven and turned, the mechanisms running.
+    for (GameManager* each : {&game, &twin})
+    {
+        for (int i = 0; i < 10; ++i)
+            each->chargeShot(true);
+        each->chargeShot(false);
+        each->applyControls(b2Vec2(1.0f, -1.0f), 5.0f, 0.0f);
+    }
+    const GameState before = captureState(game);
+    ASSERT_TRUE(isBitIdentical(before, captureState(twin)));
+
+    game.update(0.5f);
+    twin.world->Step(0.5f, 7, 7);
+
+    const GameState updated = captureState(game);
+    const GameState stepped = captureState(twin);
+    EXPECT_TRUE(isBitIdentical(updated, stepped)) << firstDifference(updated, stepped);
+    // The step had work to do: the cue ball rolled on, the cube drove off.
+    EXPECT_GT(game.whiteBall.body->GetPosition().x, -2.5f);
+    EXPECT_GT(game.cube.body->GetPosition().x, 0.3f);
 }

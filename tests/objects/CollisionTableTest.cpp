@@ -4,6 +4,8 @@
 #include "objects/Slider.hpp"
 #include "objects/Spinner.hpp"
 #include "objects/Trapdoor.hpp"
+#include "objects/WhiteBall.hpp"
+#include "support/CoutCapture.hpp"
 #include "support/WorldSteps.hpp"
 
 #include <box2d/b2_polygon_shape.h>
@@ -156,5 +158,58 @@ TEST(CollisionTable, ObjectsMeetOnlyAsTheTableIntends)
             EXPECT_STREQ(nameOf(meet(kinds[i], kinds[j])), nameOf(expected[i][j]))
                 << kinds[i].name << " meeting " << kinds[j].name;
         }
+    }
+}
+
+TEST(CollisionTable, EveryKindOfFixtureCarriesItsExactBits)
+{
+    b2World world(b2Vec2(0.0f, 0.0f));
+    const CoutCapture quiet;
+    const Block wall(&world, {0, 0}, {1, 1}, nullptr, 0, 0, 1, 1);
+    const Sensor pocket(&world, {0, 0}, {1, 1}, sf::Color::Yellow);
+    const Sensor trigger(&world, {0, 0}, {1, 1}, sf::Color::Blue, {});
+    const DynamicPolygon ball(&world, {0, 0}, 0.125f, -1, nullptr, 0, 0, 1, 1, true, 1);
+    const WhiteBall cueBall(&world, {0, 0}, 0.15f, -1, nullptr, 0, 0, 1, 1, false, 0);
+    const DynamicPolygon cube(&world, {0, 0}, 0.25f, 4, nullptr, 0, 0, 1, 1, false, -1);
+    const Slider slider(&world, {0, 0}, {1, 0.1f}, sf::Color::Magenta, 0, 1.0f);
+    const Spinner spinner(&world, {0, 0}, {1, 0.1f}, sf::Color::Blue, 1);
+    const Trapdoor trapdoor(&world, {0, 0}, {1, 0.1f}, sf::Color::Red, 45, false);
+    DynamicPolygon pocketed(&world, {0, 0}, 0.125f, -1, nullptr, 0, 0, 1, 1, true, 2);
+    pocketed.enterPocket();
+
+    struct Row
+    {
+        const char* name;
+        const b2Body* body;
+        uint16 category;
+        uint16 mask;
+        bool isSensor;
+    };
+    const Row rows[] = {
+        {"wall", wall.body, 0x0001, 0x0006, false},
+        {"pocket", pocket.body, 0x0001, 0x0006, true},
+        {"trigger", trigger.body, 0x0001, 0x0006, true},
+        {"ball", ball.body, 0x0002, 0x0017, false},
+        {"cue ball", cueBall.body, 0x0002, 0x0017, false},
+        {"cube", cube.body, 0x0002, 0x0017, false},
+        {"slider bar", slider.movingBody, 0x0004, 0x0002, false},
+        {"spinner first arm", spinner.movingBody, 0x0004, 0x0002, false},
+        {"spinner second arm", spinner.secondArmBody, 0x0004, 0x0002, false},
+        {"slider anchor", slider.body, 0x0008, 0x0000, false},
+        {"spinner anchor", spinner.body, 0x0008, 0x0000, false},
+        {"trapdoor anchor", trapdoor.body, 0x0008, 0x0000, false},
+        {"trapdoor flap", trapdoor.movingBody, 0x0016, 0x0002, false},
+        {"pocketed ball", pocketed.body, 0x0000, 0x0000, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const b2Fixture* fixture = row.body->GetFixtureList();
+        ASSERT_NE(fixture, nullptr);
+        EXPECT_EQ(fixture->GetNext(), nullptr);
+        EXPECT_EQ(fixture->GetFilterData().categoryBits, row.category);
+        EXPECT_EQ(fixture->GetFilterData().maskBits, row.mask);
+        EXPECT_EQ(fixture->GetFilterData().groupIndex, 0);
+        EXPECT_EQ(fixture->IsSensor(), row.isSensor);
     }
 }

@@ -1,6 +1,9 @@
 #include "objects/Block.hpp"
 #include "objects/DynamicPolygon.hpp"
 #include "objects/Sensor.hpp"
+#include "objects/Slider.hpp"
+#include "objects/Spinner.hpp"
+#include "objects/Trapdoor.hpp"
 #include "support/CoutCapture.hpp"
 
 #include <SFML/Graphics/Image.hpp>
@@ -10,6 +13,7 @@
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -79,6 +83,31 @@ TEST_F(ObjectDrawing, ObjectsLandOnTheSamePixelsWhateverRenderStatesArePassed)
     cube.setFillColor(sf::Color::Green);
     cube.body->SetTransform(cube.body->GetPosition(), 0.25f * b2_pi);
     cube.update();
+    const DynamicPolygon texturedBall(&world, {0.75f, 0.75f}, 0.3f, -1, &sheet, 0, 0, 4, 4, true,
+                                      1);
+    const DynamicPolygon texturedCube(&world, {0.0f, 0.0f}, 0.25f, 4, &sheet, 0, 0, 4, 4, false,
+                                      -1);
+
+    // The mechanisms as their bodies have turned them: rectangles about their centres, and the
+    // spinner's second arm a quarter turn further than its first.
+    Slider slider(&world, {0.0f, 0.0f}, {1.2f, 0.2f}, sf::Color::Magenta, 30, 0.5f);
+    slider.movingBody->SetTransform(b2Vec2(0.1f, -0.2f), -0.6f);
+    slider.update();
+    Spinner spinner(&world, {0.0f, 0.0f}, {2.0f, 0.2f}, sf::Color::Blue, 1);
+    spinner.movingBody->SetTransform(b2Vec2(0.0f, 0.0f), 0.3f);
+    spinner.secondArmBody->SetTransform(b2Vec2(0.0f, 0.0f), 0.3f);
+    spinner.update();
+    Trapdoor trapdoor(&world, {0.0f, 0.0f}, {1.0f, 0.15f}, sf::Color(255, 127, 0), 45, false);
+    trapdoor.movingBody->SetTransform(b2Vec2(-0.2f, 0.3f), 0.9f);
+    trapdoor.update();
+    // Points along a turned rectangle's axis and across it, from its centre, metres.
+    auto along = [](sf::Vector2f centre, float angle, float distance)
+    { return centre + distance * sf::Vector2f(std::cos(angle), std::sin(angle)); };
+    auto across = [&](sf::Vector2f centre, float angle, float distance)
+    { return along(centre, angle + 0.5f * b2_pi, distance); };
+    const sf::Vector2f sliderCentre(0.1f, -0.2f);
+    const sf::Vector2f spinnerCentre(0.0f, 0.0f);
+    const sf::Vector2f trapdoorCentre(-0.2f, 0.3f);
 
     struct Case
     {
@@ -120,6 +149,41 @@ TEST_F(ObjectDrawing, ObjectsLandOnTheSamePixelsWhateverRenderStatesArePassed)
          sf::Color::Green,
          {{0.0f, 0.0f}, {0.15f, 0.15f}, {-0.15f, 0.15f}, {0.15f, -0.15f}},
          {{0.0f, 0.22f}, {0.22f, 0.0f}, {0.0f, -0.22f}}},
+        {"textured ball",
+         &texturedBall,
+         &texturedBall,
+         sf::Color(200, 100, 50, 255),
+         {{0.75f, 0.75f}, {0.75f, 1.02f}, {0.48f, 0.75f}},
+         {{1.07f, 0.75f}, {0.75f, 0.43f}}},
+        {"textured cube",
+         &texturedCube,
+         &texturedCube,
+         sf::Color(200, 100, 50, 255),
+         {{0.0f, 0.0f}, {0.1f, 0.1f}, {0.0f, -0.22f}},
+         {{0.2f, 0.2f}, {-0.2f, -0.2f}}},
+        {"turned slider bar",
+         &slider,
+         &slider,
+         sf::Color::Magenta,
+         {sliderCentre, along(sliderCentre, -0.6f, 0.55f), along(sliderCentre, -0.6f, -0.55f)},
+         {across(sliderCentre, -0.6f, 0.15f), across(sliderCentre, -0.6f, -0.15f),
+          along(sliderCentre, -0.6f, 0.65f)}},
+        {"turned spinner, both arms",
+         &spinner,
+         &spinner,
+         sf::Color::Blue,
+         {along(spinnerCentre, 0.3f, 0.9f), along(spinnerCentre, 0.3f, -0.9f),
+          across(spinnerCentre, 0.3f, 0.9f), across(spinnerCentre, 0.3f, -0.9f)},
+         {along(spinnerCentre, 0.3f + 0.25f * b2_pi, 0.6f),
+          along(spinnerCentre, 0.3f - 0.25f * b2_pi, 0.6f), along(spinnerCentre, 0.3f, 1.05f),
+          across(spinnerCentre, 0.3f, 1.05f)}},
+        {"turned trapdoor flap",
+         &trapdoor,
+         &trapdoor,
+         sf::Color(255, 127, 0),
+         {trapdoorCentre, along(trapdoorCentre, 0.9f, 0.45f), along(trapdoorCentre, 0.9f, -0.45f)},
+         {across(trapdoorCentre, 0.9f, 0.12f), across(trapdoorCentre, 0.9f, -0.12f),
+          along(trapdoorCentre, 0.9f, 0.55f)}},
     };
 
     sf::RenderStates moved;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -214,6 +215,25 @@ TEST_P(TrapdoorHinge, ContactShorterThanFiveUpdatesLeavesTheFlapLoose)
 
         // Shut it again for the next round.
         trapdoor.deactivate();
+    }
+}
+
+TEST_P(TrapdoorHinge, CountNearItsMaximumWhileShutNeitherOverflowsNorChangesTheFlap)
+{
+    // Years of play with the trapdoor shut would have carried the count this far.
+    run(60);
+    trapdoor.updateCount = std::numeric_limits<int>::max() - 1;
+    run(3);
+    EXPECT_GE(trapdoor.updateCount, 5);
+    EXPECT_TRUE(motorOn());
+    EXPECT_NEAR(flapAngle(), shutAngle(), kAngleTolerance);
+
+    // The next contact still waits its five updates.
+    trapdoor.activate();
+    for (int update = 1; update <= 5; ++update)
+    {
+        run(1);
+        EXPECT_EQ(motorOn(), update == 5) << "update " << update;
     }
 }
 

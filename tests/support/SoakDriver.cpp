@@ -97,10 +97,17 @@ bool isFinite(const b2Body* body)
            std::isfinite(velocity.y) && std::isfinite(body->GetAngularVelocity());
 }
 
-bool isOnTable(b2Vec2 position)
+/// The playing area, bounded by the walls' inner faces, metres. Written out here rather than
+/// taken from the game, so that the checks do not share a mistake with what they check.
+constexpr float kCheckedAreaLeft = -3.875f;
+constexpr float kCheckedAreaRight = 3.875f;
+constexpr float kCheckedAreaTop = -2.875f;
+constexpr float kCheckedAreaBottom = 0.875f;
+
+bool isInCheckedArea(b2Vec2 position)
 {
-    return position.x >= kTableOuterLeft && position.x <= kTableOuterRight &&
-           position.y >= kTableOuterTop && position.y <= kTableOuterBottom;
+    return position.x >= kCheckedAreaLeft && position.x <= kCheckedAreaRight &&
+           position.y >= kCheckedAreaTop && position.y <= kCheckedAreaBottom;
 }
 
 void addBytes(std::uint64_t& hash, const void* data, std::size_t size)
@@ -233,9 +240,9 @@ SoakDriver::SoakDriver(GameManager& game, std::uint64_t seed)
       names(bodyNames(game))
 {
     for (const DynamicPolygon& ball : game.balls)
-        movers.push_back(Mover{ball.body, &ball.pocketed, false});
-    movers.push_back(Mover{game.whiteBall.body, nullptr, false});
-    movers.push_back(Mover{game.cube.body, nullptr, false});
+        movers.push_back(Mover{ball.body, &ball.pocketed, 0, false});
+    movers.push_back(Mover{game.whiteBall.body, nullptr, 0, false});
+    movers.push_back(Mover{game.cube.body, nullptr, 0, false});
 }
 
 std::string SoakDriver::nameOf(const b2Body* body) const
@@ -356,15 +363,29 @@ void SoakDriver::check(std::vector<SoakViolation>& found)
                 {updates, nameOf(body), "has a non-finite value: " + describeBody(body), true});
     }
 
+    // A body may be found outside the playing area after one update, if the game brings it
+    // back in the next; still outside after that one, it is lost.
     for (Mover& mover : movers)
     {
         if (mover.pocketed != nullptr && *mover.pocketed)
             continue;
-        const bool onTable = isOnTable(mover.body->GetPosition());
-        if (!onTable && !mover.outside)
+        if (isInCheckedArea(mover.body->GetPosition()))
+        {
+            mover.outsideSince = 0;
+            mover.reported = false;
+            continue;
+        }
+        if (mover.outsideSince == 0)
+            mover.outsideSince = updates;
+        else if (!mover.reported)
+        {
             found.push_back({updates, nameOf(mover.body),
-                             "left the table: " + describeBody(mover.body), false, true});
-        mover.outside = !onTable;
+                             "is lost: outside the playing area since update " +
+                                 std::to_string(mover.outsideSince) + ", " +
+                                 describeBody(mover.body),
+                             false});
+            mover.reported = true;
+        }
     }
 
     const int count = played.pocketedCount;

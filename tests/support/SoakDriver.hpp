@@ -16,12 +16,6 @@ class b2Body;
 /// The update length of steady play at 60 updates per second, seconds.
 constexpr float kSoakTimeStep = 1.0f / 60.0f;
 
-/// The table's outer rectangle, bounded by the walls' outer edges, metres.
-constexpr float kTableOuterLeft = -4.125f;
-constexpr float kTableOuterRight = 4.125f;
-constexpr float kTableOuterTop = -3.125f;
-constexpr float kTableOuterBottom = 1.125f;
-
 /// Update lengths as main passes them: 1/60 s in steady play and, now and then, the whole time
 /// of a stall (the window dragged, the machine busy) in one update. Seeded, so a run repeats with
 /// its stalls.
@@ -53,8 +47,6 @@ struct SoakViolation
     std::string detail;
     /// A non-finite value spreads through the world, so play cannot go on meaningfully after it.
     bool fatal = false;
-    /// A ball in play, the cue ball or the cube crossed out of the table's outer rectangle.
-    bool leftTheTable = false;
 
     std::string describe() const;
 };
@@ -100,16 +92,17 @@ std::uint64_t stateHash(const GameState& state);
 /// Plays a game through the calls main makes on every update (chargeShot, applyControls, update)
 /// with controls drawn from a seeded generator: cube drives, aim turns and shots charged for a
 /// random number of updates. After every update it checks the whole game: every body's values
-/// finite, the balls in play, the cue ball and the cube inside the table's outer rectangle, the
-/// pocketed count never falling and never above the number of balls, the charge within 0 to 1.
-/// The same seed and the same update lengths always give the same controls.
+/// finite, the balls in play, the cue ball and the cube back inside the playing area by the end
+/// of the update after the one that left them outside, the pocketed count never falling and
+/// never above the number of balls, the charge within 0 to 1. The same seed and the same update
+/// lengths always give the same controls.
 class SoakDriver
 {
 public:
     SoakDriver(GameManager& game, std::uint64_t seed);
 
     /// Plays one update of `dt` seconds and returns what the checks found after it. A body that
-    /// leaves the table is reported once, when it crosses out, not on every update it stays out.
+    /// stays outside the playing area is reported once, not on every update it stays out.
     std::vector<SoakViolation> step(float dt = kSoakTimeStep);
     /// Plays one update of `dt` seconds with the given controls instead of random ones, with
     /// the same checks. Mixing it with step() leaves the random sequence where it was.
@@ -134,7 +127,9 @@ private:
         const b2Body* body;
         /// Null for the cue ball and the cube, which are never pocketed.
         const bool* pocketed;
-        bool outside;
+        /// The update after which it was first found outside the playing area; 0 while inside.
+        long outsideSince;
+        bool reported;
     };
 
     std::uint64_t nextRandom();
