@@ -2,6 +2,7 @@
 #include "app/DataDirectory.hpp"
 #include "app/InputState.hpp"
 #include "game/GameManager.hpp"
+#include "sound/SoundPlayer.hpp"
 
 #ifdef VELMORA_PROBE_X11_DISPLAY
 #include "app/DisplayConnection.hpp"
@@ -51,9 +52,13 @@ int main(int argc, char** argv)
     }
 #endif
 
+    // Sound starts on its own thread and is ready by the first shot; muted, it opens no device.
+    SoundPlayer sound(dataDirectory, commandLine.mute);
+
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
                             sf::ContextSettings());
     GameManager game(dataDirectory);
+    game.attachSound(sound.sink());
     InputState input;
     sf::Clock clock;
 

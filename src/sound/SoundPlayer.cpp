@@ -1,0 +1,188 @@
+#include "sound/SoundPlayer.hpp"
+
+#include "sound/AudioProbe.hpp"
+#include "sound/VoicePool.hpp"
+#include "sound/WavFile.hpp"
+
+#include <SFML/Audio/Listener.hpp>
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include <alc.h>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace
+{
+const char* const kNoDevice = "No audio device could be opened: playing without sound";
+
+/// How often the player's thread looks for new requests; well below what an ear can tell.
+constexpr std::chrono::milliseconds kPollPeriod{4};
+
+/// Half the table's width between the walls' centres, metres: x at either wall pans fully.
+constexpr float kHalfTableWidth = 4.0f;
+/// How far to the side of the listener, one unit in front of it, a sound at a side wall stands:
+/// 30 degrees off centre, where stereo speakers stand.
+constexpr float kPanReach = 0.58f;
+/// Each sound's pitch is varied by up to this share either way, so that a run of impacts of one
+/// kind does not sound like one sample repeated.
+constexpr float kPitchSpread = 0.04f;
+
+void say(const std::string& line)
+{
+    std::cerr << line + '\n' << std::flush;
+}
+
+/// A deterministic spread of pitches around 1.
+class PitchSpread
+{
+public:
+    float next()
+    {
+        state = state * 1664525u + 1013904223u;
+        const float unit = static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+        return 1.0f + kPitchSpread * (2.0f * unit - 1.0f);
+    }
+
+private:
+    std::uint32_t state = 12345u;
+};
+} // namespace
+
+SoundPlayer::SoundPlayer(std::string dataDirectory, bool mute)
+    : directory(std::move(dataDirectory)), muted(mute)
+{
+    if (muted)
+        return;
+    quietenOpenAl();
+    worker = std::thread([this] { run(); });
+}
+
+SoundPlayer::~SoundPlayer()
+{
+    if (!worker.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    worker.join();
+}
+
+const char* SoundPlayer::fileName(SoundKind kind)
+{
+    switch (kind)
+    {
+    case SoundKind::CueStrike:
+        return "cue.wav";
+    case SoundKind::BallClick:
+        return "ball.wav";
+    case SoundKind::Cushion:
+        return "cushion.wav";
+    case SoundKind::BallDrop:
+        return "pocket.wav";
+    case SoundKind::CubeKnock:
+        return "cube.wav";
+    case SoundKind::CubeDrop:
+        return "cube-pocket.wav";
+    case SoundKind::Mechanism:
+        return "mechanism.wav";
+    }
+    return "";
+}
+
+void SoundPlayer::play(SoundKind kind, float volume, float x)
+{
+    if (ready.load(std::memory_order_acquire))
+        queue.push(SoundRequest{kind, volume, x});
+}
+
+void SoundPlayer::run()
+{
+    quietenAlsaInThisThread();
+    // Probing first keeps SFML from ever trying a device that is not there: it would report
+    // that on every call from then on.
+    if (!probeAudioDevice())
+    {
+        say(kNoDevice);
+        return;
+    }
+    // The first SFML audio object opens SFML's own device.
+    std::array<sf::SoundBuffer, kSoundKindCount> buffers;
+    if (alcGetCurrentContext() == nullptr)
+    {
+        say(kNoDevice);
+        return;
+    }
+
+    std::array<double, kSoundKindCount> durations{};
+    std::array<bool, kSoundKindCount> loaded{};
+    for (int i = 0; i < kSoundKindCount; ++i)
+    {
+        const std::string path = directory + "sounds/" + fileName(static_cast<SoundKind>(i));
+        std::string error;
+        const std::optional<WavSound> sound = readWav(path, error);
+        if (!sound)
+        {
+            say("Sound file " + path + " " + error + ": that sound stays silent");
+            continue;
+        }
+        if (!buffers[i].loadFromSamples(sound->samples.data(), sound->samples.size(), 1,
+                                        sound->sampleRate))
+        {
+            say("Sound file " + path +
+                " could not be handed to the audio device: that sound "
+                "stays silent");
+            continue;
+        }
+        loaded[i] = true;
+        durations[i] = static_cast<double>(sound->samples.size()) / sound->sampleRate;
+    }
+
+    // The listener stands at the origin facing into the screen; sounds stand one unit in front,
+    // to the left or right by their x on the table, and never fade with distance.
+    sf::Listener::setPosition(0.0f, 0.0f, 0.0f);
+    sf::Listener::setDirection(0.0f, 0.0f, -1.0f);
+    std::array<sf::Sound, kVoices> voices;
+    for (sf::Sound& voice : voices)
+        voice.setAttenuation(0.0f);
+    VoicePool pool(kVoices);
+    PitchSpread pitches;
+    const auto started = std::chrono::steady_clock::now();
+    ready.store(true, std::memory_order_release);
+
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping)
+    {
+        lock.unlock();
+        SoundRequest request;
+        while (queue.pop(request))
+        {
+            const auto kind = static_cast<std::size_t>(request.kind);
+            if (!loaded[kind])
+                continue;
+            const double now =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            const float pitch = pitches.next();
+            sf::Sound& voice = voices[pool.take(now, request.volume, durations[kind] / pitch)];
+            voice.setBuffer(buffers[kind]);
+            voice.setVolume(100.0f * std::clamp(request.volume, 0.0f, 1.0f));
+            voice.setPitch(pitch);
+            const float side = std::clamp(request.x / kHalfTableWidth, -1.0f, 1.0f) * kPanReach;
+            voice.setPosition(side, 0.0f, -1.0f);
+            voice.play();
+        }
+        lock.lock();
+        wake.wait_for(lock, kPollPeriod, [this] { return stopping; });
+    }
+    ready.store(false, std::memory_order_release);
+    for (sf::Sound& voice : voices)
+        voice.stop();
+}
