@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -24,6 +25,8 @@ const char* const kNoDevice = "No audio device could be opened: playing without 
 
 /// How often the player's thread looks for new requests; well below what an ear can tell.
 constexpr std::chrono::milliseconds kPollPeriod{4};
+/// How long after start-up the device is opened if no sound is asked for before.
+constexpr std::chrono::milliseconds kDeviceDelay{1000};
 
 /// Half the table's width between the walls' centres, metres: x at either wall pans fully.
 constexpr float kHalfTableWidth = 4.0f;
@@ -61,6 +64,7 @@ SoundPlayer::SoundPlayer(std::string dataDirectory, bool mute)
     if (muted)
         return;
     quietenOpenAl();
+    accepting.store(true, std::memory_order_release);
     worker = std::thread([this] { run(); });
 }
 
@@ -100,8 +104,17 @@ const char* SoundPlayer::fileName(SoundKind kind)
 
 void SoundPlayer::play(SoundKind kind, float volume, float x)
 {
-    if (ready.load(std::memory_order_acquire))
+    if (accepting.load(std::memory_order_acquire))
         queue.push(SoundRequest{kind, volume, x});
+}
+
+bool SoundPlayer::waitUntilNeeded()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kDeviceDelay;
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping && queue.isEmpty() && std::chrono::steady_clock::now() < deadline)
+        wake.wait_for(lock, kPollPeriod);
+    return !stopping;
 }
 
 void SoundPlayer::run()
@@ -111,39 +124,48 @@ void SoundPlayer::run()
     // that on every call from then on.
     if (!probeAudioDevice())
     {
-        say(kNoDevice);
-        return;
-    }
-    // The first SFML audio object opens SFML's own device.
-    std::array<sf::SoundBuffer, kSoundKindCount> buffers;
-    if (alcGetCurrentContext() == nullptr)
-    {
+        accepting.store(false, std::memory_order_release);
         say(kNoDevice);
         return;
     }
 
-    std::array<double, kSoundKindCount> durations{};
-    std::array<bool, kSoundKindCount> loaded{};
+    std::array<std::optional<WavSound>, kSoundKindCount> sounds;
     for (int i = 0; i < kSoundKindCount; ++i)
     {
         const std::string path = directory + "sounds/" + fileName(static_cast<SoundKind>(i));
         std::string error;
-        const std::optional<WavSound> sound = readWav(path, error);
-        if (!sound)
-        {
+        sounds[i] = readWav(path, error);
+        if (!sounds[i])
             say("Sound file " + path + " " + error + ": that sound stays silent");
+    }
+
+    // Opening SFML's device costs tens of milliseconds of processor time (OpenAL clears the
+    // memory of every voice it could mix), so it waits until the game has long shown its first
+    // frame, or until the first sound is asked for, rather than slow the window's opening.
+    if (!waitUntilNeeded())
+        return;
+    // The first SFML audio object opens SFML's own device.
+    std::array<sf::SoundBuffer, kSoundKindCount> buffers;
+    if (alcGetCurrentContext() == nullptr)
+    {
+        accepting.store(false, std::memory_order_release);
+        say(kNoDevice);
+        return;
+    }
+    std::array<double, kSoundKindCount> durations{};
+    for (int i = 0; i < kSoundKindCount; ++i)
+    {
+        if (!sounds[i])
             continue;
-        }
-        if (!buffers[i].loadFromSamples(sound->samples.data(), sound->samples.size(), 1,
-                                        sound->sampleRate))
+        const std::vector<std::int16_t>& samples = sounds[i]->samples;
+        if (!buffers[i].loadFromSamples(samples.data(), samples.size(), 1, sounds[i]->sampleRate))
         {
-            say("Sound file " + path +
-                " could not be handed to the audio device: that sound "
-                "stays silent");
+            say("Sound file " + directory + "sounds/" + fileName(static_cast<SoundKind>(i)) +
+                " could not be handed to the audio device: that sound stays silent");
+            sounds[i].reset();
             continue;
         }
-        loaded[i] = true;
-        durations[i] = static_cast<double>(sound->samples.size()) / sound->sampleRate;
+        durations[i] = static_cast<double>(samples.size()) / sounds[i]->sampleRate;
     }
 
     // The listener stands at the origin facing into the screen; sounds stand one unit in front,
@@ -166,7 +188,7 @@ void SoundPlayer::run()
         while (queue.pop(request))
         {
             const auto kind = static_cast<std::size_t>(request.kind);
-            if (!loaded[kind])
+            if (!sounds[kind])
                 continue;
             const double now =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -182,6 +204,7 @@ void SoundPlayer::run()
         lock.lock();
         wake.wait_for(lock, kPollPeriod, [this] { return stopping; });
     }
+    accepting.store(false, std::memory_order_release);
     ready.store(false, std::memory_order_release);
     for (sf::Sound& voice : voices)
         voice.stop();

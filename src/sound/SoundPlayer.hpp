@@ -11,9 +11,10 @@
 #include <thread>
 
 /// Plays the table's sounds through SFML's audio module. Everything that touches the audio
-/// device runs on a thread of the player's own: it probes the device once, loads the sounds and
-/// then plays what the game asks for, so neither the start-up nor an update waits for audio.
-/// Problems are reported on standard error, one line each, and leave the game silent.
+/// device runs on a thread of the player's own: it probes the device once, reads the sounds,
+/// opens the device once the game has started (or at the first sound) and then plays what the
+/// game asks for, so neither the start-up nor an update waits for audio. Problems are reported
+/// on standard error, one line each, and leave the game or that sound silent.
 class SoundPlayer : public SoundSink
 {
 public:
@@ -28,8 +29,8 @@ public:
     /// What to attach to a game: this player, or null when muted.
     SoundSink* sink() { return muted ? nullptr : this; }
 
-    /// Queues the sound for the player's thread and returns. Dropped while the device is not
-    /// open yet, when there is none, and when the queue is full.
+    /// Queues the sound for the player's thread and returns. Dropped when there is no device
+    /// and when the queue is full.
     void play(SoundKind kind, float volume, float x) override;
 
     /// True once the device is open and the sounds are loaded.
@@ -43,9 +44,13 @@ public:
 
 private:
     void run();
+    /// Waits until a sound is asked for or the device's delay has passed; false when stopping.
+    bool waitUntilNeeded();
 
     std::string directory;
     bool muted = false;
+    /// Whether requests are queued: from the start until the device is known to be missing.
+    std::atomic<bool> accepting{false};
     std::atomic<bool> ready{false};
     SoundQueue queue;
     std::mutex mutex;

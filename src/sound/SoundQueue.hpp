@@ -41,6 +41,12 @@ public:
         return true;
     }
 
+    /// Whether there is nothing to pop; called by the popping side.
+    bool isEmpty() const
+    {
+        return popped.load(std::memory_order_relaxed) == pushed.load(std::memory_order_acquire);
+    }
+
     /// More than a break makes within the few milliseconds between two pops.
     static constexpr std::size_t kCapacity = 256;
 

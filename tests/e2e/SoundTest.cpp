@@ -221,10 +221,14 @@ TEST(Sound, TheTableAtRestIsSilentAndABreakIsHeardPannedByWhereItHappens)
     ASSERT_TRUE(game.startUp());
     ASSERT_TRUE(game.grabFirstAimedFrame().second);
 
-    // A second of the table at rest, the mechanisms turning, then the shot.
-    std::this_thread::sleep_for(seconds(1));
-    ASSERT_TRUE(fs::exists(wave)) << game.trace();
-    const std::size_t beforeShot = framesWritten(wave, StereoTrack::read(wave).dataOffset);
+    // Half a second or more of the table at rest written out, the mechanisms turning, then the
+    // shot. The device opens a while after start-up.
+    std::size_t beforeShot = 0;
+    for (int i = 0; i < 100 && beforeShot < kFrameRate / 2; ++i)
+    {
+        std::this_thread::sleep_for(milliseconds(100));
+        beforeShot = framesWritten(wave, StereoTrack::read(wave).dataOffset);
+    }
     ASSERT_TRUE(breakAtFullPower(game));
     std::this_thread::sleep_for(milliseconds(2500));
     ASSERT_TRUE(game.closeCleanly());
