@@ -52,7 +52,8 @@ int main(int argc, char** argv)
     }
 #endif
 
-    // Sound starts on its own thread and is ready by the first shot; muted, it opens no device.
+    // Sound starts on a thread of its own and never holds the window up; muted, it opens no
+    // audio device at all.
     SoundPlayer sound(dataDirectory, commandLine.mute);
 
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,

@@ -25,7 +25,7 @@ const char* const kNoDevice = "No audio device could be opened: playing without 
 
 /// How often the player's thread looks for new requests; well below what an ear can tell.
 constexpr std::chrono::milliseconds kPollPeriod{4};
-/// How long after start-up the device is opened if no sound is asked for before.
+/// How long after start-up the device is looked for if no sound is asked for before.
 constexpr std::chrono::milliseconds kDeviceDelay{1000};
 
 /// Half the table's width between the walls' centres, metres: x at either wall pans fully.
@@ -119,6 +119,13 @@ bool SoundPlayer::waitUntilNeeded()
 
 void SoundPlayer::run()
 {
+    // Looking for a device costs some milliseconds of processor time, many more where sound
+    // servers are tried and none runs, and opening one tens more (OpenAL clears the memory of
+    // every voice it could mix). So it all waits until the game has long shown its first frame,
+    // or until the first sound is asked for, rather than slow the window's opening.
+    if (!waitUntilNeeded())
+        return;
+
     quietenAlsaInThisThread();
     // Probing first keeps SFML from ever trying a device that is not there: it would report
     // that on every call from then on.
@@ -139,11 +146,6 @@ void SoundPlayer::run()
             say("Sound file " + path + " " + error + ": that sound stays silent");
     }
 
-    // Opening SFML's device costs tens of milliseconds of processor time (OpenAL clears the
-    // memory of every voice it could mix), so it waits until the game has long shown its first
-    // frame, or until the first sound is asked for, rather than slow the window's opening.
-    if (!waitUntilNeeded())
-        return;
     // The first SFML audio object opens SFML's own device.
     std::array<sf::SoundBuffer, kSoundKindCount> buffers;
     if (alcGetCurrentContext() == nullptr)

@@ -11,8 +11,8 @@
 #include <thread>
 
 /// Plays the table's sounds through SFML's audio module. Everything that touches the audio
-/// device runs on a thread of the player's own: it probes the device once, reads the sounds,
-/// opens the device once the game has started (or at the first sound) and then plays what the
+/// device runs on a thread of the player's own: once the game has started (or at the first
+/// sound) it probes the device once, reads the sounds and opens the device, then plays what the
 /// game asks for, so neither the start-up nor an update waits for audio. Problems are reported
 /// on standard error, one line each, and leave the game or that sound silent.
 class SoundPlayer : public SoundSink
