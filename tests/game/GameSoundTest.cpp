@@ -3,6 +3,7 @@
 #include "support/RecordingSink.hpp"
 #include "support/SoakDriver.hpp"
 
+#include <SFML/Window/Context.hpp>
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
@@ -50,9 +51,17 @@ std::vector<RecordingSink::Played> strikeAfterCharging(int chargeUpdates)
     tick(game, false);
     return sink.played;
 }
+
+/// Game managers load a texture, so these tests need a display. The context keeps the display
+/// connection open for the whole test, so the X server does not reset between two games.
+class GameSound : public ::testing::Test
+{
+protected:
+    sf::Context context;
+};
 } // namespace
 
-TEST(GameSound, TheCueStrikeIsHeardOnceWhenTheShotFiresAndLouderForMoreCharge)
+TEST_F(GameSound, TheCueStrikeIsHeardOnceWhenTheShotFiresAndLouderForMoreCharge)
 {
     const std::vector<RecordingSink::Played> soft = strikeAfterCharging(10);
     const std::vector<RecordingSink::Played> hard = strikeAfterCharging(80);
@@ -67,7 +76,7 @@ TEST(GameSound, TheCueStrikeIsHeardOnceWhenTheShotFiresAndLouderForMoreCharge)
     EXPECT_FLOAT_EQ(soft[0].x, kCueBallStartX);
 }
 
-TEST(GameSound, ReleasingSpaceWhileTheCueBallMovesStrikesNothing)
+TEST_F(GameSound, ReleasingSpaceWhileTheCueBallMovesStrikesNothing)
 {
     const CoutCapture quiet;
     GameManager game;
@@ -85,7 +94,7 @@ TEST(GameSound, ReleasingSpaceWhileTheCueBallMovesStrikesNothing)
     EXPECT_EQ(countOf(sink, SoundKind::CueStrike), 1);
 }
 
-TEST(GameSound, TheTableAtRestIsSilentWhileItsMechanismsTurn)
+TEST_F(GameSound, TheTableAtRestIsSilentWhileItsMechanismsTurn)
 {
     const CoutCapture quiet;
     GameManager game;
@@ -146,7 +155,7 @@ int occurrences(const std::string& text, const std::string& part)
 }
 } // namespace
 
-TEST(GameSound, AGameHeardPlaysAndPrintsExactlyAsTheSameGameUnheard)
+TEST_F(GameSound, AGameHeardPlaysAndPrintsExactlyAsTheSameGameUnheard)
 {
     constexpr long kUpdates = 4000;
     const Playthrough unheard = play(nullptr, kUpdates);
