@@ -1,5 +1,6 @@
 // Start-up time: from process start to the first frame shown, for the game and for its floor,
-// the same window opening and showing one textured quad. Each run is a fresh child process of
+// the same window opening and showing one textured quad. The game starts its sound as main
+// does, on the audio device that the environment gives. Each run is a fresh child process of
 // this program; runs alternate floor and game and the medians are reported.
 //
 // Usage (from the repository root, under a display): velmora_startup_bench [runs]
@@ -12,6 +13,7 @@
 // the cube) and the first drawing of the help text, which rasterises its glyphs.
 
 #include "BenchSupport.hpp"
+#include "sound/SoundPlayer.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -115,10 +117,12 @@ void runGame(long long spawned)
 {
     std::printf("main %f\n", millisecondsSince(spawned));
     bench::QuietCout quiet;
+    SoundPlayer sound("assets/", false);
     sf::RenderWindow window;
     openWindow(window);
     std::printf("window %f\n", millisecondsSince(spawned));
     GameManager game;
+    game.attachSound(sound.sink());
     std::printf("manager %f\n", millisecondsSince(spawned));
 
     // The first pass of main's loop: too early for an update, so events, then the frame.

@@ -3,6 +3,7 @@
 #include "app/InputState.hpp"
 #include "app/WindowIcon.hpp"
 #include "game/GameManager.hpp"
+#include "sound/SoundPlayer.hpp"
 
 #ifdef VELMORA_PROBE_X11_DISPLAY
 #include "app/DisplayConnection.hpp"
@@ -52,10 +53,15 @@ int main(int argc, char** argv)
     }
 #endif
 
+    // Sound starts on a thread of its own and never holds the window up; muted, it opens no
+    // audio device at all.
+    SoundPlayer sound(dataDirectory, commandLine.mute);
+
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
                             sf::ContextSettings());
     setWindowIcon(window, dataDirectory + "icon.png");
     GameManager game(dataDirectory);
+    game.attachSound(sound.sink());
     InputState input;
     sf::Clock clock;
 

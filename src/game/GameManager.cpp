@@ -53,6 +53,18 @@ GameManager::~GameManager()
     }
 }
 
+void GameManager::attachSound(SoundSink* sink)
+{
+    sound = sink;
+    if (sink == nullptr)
+    {
+        world->SetContactListener(&contactListener);
+        return;
+    }
+    impactListener = ImpactListener(&contactListener, sink);
+    world->SetContactListener(&impactListener);
+}
+
 void GameManager::setupText(sf::Text& text, float x, float y, float scale)
 {
     text.setFont(font);

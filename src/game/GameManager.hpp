@@ -6,8 +6,10 @@
 #include "objects/BodyUserData.hpp"
 #include "objects/ContactListener.hpp"
 #include "objects/DynamicPolygon.hpp"
+#include "objects/ImpactListener.hpp"
 #include "objects/Sensor.hpp"
 #include "objects/Slider.hpp"
+#include "objects/SoundSink.hpp"
 #include "objects/Spinner.hpp"
 #include "objects/Trapdoor.hpp"
 #include "objects/WhiteBall.hpp"
@@ -47,6 +49,10 @@ public:
     void applyControls(b2Vec2 move, float rotation, float aimDelta);
     /// Advances the game by one world step of `dt` seconds, never clamped.
     void update(float dt);
+    /// Reports the table's sounds to `sink` from now on (non-owning; null stops the reports).
+    /// The contact listener goes on doing exactly what it does: the impact listener is chained
+    /// in front of it and only reads the bodies.
+    void attachSound(SoundSink* sink);
 
     sf::View view;
     /// The world area shown in the window, metres.
@@ -84,6 +90,11 @@ public:
     Sensor pocketBottomLeft;
     Sensor pocketBottomRight;
     ContactListener contactListener;
+    /// Registered with the world instead of contactListener, which it calls, while a sound sink
+    /// is attached.
+    ImpactListener impactListener;
+    /// Non-owning; null when nothing listens to the table.
+    SoundSink* sound = nullptr;
     bool debugDrawEnabled = false;
     SFMLDebugDraw debugDraw;
     sf::Font font;

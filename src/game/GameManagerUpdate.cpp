@@ -19,6 +19,8 @@ constexpr int kChargeBarLeft = 768;
 constexpr int kChargeBarTop = 896;
 constexpr float kChargeBarPixelWidth = 256.0f;
 constexpr int kChargeBarPixelHeight = 128;
+/// The cue strike's volume at the smallest charge; it grows in proportion up to 1 at full charge.
+constexpr float kQuietestCueStrike = 0.15f;
 } // namespace
 
 void GameManager::chargeShot(bool spaceHeld)
@@ -41,7 +43,14 @@ void GameManager::chargeShot(bool spaceHeld)
         else
         {
             if (charge > 0.0f)
+            {
+                // The ball is at rest here, so the shot fires.
                 whiteBall.shoot(charge);
+                if (sound != nullptr)
+                    sound->play(SoundKind::CueStrike,
+                                kQuietestCueStrike + (1.0f - kQuietestCueStrike) * charge,
+                                whiteBall.body->GetPosition().x);
+            }
             charge = 0.0f;
         }
     }

@@ -87,6 +87,11 @@ TEST(InstalledGame, StartsFromAnEmptyDirectoryWithItsDataAndIconAndEndsWithZeroO
     ASSERT_TRUE(game.process().isRunning()) << game.trace();
     EXPECT_EQ(game.process().lines(), cleanStartupLines()) << game.trace();
     EXPECT_EQ(game.x().windowIcon(game.window()), iconPropertyOf(tree.dataFile("icon.png")));
+    // The sounds keep their own folder, where the game looks for them.
+    for (const fs::directory_entry& sound :
+         fs::directory_iterator(fs::path(sourceDirectory()) / "assets/sounds"))
+        EXPECT_TRUE(fs::is_regular_file(tree.dataFile("sounds") / sound.path().filename()))
+            << sound.path().filename() << " is not installed with the other sounds";
     EXPECT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
     EXPECT_TRUE(game.closeCleanly());
 }
