@@ -3,6 +3,8 @@
 #include "bot/MotionModel.hpp"
 #include "game/GameManager.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -29,30 +31,8 @@ float speedOf(const b2Body* body)
 {
     return body->GetLinearVelocity().Length();
 }
-} // namespace
 
-Bot::Bot(GameManager& game, std::uint32_t seed, BotLimits limits)
-    : game(game), random(seed), limits(limits)
-{
-}
-
-void Bot::send(const Controls& controls)
-{
-    if (onControls)
-        onControls(controls);
-    game.chargeShot(controls.spaceHeld);
-    game.applyControls(controls.move(), controls.rotation(), controls.aimDelta());
-    game.update(kUpdateSeconds);
-    ++report.updates;
-}
-
-void Bot::idle(int updates)
-{
-    for (int i = 0; i < updates; ++i)
-        send(Controls{});
-}
-
-bool Bot::tableAtRest() const
+bool tableAtRest(const GameManager& game)
 {
     if (speedOf(game.whiteBall.body) >= kStillSpeed)
         return false;
@@ -64,34 +44,12 @@ bool Bot::tableAtRest() const
     return true;
 }
 
-void Bot::settle()
+bool allPocketed(const GameManager& game)
 {
-    for (int i = 0; i < limits.mostSettleUpdates && !tableAtRest(); ++i)
-        idle(1);
-    // The cue ball must be below the game's rest speed to take a shot at all.
-    while (!game.whiteBall.isAtRest() && report.updates < kMostUpdates)
-        idle(1);
+    return game.pocketedCount == static_cast<int>(game.balls.size());
 }
 
-void Bot::driveCubeTo(const b2Vec2& target)
-{
-    for (int i = 0; i < kMostCubeUpdates; ++i)
-    {
-        const b2Vec2 offset = target - game.cube.body->GetPosition();
-        Controls controls;
-        if (std::fabs(offset.x) > kCubeTolerance)
-            controls.moveX = keyPairFor(offset.x > 0.0f ? 1 : -1);
-        if (std::fabs(offset.y) > kCubeTolerance)
-            controls.moveY = keyPairFor(offset.y > 0.0f ? 1 : -1);
-        if (controls.moveX == KeyPair::Neither && controls.moveY == KeyPair::Neither)
-            break;
-        send(controls);
-    }
-    // One update with the keys released stops the cube where it is.
-    idle(1);
-}
-
-b2Vec2 Bot::parkingSpot(const TableView& view) const
+b2Vec2 parkingSpotFor(const TableView& view)
 {
     // Off the trigger's side that faces the table, one corner of the cube on the trigger's
     // centre: that holds the trigger down and leaves a lane along the cushion behind it.
@@ -106,83 +64,277 @@ b2Vec2 Bot::parkingSpot(const TableView& view) const
     const float cornerReach = view.cube.radius - view.cubeOutline.skin;
     return trigger + cornerReach * inwardNormal(nearest);
 }
+} // namespace
 
-void Bot::parkCube()
+Bot::Bot(std::uint32_t seed, BotLimits limits, Planning planning)
+    : random(seed), limits(limits), planning(planning)
 {
-    const TableView view = TableView::capture(game);
-    const b2Vec2 spot = parkingSpot(view);
-    const bool parked = b2Distance(view.cube.position, spot) < kParkedDistance;
-    if (parked && view.trapdoorsOpen())
-        return;
-    if (parked)
-    {
-        // On the trigger with the flaps shut: a ball's contact with the trigger ended after
-        // the cube's began. Back off and press it again.
-        const b2Vec2 away = spot - view.trapdoorTrigger.centre;
-        driveCubeTo(spot + (kRetriggerDistance / away.Length()) * away);
-    }
-    driveCubeTo(spot);
-    for (int i = 0; i < kFlapOpeningUpdates && !TableView::capture(game).trapdoorsOpen(); ++i)
-        idle(1);
 }
 
-void Bot::execute(const ShotPlan& plan)
+Bot::~Bot()
 {
-    Controls turning;
-    turning.turnAim = keyPairFor(plan.aimSteps);
-    for (int i = 0; i < std::abs(plan.aimSteps); ++i)
-        send(turning);
-    idle(plan.waitUpdates);
-    Controls charging;
-    charging.spaceHeld = true;
-    for (int i = 0; i < plan.chargeUpdates; ++i)
-        send(charging);
-    idle(1);
+    if (pending.valid())
+        pending.wait();
+}
 
-    ++report.shots;
+std::optional<Controls> Bot::next(const GameManager& game)
+{
+    std::optional<Controls> controls = decide(game);
+    if (controls)
+        ++summary.updates;
+    return controls;
+}
+
+std::optional<Controls> Bot::decide(const GameManager& game)
+{
+    const Controls released;
+    for (;;)
+    {
+        switch (phase)
+        {
+        case Phase::Begin:
+            startParking(Phase::NextShot);
+            break;
+        case Phase::NextShot:
+            if (allPocketed(game) || summary.shots >= limits.mostShots ||
+                summary.updates >= kMostUpdates)
+                startSettling(Phase::Finish);
+            else
+                startSettling(Phase::ParkForShot);
+            break;
+        case Phase::SettleTable:
+            if (count < limits.mostSettleUpdates && !tableAtRest(game))
+            {
+                ++count;
+                return released;
+            }
+            phase = Phase::SettleCue;
+            break;
+        case Phase::SettleCue:
+            // The cue ball must be below the game's rest speed to take a shot at all.
+            if (!game.whiteBall.isAtRest() && summary.updates < kMostUpdates)
+                return released;
+            phase = afterSettling;
+            break;
+        case Phase::ParkForShot:
+            startParking(Phase::Plan);
+            break;
+        case Phase::Park:
+        {
+            const TableView view = TableView::capture(game);
+            parkingSpot = parkingSpotFor(view);
+            const bool parked = b2Distance(view.cube.position, parkingSpot) < kParkedDistance;
+            if (parked && view.trapdoorsOpen())
+                phase = afterParking;
+            else if (parked)
+            {
+                // On the trigger with the flaps shut: a ball's contact with the trigger ended
+                // after the cube's began. Back off and press it again.
+                const b2Vec2 away = parkingSpot - view.trapdoorTrigger.centre;
+                startDriving(parkingSpot + (kRetriggerDistance / away.Length()) * away,
+                             Phase::DriveToSpot);
+            }
+            else
+                phase = Phase::DriveToSpot;
+            break;
+        }
+        case Phase::DriveToSpot:
+            startDriving(parkingSpot, Phase::OpenFlaps);
+            break;
+        case Phase::DriveCube:
+        {
+            const Controls keys = driveKeys(game);
+            const bool arrived = keys.moveX == KeyPair::Neither && keys.moveY == KeyPair::Neither;
+            if (count < kMostCubeUpdates && !arrived)
+            {
+                ++count;
+                return keys;
+            }
+            // One update with the keys released stops the cube where it is.
+            phase = afterDriving;
+            count = 0;
+            return released;
+        }
+        case Phase::OpenFlaps:
+            if (count < kFlapOpeningUpdates && !TableView::capture(game).trapdoorsOpen())
+            {
+                ++count;
+                return released;
+            }
+            phase = afterParking;
+            break;
+        case Phase::Plan:
+            // Balls can still drop while the table settles or the cube moves.
+            if (allPocketed(game))
+            {
+                startSettling(Phase::Finish);
+                break;
+            }
+            planView = TableView::capture(game);
+            startPlanning();
+            break;
+        case Phase::Think:
+            if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            {
+                ++thinkingUpdates;
+                return released;
+            }
+            startShot(pending.get());
+            break;
+        case Phase::TurnAim:
+            if (count < std::abs(plan.aimSteps))
+            {
+                ++count;
+                Controls turning;
+                turning.turnAim = keyPairFor(plan.aimSteps);
+                return turning;
+            }
+            phase = Phase::Wait;
+            count = 0;
+            break;
+        case Phase::Wait:
+            if (count < waitUpdates)
+            {
+                ++count;
+                return released;
+            }
+            phase = Phase::Charge;
+            count = 0;
+            break;
+        case Phase::Charge:
+            if (count < plan.chargeUpdates)
+            {
+                ++count;
+                Controls charging;
+                charging.spaceHeld = true;
+                return charging;
+            }
+            phase = Phase::Release;
+            break;
+        case Phase::Release:
+            countShot();
+            if (plan.kind == ShotPlan::Kind::Pot)
+                startSettling(Phase::CountPot);
+            else
+                phase = Phase::ShotDone;
+            return released;
+        case Phase::CountPot:
+            if (game.balls[static_cast<std::size_t>(plan.target)].pocketed)
+                ++summary.potsMade;
+            phase = Phase::ShotDone;
+            break;
+        case Phase::ShotDone:
+            if (onShot)
+                onShot(plan);
+            phase = Phase::NextShot;
+            break;
+        case Phase::Finish:
+            summary.pocketed = game.pocketedCount;
+            summary.cleared = allPocketed(game);
+            phase = Phase::Finished;
+            break;
+        case Phase::Finished:
+            return std::nullopt;
+        }
+    }
+}
+
+void Bot::startSettling(Phase then)
+{
+    phase = Phase::SettleTable;
+    count = 0;
+    afterSettling = then;
+}
+
+void Bot::startParking(Phase then)
+{
+    phase = Phase::Park;
+    afterParking = then;
+}
+
+void Bot::startDriving(const b2Vec2& target, Phase then)
+{
+    phase = Phase::DriveCube;
+    count = 0;
+    driveTarget = target;
+    afterDriving = then;
+}
+
+Controls Bot::driveKeys(const GameManager& game) const
+{
+    const b2Vec2 offset = driveTarget - game.cube.body->GetPosition();
+    Controls keys;
+    if (std::fabs(offset.x) > kCubeTolerance)
+        keys.moveX = keyPairFor(offset.x > 0.0f ? 1 : -1);
+    if (std::fabs(offset.y) > kCubeTolerance)
+        keys.moveY = keyPairFor(offset.y > 0.0f ? 1 : -1);
+    return keys;
+}
+
+Bot::Planned Bot::makePlan()
+{
+    const auto start = std::chrono::steady_clock::now();
+    ShotPlanner planner(planView, random);
+    Planned planned{planner.choose()};
+    planned.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return planned;
+}
+
+void Bot::startPlanning()
+{
+    thinkingUpdates = 0;
+    if (planning == Planning::Inline)
+    {
+        startShot(makePlan());
+        return;
+    }
+    // The worker reads only planView and the random engine, which this thread leaves alone
+    // until the plan is collected.
+    pending = std::async(std::launch::async, [this] { return makePlan(); });
+    phase = Phase::Think;
+}
+
+void Bot::startShot(const Planned& planned)
+{
+    plan = planned.plan;
+    summary.planningSeconds.push_back(planned.seconds);
+    if (onPlan)
+        onPlan(planView, plan);
+    // The updates spent thinking count towards the wait for a mechanism's gap: the table was
+    // at rest and the cube still, so only the mechanisms moved meanwhile.
+    waitUpdates = std::max(0, plan.waitUpdates - thinkingUpdates);
+    phase = Phase::TurnAim;
+    count = 0;
+}
+
+void Bot::countShot()
+{
+    ++summary.shots;
     switch (plan.kind)
     {
     case ShotPlan::Kind::Pot:
-        ++report.potShots;
+        ++summary.potShots;
         break;
     case ShotPlan::Kind::Reposition:
-        ++report.repositions;
+        ++summary.repositions;
         break;
     case ShotPlan::Kind::Scatter:
-        ++report.scatters;
+        ++summary.scatters;
         break;
     }
 }
 
-BotReport Bot::play()
+BotReport playWithBot(GameManager& game, Bot& bot,
+                      const std::function<void(const Controls&)>& onControls)
 {
-    const int ballCount = static_cast<int>(game.balls.size());
-    parkCube();
-    while (game.pocketedCount < ballCount && report.shots < limits.mostShots &&
-           report.updates < kMostUpdates)
+    while (const std::optional<Controls> controls = bot.next(game))
     {
-        settle();
-        parkCube();
-        // Balls can still drop while the table settles or the cube moves.
-        if (game.pocketedCount == ballCount)
-            break;
-        const TableView view = TableView::capture(game);
-        ShotPlanner planner(view, random);
-        const ShotPlan plan = planner.choose();
-        if (onPlan)
-            onPlan(view, plan);
-        execute(plan);
-        if (plan.kind == ShotPlan::Kind::Pot)
-        {
-            settle();
-            if (game.balls[static_cast<std::size_t>(plan.target)].pocketed)
-                ++report.potsMade;
-        }
-        if (onShot)
-            onShot(plan);
+        if (onControls)
+            onControls(*controls);
+        game.chargeShot(controls->spaceHeld);
+        game.applyControls(controls->move(), controls->rotation(), controls->aimDelta());
+        game.update(kUpdateSeconds);
     }
-    settle();
-    report.pocketed = game.pocketedCount;
-    report.cleared = game.pocketedCount == ballCount;
-    return report;
+    return bot.report();
 }

@@ -64,9 +64,9 @@ TEST_F(TableClearingBot, ClearsTheTableWithinAGenerousNumberOfShots)
     GameManager game;
     BotLimits limits;
     limits.mostShots = kGenerousShots;
-    Bot bot(game, kSeed, limits);
+    Bot bot(kSeed, limits);
 
-    const BotReport report = bot.play();
+    const BotReport report = playWithBot(game, bot);
 
     EXPECT_TRUE(report.cleared);
     EXPECT_EQ(game.pocketedCount, static_cast<int>(game.balls.size()));
@@ -81,9 +81,9 @@ TEST_F(TableClearingBot, LeavesATableThatItsControlsAloneReproduce)
     std::vector<Controls> controls;
     BotLimits limits;
     limits.mostShots = kReplayedShots;
-    Bot bot(played, kSeed, limits);
-    bot.onControls = [&controls](const Controls& update) { controls.push_back(update); };
-    const BotReport report = bot.play();
+    Bot bot(kSeed, limits);
+    const BotReport report = playWithBot(
+        played, bot, [&controls](const Controls& update) { controls.push_back(update); });
     ASSERT_EQ(report.shots, kReplayedShots);
     ASSERT_EQ(static_cast<long>(controls.size()), report.updates);
 
