@@ -69,12 +69,8 @@ b2Vec2 parkingSpotFor(const TableView& view)
 Bot::Bot(std::uint32_t seed, BotLimits limits, Planning planning)
     : random(seed), limits(limits), planning(planning)
 {
-}
-
-Bot::~Bot()
-{
-    if (pending.valid())
-        pending.wait();
+    if (planning == Planning::Background)
+        worker = std::make_unique<WorkerThread>();
 }
 
 std::optional<Controls> Bot::next(const GameManager& game)
@@ -174,12 +170,12 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             startPlanning();
             break;
         case Phase::Think:
-            if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            if (worker->isBusy())
             {
                 ++thinkingUpdates;
                 return released;
             }
-            startShot(pending.get());
+            startShot();
             break;
         case Phase::TurnAim:
             if (count < std::abs(plan.aimSteps))
@@ -275,10 +271,9 @@ Bot::Planned Bot::makePlan()
 {
     const auto start = std::chrono::steady_clock::now();
     ShotPlanner planner(planView, random);
-    Planned planned{planner.choose()};
-    planned.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return planned;
+    Planned made{planner.choose()};
+    made.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return made;
 }
 
 void Bot::startPlanning()
@@ -286,16 +281,15 @@ void Bot::startPlanning()
     thinkingUpdates = 0;
     if (planning == Planning::Inline)
     {
-        startShot(makePlan());
+        planned = makePlan();
+        startShot();
         return;
     }
-    // The worker reads only planView and the random engine, which this thread leaves alone
-    // until the plan is collected.
-    pending = std::async(std::launch::async, [this] { return makePlan(); });
+    worker->start([this] { planned = makePlan(); });
     phase = Phase::Think;
 }
 
-void Bot::startShot(const Planned& planned)
+void Bot::startShot()
 {
     plan = planned.plan;
     summary.planningSeconds.push_back(planned.seconds);

@@ -3,10 +3,11 @@
 #include "bot/Controls.hpp"
 #include "bot/ShotPlanner.hpp"
 #include "bot/TableView.hpp"
+#include "bot/WorkerThread.hpp"
 
 #include <cstdint>
 #include <functional>
-#include <future>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -66,8 +67,6 @@ class Bot
 public:
     /// `seed` drives the bot's own random choices: tie-breaks and fallbacks.
     explicit Bot(std::uint32_t seed, BotLimits limits = {}, Planning planning = Planning::Inline);
-    /// Waits for a plan still being worked out on the worker thread.
-    ~Bot();
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
@@ -77,6 +76,8 @@ public:
 
     /// True once the table is clear or a limit is reached; the report is then complete.
     bool isFinished() const { return phase == Phase::Finished; }
+    /// True while a plan is being worked out on the worker thread.
+    bool isThinking() const { return phase == Phase::Think; }
     const BotReport& report() const { return summary; }
 
     /// If set, sees every plan with the view it was made from, before it is played.
@@ -129,8 +130,9 @@ private:
     Controls driveKeys(const GameManager& game) const;
     /// Chooses the next shot from `planView`, on this thread or the worker's.
     void startPlanning();
-    /// Takes the finished plan and starts playing it.
-    void startShot(const Planned& planned);
+    /// Starts playing the finished plan.
+    void startShot();
+    /// Works out the shot for `planView`; timed.
     Planned makePlan();
     void countShot();
 
@@ -148,15 +150,18 @@ private:
     b2Vec2 parkingSpot{0.0f, 0.0f};
     b2Vec2 driveTarget{0.0f, 0.0f};
 
-    /// The table the next shot is planned from. The worker reads it while a plan is pending, so
-    /// this thread leaves it alone until then.
+    /// The table the next shot is planned from, and the plan made from it. While the worker
+    /// plans, it alone uses them and the random engine.
     TableView planView;
-    std::future<Planned> pending;
+    Planned planned;
     /// Updates played with released keys while the worker was planning.
     int thinkingUpdates = 0;
     ShotPlan plan;
     /// Updates still to wait before charging: the plan's wait less the thinking updates.
     int waitUpdates = 0;
+    /// Plans in the background; declared last, so that it finishes before the members it uses
+    /// go away.
+    std::unique_ptr<WorkerThread> worker;
 };
 
 /// Plays `game` with `bot` until the bot has finished, making on every update the calls main

@@ -1,0 +1,38 @@
+#include "app/DemoSource.hpp"
+
+#include "app/InputState.hpp"
+
+DemoSource::DemoSource(std::uint32_t firstSeed)
+    : seed(firstSeed), player(std::make_unique<Bot>(seed, BotLimits{}, Planning::Background))
+{
+}
+
+std::optional<UpdateInput> DemoSource::nextUpdate(float elapsedSeconds, const GameManager& game)
+{
+    if (!isUpdateDue(elapsedSeconds))
+        return std::nullopt;
+    UpdateInput update;
+    update.seconds = elapsedSeconds;
+    if (const std::optional<Controls> controls = player->next(game))
+    {
+        update.spaceHeld = controls->spaceHeld;
+        update.move = controls->move();
+        update.rotation = controls->rotation();
+        update.aimDelta = controls->aimDelta();
+    }
+    else
+        rested += elapsedSeconds;
+    return update;
+}
+
+bool DemoSource::wantsNewGame() const
+{
+    return player->isFinished() && rested >= kDemoRackPause;
+}
+
+void DemoSource::startNewGame(const GameManager&)
+{
+    ++seed;
+    player = std::make_unique<Bot>(seed, BotLimits{}, Planning::Background);
+    rested = 0.0f;
+}
