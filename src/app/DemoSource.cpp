@@ -2,8 +2,9 @@
 
 #include "app/InputState.hpp"
 
-DemoSource::DemoSource(std::uint32_t firstSeed)
-    : seed(firstSeed), player(std::make_unique<Bot>(seed, BotLimits{}, Planning::Background))
+DemoSource::DemoSource(std::uint32_t firstSeed, BotLimits limits)
+    : seed(firstSeed), limits(limits),
+      player(std::make_unique<Bot>(seed, limits, Planning::Background))
 {
 }
 
@@ -33,6 +34,6 @@ bool DemoSource::wantsNewGame() const
 void DemoSource::startNewGame(const GameManager&)
 {
     ++seed;
-    player = std::make_unique<Bot>(seed, BotLimits{}, Planning::Background);
+    player = std::make_unique<Bot>(seed, limits, Planning::Background);
     rested = 0.0f;
 }

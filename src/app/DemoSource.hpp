@@ -12,7 +12,8 @@
 class DemoSource : public ControlSource
 {
 public:
-    explicit DemoSource(std::uint32_t firstSeed = 1);
+    /// Each game's bot plays within `limits`.
+    explicit DemoSource(std::uint32_t firstSeed = 1, BotLimits limits = {});
 
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
     bool wantsNewGame() const override;
@@ -25,6 +26,7 @@ public:
 
 private:
     std::uint32_t seed;
+    BotLimits limits;
     std::unique_ptr<Bot> player;
     float rested = 0.0f;
 };
