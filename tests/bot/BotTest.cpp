@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -73,27 +74,76 @@ TEST_F(TableClearingBot, ClearsTheTableWithinAGenerousNumberOfShots)
     EXPECT_LE(report.shots, kGenerousShots);
 }
 
-TEST_F(TableClearingBot, LeavesATableThatItsControlsAloneReproduce)
+TEST_F(TableClearingBot, LeavesATableThatItsControlsAloneReproduceWhereverItPlans)
 {
-    // Had the bot moved a body or set a value itself, replaying only its controls on a fresh
-    // game would come out differently.
-    GameManager played;
-    std::vector<Controls> controls;
-    BotLimits limits;
-    limits.mostShots = kReplayedShots;
-    Bot bot(kSeed, limits);
-    const BotReport report = playWithBot(
-        played, bot, [&controls](const Controls& update) { controls.push_back(update); });
-    ASSERT_EQ(report.shots, kReplayedShots);
-    ASSERT_EQ(static_cast<long>(controls.size()), report.updates);
-
-    GameManager replayed;
-    for (const Controls& update : controls)
+    // Had the bot moved a body or set a value itself, from this thread or its worker, replaying
+    // only its controls on a fresh game would come out differently.
+    for (Planning planning : {Planning::Inline, Planning::Background})
     {
-        replayed.chargeShot(update.spaceHeld);
-        replayed.applyControls(update.move(), update.rotation(), update.aimDelta());
-        replayed.update(kUpdateSeconds);
+        SCOPED_TRACE(planning == Planning::Inline ? "inline" : "background");
+        GameManager played;
+        std::vector<Controls> controls;
+        BotLimits limits;
+        limits.mostShots = kReplayedShots;
+        Bot bot(kSeed, limits, planning);
+        const BotReport report = playWithBot(
+            played, bot, [&controls](const Controls& update) { controls.push_back(update); });
+        ASSERT_EQ(report.shots, kReplayedShots);
+        ASSERT_EQ(static_cast<long>(controls.size()), report.updates);
+
+        GameManager replayed;
+        for (const Controls& update : controls)
+        {
+            replayed.chargeShot(update.spaceHeld);
+            replayed.applyControls(update.move(), update.rotation(), update.aimDelta());
+            replayed.update(kUpdateSeconds);
+        }
+
+        EXPECT_EQ(snapshot(played), snapshot(replayed));
+    }
+}
+
+TEST_F(TableClearingBot, PlansTheSameShotInTheBackgroundWhileTheUpdatesGoOnWithNoKeyHeld)
+{
+    // Both bots see the same table when they come to plan, so they must choose the same shot;
+    // the one planning on its worker keeps answering meanwhile, with every key released.
+    std::optional<ShotPlan> planned[2];
+    long updatesBeforePlaying[2] = {0, 0};
+    int thinkingUpdates = 0;
+    const Planning plannings[2] = {Planning::Inline, Planning::Background};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameManager game;
+        Bot bot(kSeed, BotLimits{}, plannings[i]);
+        bot.onPlan = [&planned, i](const TableView&, const ShotPlan& plan) { planned[i] = plan; };
+        while (!planned[i] && updatesBeforePlaying[i] < 100000)
+        {
+            const std::optional<Controls> controls = bot.next(game);
+            ASSERT_TRUE(controls);
+            if (bot.isThinking())
+            {
+                ++thinkingUpdates;
+                EXPECT_FALSE(controls->spaceHeld);
+                EXPECT_EQ(controls->moveX, KeyPair::Neither);
+                EXPECT_EQ(controls->moveY, KeyPair::Neither);
+                EXPECT_EQ(controls->turnCube, KeyPair::Neither);
+                EXPECT_EQ(controls->turnAim, KeyPair::Neither);
+            }
+            else if (planned[i])
+                break;
+            game.chargeShot(controls->spaceHeld);
+            game.applyControls(controls->move(), controls->rotation(), controls->aimDelta());
+            game.update(kUpdateSeconds);
+            ++updatesBeforePlaying[i];
+        }
+        ASSERT_TRUE(planned[i]);
     }
 
-    EXPECT_EQ(snapshot(played), snapshot(replayed));
+    EXPECT_GT(thinkingUpdates, 0);
+    EXPECT_EQ(updatesBeforePlaying[1], updatesBeforePlaying[0] + thinkingUpdates);
+    EXPECT_EQ(planned[1]->kind, planned[0]->kind);
+    EXPECT_EQ(planned[1]->target, planned[0]->target);
+    EXPECT_EQ(planned[1]->aimSteps, planned[0]->aimSteps);
+    EXPECT_EQ(planned[1]->waitUpdates, planned[0]->waitUpdates);
+    EXPECT_EQ(planned[1]->chargeUpdates, planned[0]->chargeUpdates);
 }
