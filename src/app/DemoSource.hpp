@@ -3,12 +3,14 @@
 #include "app/ControlSource.hpp"
 #include "bot/Bot.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 /// The bot at the keys, at main's pace. It plans on a worker thread, so the window keeps its
-/// pace while the bot thinks. Once the bot has cleared the table, or given up, the demo rests
-/// for about three seconds and asks for a fresh game, which a new bot plays with the next seed.
+/// pace while the bot thinks, and it predicts with the typical length of the recent updates. Once
+/// the bot has cleared the table, or given up, the demo rests for about three seconds and asks for
+/// a fresh game, which a new bot plays with the next seed.
 class DemoSource : public ControlSource
 {
 public:
@@ -25,10 +27,17 @@ public:
     float restedSeconds() const { return rested; }
 
 private:
+    /// Keeps `seconds` among the recent update lengths and tells the bot their median.
+    void noteLength(float seconds);
+
     std::uint32_t seed;
     BotLimits limits;
     std::unique_ptr<Bot> player;
     float rested = 0.0f;
+    /// The lengths of the last updates, oldest overwritten first.
+    std::array<float, 61> recentLengths{};
+    std::size_t lengthsKept = 0;
+    std::size_t nextLength = 0;
 };
 
 /// What the demo waits between a finished game and the next rack, seconds.

@@ -167,6 +167,7 @@ std::optional<Controls> Bot::decide(const GameManager& game)
                 break;
             }
             planView = TableView::capture(game);
+            planView.rules.step = updateSeconds;
             startPlanning();
             break;
         case Phase::Think:

@@ -74,6 +74,10 @@ public:
     /// the bot has finished. Every call must be followed by one update of the same game.
     std::optional<Controls> next(const GameManager& game);
 
+    /// The length of the updates the game is given, seconds, which the bot's predictions step
+    /// by; 1/60 s unless set. Main's updates in a window run a little longer.
+    void setUpdateSeconds(float seconds) { updateSeconds = seconds; }
+
     /// True once the table is clear or a limit is reached; the report is then complete.
     bool isFinished() const { return phase == Phase::Finished; }
     /// True while a plan is being worked out on the worker thread.
@@ -140,6 +144,7 @@ private:
     BotLimits limits;
     Planning planning;
     BotReport summary;
+    float updateSeconds = 1.0f / 60.0f;
 
     Phase phase = Phase::Begin;
     /// Updates spent so far in a phase that counts them.
