@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing Velmora need on Debian 12. Safe to run again:
-# it installs only the packages that are missing.
+# Installs what building, playing and testing Velmora need on Debian 12; with --picture, also
+# what making the README's moving picture needs. Safe to run again: it installs only the
+# packages that are missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,10 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
 )
+# Only for making the README's moving picture (tools/make-picture.sh), not for building or testing.
+if [ "${1:-}" = "--picture" ]; then
+    packages+=(ffmpeg)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
