@@ -80,6 +80,12 @@ int main(int argc, char** argv)
     Samples collections;
     Samples updatesThinking;
     Samples updatesOtherwise;
+    Samples planning;
+    const auto keepPlanningTimes = [&planning](const Bot& bot)
+    {
+        for (double seconds : bot.report().planningSeconds)
+            planning.add(1000.0 * seconds);
+    };
     int plans = 0;
     int racks = 0;
     long pocketed = 0;
@@ -127,6 +133,7 @@ int main(int argc, char** argv)
         if (demo.wantsNewGame())
         {
             pocketed += game->pocketedCount;
+            keepPlanningTimes(demo.bot());
             game.reset();
             game = std::make_unique<GameManager>();
             demo.startNewGame(*game);
@@ -144,9 +151,11 @@ int main(int argc, char** argv)
         lastFrame = frameEnd;
     }
     pocketed += game->pocketedCount;
+    keepPlanningTimes(demo.bot());
 
     std::printf("%.0f s of the demo: %d plans, %d new racks, %ld balls pocketed\n",
                 bench::secondsSince(start), plans, racks, pocketed);
+    planning.print("planning a shot on the worker (wall time)", "ms");
     std::printf("frames (time from one shown frame to the next):\n");
     framesThinking.print("while the bot plans", "ms");
     framesOtherwise.print("otherwise", "ms");
