@@ -44,10 +44,10 @@ void DemoSource::startNewGame(const GameManager&)
 void DemoSource::noteLength(float seconds)
 {
     recentLengths[nextLength] = seconds;
-    nextLength = (nextLength + 1) % recentLengths.size();
-    lengthsKept = std::min(lengthsKept + 1, recentLengths.size());
+    nextLength = (nextLength + 1) % kRecentLengths;
+    lengthsKept = std::min(lengthsKept + 1, kRecentLengths);
     // The median, so that a stall now and then does not throw the predictions off.
-    std::array<float, std::tuple_size<decltype(recentLengths)>::value> sorted = recentLengths;
+    std::array<float, kRecentLengths> sorted = recentLengths;
     const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(lengthsKept / 2);
     std::nth_element(sorted.begin(), middle,
                      sorted.begin() + static_cast<std::ptrdiff_t>(lengthsKept));

@@ -34,8 +34,11 @@ private:
     BotLimits limits;
     std::unique_ptr<Bot> player;
     float rested = 0.0f;
+    /// How many of the last update lengths the median is taken over: about a second's worth.
+    static constexpr std::size_t kRecentLengths = 61;
+
     /// The lengths of the last updates, oldest overwritten first.
-    std::array<float, 61> recentLengths{};
+    std::array<float, kRecentLengths> recentLengths{};
     std::size_t lengthsKept = 0;
     std::size_t nextLength = 0;
 };

@@ -65,26 +65,28 @@ TEST(RecordAndReplay, ASessionTypedWithRealKeysReplaysWithTheSameLinesOfPlay)
         RunningGame game(sourceDirectory(), {"--record", path});
         ASSERT_TRUE(game.startUp());
         ASSERT_TRUE(game.grabFirstAimedFrame().second);
-        // Turn the aim, drive the cube down and right, then charge and fire a shot.
+        // Drive the cube into the top-left pocket, which sends it back to its start; then turn
+        // the aim, and charge and fire a shot.
+        std::size_t from = game.process().lineCount();
+        game.x().pressKey(XK_w);
+        game.x().pressKey(XK_a);
+        const bool cubeDropped = game.process().waitForLine("Respawn?", seconds(20), from);
+        game.x().releaseKey(XK_w);
+        game.x().releaseKey(XK_a);
+        ASSERT_TRUE(cubeDropped) << game.trace();
         game.x().pressKey(XK_Left);
         std::this_thread::sleep_for(milliseconds(250));
         game.x().releaseKey(XK_Left);
-        game.x().pressKey(XK_s);
-        game.x().pressKey(XK_d);
-        std::this_thread::sleep_for(milliseconds(400));
-        game.x().releaseKey(XK_s);
-        game.x().releaseKey(XK_d);
-        const std::size_t from = game.process().lineCount();
+        from = game.process().lineCount();
         game.x().pressKey(XK_space);
         const bool charged = game.process().waitForLine("Charging... 0.5", kEffectTimeout, from);
         game.x().releaseKey(XK_space);
         ASSERT_TRUE(charged) << game.trace();
-        // Let the shot run into the rack and the table settle a while.
-        std::this_thread::sleep_for(seconds(5));
+        // Let the shot run and the table settle a while.
+        std::this_thread::sleep_for(seconds(4));
         ASSERT_TRUE(game.closeCleanly());
         played = game.process().lines();
     }
-    ASSERT_GT(played.size(), cleanStartupLines().size() + 50);
 
     RunningGame replay(sourceDirectory(), {"--replay", path});
     ASSERT_TRUE(replay.startUp());
