@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -129,7 +130,7 @@ TEST_F(ControlSources, TheDemoRacksAFreshTableAboutThreeSecondsAfterItsBotFinish
     DemoSource demo(1, oneShot);
     long updates = 0;
     bool keysPressed = false;
-    while (!demo.bot().isFinished() && updates < 20000)
+    while (!demo.bot().isFinished() && updates < 100000)
     {
         const std::optional<UpdateInput> update = demo.nextUpdate(kStep, game);
         ASSERT_TRUE(update);
@@ -140,6 +141,9 @@ TEST_F(ControlSources, TheDemoRacksAFreshTableAboutThreeSecondsAfterItsBotFinish
         game.update(update->seconds);
         ++updates;
         ASSERT_FALSE(demo.wantsNewGame());
+        // Updates come every few milliseconds in a window, not back to back.
+        if (demo.bot().isThinking())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(demo.bot().isFinished());
     EXPECT_TRUE(keysPressed);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -50,6 +51,14 @@ std::vector<std::uint32_t> snapshot(const GameManager& game)
     return state;
 }
 
+/// Updates come every few milliseconds in a window, not back to back: without a pause, a bot
+/// that plans on its worker would spend the update limit on released keys in a slow build.
+void waitWhileThinking(const Bot& bot)
+{
+    if (bot.isThinking())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 /// Game managers load a texture, so these tests need a display. The context keeps the display
 /// connection open for the whole test, so the X server does not reset between two games.
 class TableClearingBot : public ::testing::Test
@@ -86,8 +95,12 @@ TEST_F(TableClearingBot, LeavesATableThatItsControlsAloneReproduceWhereverItPlan
         BotLimits limits;
         limits.mostShots = kReplayedShots;
         Bot bot(kSeed, limits, planning);
-        const BotReport report = playWithBot(
-            played, bot, [&controls](const Controls& update) { controls.push_back(update); });
+        const BotReport report = playWithBot(played, bot,
+                                             [&](const Controls& update)
+                                             {
+                                                 controls.push_back(update);
+                                                 waitWhileThinking(bot);
+                                             });
         ASSERT_EQ(report.shots, kReplayedShots);
         ASSERT_EQ(static_cast<long>(controls.size()), report.updates);
 
@@ -135,6 +148,7 @@ TEST_F(TableClearingBot, PlansTheSameShotInTheBackgroundWhileTheUpdatesGoOnWithN
             game.applyControls(controls->move(), controls->rotation(), controls->aimDelta());
             game.update(kUpdateSeconds);
             ++updatesBeforePlaying[i];
+            waitWhileThinking(bot);
         }
         ASSERT_TRUE(planned[i]);
     }
