@@ -71,8 +71,11 @@ bool parse(int argc, char** argv, Options& options)
     return options.mostShots > 0;
 }
 
+/// The median and the largest of `values`; 0 for none.
 double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0.0;
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
@@ -80,6 +83,8 @@ double median(std::vector<double> values)
 
 double worst(const std::vector<double>& values)
 {
+    if (values.empty())
+        return 0.0;
     return *std::max_element(values.begin(), values.end());
 }
 
@@ -93,7 +98,7 @@ BotReport playOne(std::uint32_t seed, const Options& options)
         GameManager game;
         BotLimits limits;
         limits.mostShots = options.mostShots;
-        Bot bot(game, seed, limits);
+        Bot bot(seed, limits);
         if (options.verbose)
         {
             bot.onShot = [&game, console](const ShotPlan& plan)
@@ -106,7 +111,7 @@ BotReport playOne(std::uint32_t seed, const Options& options)
                     << plan.chargeUpdates << " -> pocketed " << game.pocketedCount << std::endl;
             };
         }
-        report = bot.play();
+        report = playWithBot(game, bot);
     }
     std::cout.rdbuf(console);
     return report;
@@ -128,20 +133,25 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     std::vector<double> shots;
     std::vector<double> minutes;
+    std::vector<double> planning;
     int cleared = 0;
-    std::printf("%6s %6s %8s %8s %8s %5s %5s %6s %8s\n", "seed", "shots", "updates", "minutes",
-                "cleared", "pots", "made", "moves", "scatters");
+    std::printf("%6s %6s %8s %8s %8s %5s %5s %6s %8s %9s %9s\n", "seed", "shots", "updates",
+                "minutes", "cleared", "pots", "made", "moves", "scatters", "plan ms", "worst ms");
     for (std::uint32_t seed : options.seeds)
     {
         const BotReport report = playOne(seed, options);
-        std::printf("%6u %6d %8ld %8.2f %8s %5d %5d %6d %8d\n", seed, report.shots, report.updates,
-                    report.simulatedMinutes(), report.cleared ? "yes" : "no", report.potShots,
-                    report.potsMade, report.repositions, report.scatters);
+        std::printf("%6u %6d %8ld %8.2f %8s %5d %5d %6d %8d %9.1f %9.1f\n", seed, report.shots,
+                    report.updates, report.simulatedMinutes(), report.cleared ? "yes" : "no",
+                    report.potShots, report.potsMade, report.repositions, report.scatters,
+                    1000.0 * median(report.planningSeconds),
+                    1000.0 * worst(report.planningSeconds));
         std::fflush(stdout);
         // A game left uncleared counts as worse than any cleared one.
         shots.push_back(report.cleared ? report.shots : options.mostShots + 1);
         minutes.push_back(report.simulatedMinutes());
         cleared += report.cleared ? 1 : 0;
+        planning.insert(planning.end(), report.planningSeconds.begin(),
+                        report.planningSeconds.end());
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -150,6 +160,8 @@ int main(int argc, char** argv)
     std::printf("cleared %d of %d\n", cleared, games);
     std::printf("shots:   median %.1f, worst %.0f\n", median(shots), worst(shots));
     std::printf("minutes: median %.2f, worst %.2f\n", median(minutes), worst(minutes));
+    std::printf("planning per shot (%zu shots): median %.1f ms, worst %.1f ms\n", planning.size(),
+                1000.0 * median(planning), 1000.0 * worst(planning));
     std::printf("%.1f s of wall time\n", seconds);
     return cleared == games ? 0 : 1;
 }

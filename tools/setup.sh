@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing Velmora need on Debian 12, and any further packages
-# named as arguments. Safe to run again: it installs only the packages that are missing.
+# named as arguments (tools/package.sh and tools/make-picture.sh name theirs). Safe to run again:
+# it installs only the packages that are missing.
 set -euo pipefail
 
 packages=(

@@ -1,6 +1,13 @@
 #include "app/CommandLine.hpp"
+#include "app/ControlSource.hpp"
 #include "app/DataDirectory.hpp"
+#include "app/DemoSource.hpp"
 #include "app/InputState.hpp"
+#include "app/KeyboardSource.hpp"
+#include "app/Recorder.hpp"
+#include "app/ReplayFile.hpp"
+#include "app/ReplaySource.hpp"
+#include "app/ReplayWriter.hpp"
 #include "app/WindowIcon.hpp"
 #include "game/GameManager.hpp"
 #include "sound/SoundPlayer.hpp"
@@ -15,7 +22,10 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -34,6 +44,32 @@ int main(int argc, char** argv)
         return kExitUsage;
     case CommandLine::Action::Play:
         break;
+    }
+
+    // Files named on the command line: a recording to play back is read and checked in full,
+    // and the file to record into is opened, before anything is shown.
+    std::vector<UpdateInput> replayed;
+    if (!commandLine.replayPath.empty())
+    {
+        ReplayReading reading = readReplay(commandLine.replayPath);
+        if (!reading.error.empty())
+        {
+            std::cerr << reading.error << std::endl;
+            return kExitUsage;
+        }
+        if (!reading.warning.empty())
+            std::cerr << reading.warning << std::endl;
+        replayed = std::move(reading.updates);
+    }
+    std::unique_ptr<ReplayWriter> recording;
+    if (!commandLine.recordPath.empty())
+    {
+        recording = std::make_unique<ReplayWriter>(commandLine.recordPath);
+        if (!recording->isOpen())
+        {
+            std::cerr << recording->error() << std::endl;
+            return kExitUsage;
+        }
     }
 
     std::error_code noWorkingDirectory;
@@ -60,9 +96,27 @@ int main(int argc, char** argv)
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
                             sf::ContextSettings());
     setWindowIcon(window, dataDirectory + "icon.png");
-    GameManager game(dataDirectory);
-    game.attachSound(sound.sink());
+
+    // Every game manager of the run is made here: the first one, and each fresh table of the
+    // demo, so whatever a game needs attached is attached to all of them alike.
+    const auto newGame = [&dataDirectory, &sound]()
+    {
+        auto made = std::make_unique<GameManager>(dataDirectory);
+        made->attachSound(sound.sink());
+        return made;
+    };
+    std::unique_ptr<GameManager> game = newGame();
+
+    // Where the updates come from: the keyboard, the bot, or a recording and then the keyboard;
+    // a recorder writes down whatever is played.
     InputState input;
+    std::unique_ptr<ControlSource> source = std::make_unique<KeyboardSource>(input);
+    if (commandLine.demo)
+        source = std::make_unique<DemoSource>();
+    else if (!commandLine.replayPath.empty())
+        source = std::make_unique<ReplaySource>(std::move(replayed), std::move(source));
+    if (recording)
+        source = std::make_unique<Recorder>(std::move(source), std::move(recording));
     sf::Clock clock;
 
     while (window.isOpen())
@@ -76,7 +130,7 @@ int main(int argc, char** argv)
             else if (event.type == sf::Event::KeyPressed)
             {
                 if (input.press(event.key.code))
-                    game.debugDrawEnabled = !game.debugDrawEnabled;
+                    game->debugDrawEnabled = !game->debugDrawEnabled;
             }
             else if (event.type == sf::Event::KeyReleased)
                 input.release(event.key.code);
@@ -84,19 +138,30 @@ int main(int argc, char** argv)
                 input.releaseAll();
         }
 
-        // Paced update: at most once per pass, with the whole time since the last one.
+        // Paced update: at most once per pass, when the source has one due.
         const float elapsed = clock.getElapsedTime().asSeconds();
-        if (isUpdateDue(elapsed))
+        if (const std::optional<UpdateInput> update = source->nextUpdate(elapsed, *game))
         {
-            game.chargeShot(input.isSpaceHeld());
-            game.applyControls(input.getMove(), input.getRotation(), input.getAimDelta());
-            game.update(elapsed);
+            game->chargeShot(update->spaceHeld);
+            game->applyControls(update->move, update->rotation, update->aimDelta);
+            game->update(update->seconds);
+            clock.restart();
+        }
+
+        // New rack: the demo goes on with a fresh table once it has cleared this one.
+        if (source->wantsNewGame())
+        {
+            const bool overlay = game->debugDrawEnabled;
+            game.reset();
+            game = newGame();
+            game->debugDrawEnabled = overlay;
+            source->startNewGame(*game);
             clock.restart();
         }
 
         // Render every pass.
         window.clear(sf::Color(255, 255, 255, 255));
-        window.draw(game, sf::RenderStates::Default);
+        window.draw(*game, sf::RenderStates::Default);
         window.display();
     }
     return 0;

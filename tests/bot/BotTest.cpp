@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -49,6 +51,14 @@ std::vector<std::uint32_t> snapshot(const GameManager& game)
     return state;
 }
 
+/// Updates come every few milliseconds in a window, not back to back: without a pause, a bot
+/// that plans on its worker would spend the update limit on released keys in a slow build.
+void waitWhileThinking(const Bot& bot)
+{
+    if (bot.isThinking())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 /// Game managers load a texture, so these tests need a display. The context keeps the display
 /// connection open for the whole test, so the X server does not reset between two games.
 class TableClearingBot : public ::testing::Test
@@ -64,36 +74,90 @@ TEST_F(TableClearingBot, ClearsTheTableWithinAGenerousNumberOfShots)
     GameManager game;
     BotLimits limits;
     limits.mostShots = kGenerousShots;
-    Bot bot(game, kSeed, limits);
+    Bot bot(kSeed, limits);
 
-    const BotReport report = bot.play();
+    const BotReport report = playWithBot(game, bot);
 
     EXPECT_TRUE(report.cleared);
     EXPECT_EQ(game.pocketedCount, static_cast<int>(game.balls.size()));
     EXPECT_LE(report.shots, kGenerousShots);
 }
 
-TEST_F(TableClearingBot, LeavesATableThatItsControlsAloneReproduce)
+TEST_F(TableClearingBot, LeavesATableThatItsControlsAloneReproduceWhereverItPlans)
 {
-    // Had the bot moved a body or set a value itself, replaying only its controls on a fresh
-    // game would come out differently.
-    GameManager played;
-    std::vector<Controls> controls;
-    BotLimits limits;
-    limits.mostShots = kReplayedShots;
-    Bot bot(played, kSeed, limits);
-    bot.onControls = [&controls](const Controls& update) { controls.push_back(update); };
-    const BotReport report = bot.play();
-    ASSERT_EQ(report.shots, kReplayedShots);
-    ASSERT_EQ(static_cast<long>(controls.size()), report.updates);
-
-    GameManager replayed;
-    for (const Controls& update : controls)
+    // Had the bot moved a body or set a value itself, from this thread or its worker, replaying
+    // only its controls on a fresh game would come out differently.
+    for (Planning planning : {Planning::Inline, Planning::Background})
     {
-        replayed.chargeShot(update.spaceHeld);
-        replayed.applyControls(update.move(), update.rotation(), update.aimDelta());
-        replayed.update(kUpdateSeconds);
+        SCOPED_TRACE(planning == Planning::Inline ? "inline" : "background");
+        GameManager played;
+        std::vector<Controls> controls;
+        BotLimits limits;
+        limits.mostShots = kReplayedShots;
+        Bot bot(kSeed, limits, planning);
+        const BotReport report = playWithBot(played, bot,
+                                             [&](const Controls& update)
+                                             {
+                                                 controls.push_back(update);
+                                                 waitWhileThinking(bot);
+                                             });
+        ASSERT_EQ(report.shots, kReplayedShots);
+        ASSERT_EQ(static_cast<long>(controls.size()), report.updates);
+
+        GameManager replayed;
+        for (const Controls& update : controls)
+        {
+            replayed.chargeShot(update.spaceHeld);
+            replayed.applyControls(update.move(), update.rotation(), update.aimDelta());
+            replayed.update(kUpdateSeconds);
+        }
+
+        EXPECT_EQ(snapshot(played), snapshot(replayed));
+    }
+}
+
+TEST_F(TableClearingBot, PlansTheSameShotInTheBackgroundWhileTheUpdatesGoOnWithNoKeyHeld)
+{
+    // Both bots see the same table when they come to plan, so they must choose the same shot;
+    // the one planning on its worker keeps answering meanwhile, with every key released.
+    std::optional<ShotPlan> planned[2];
+    long updatesBeforePlaying[2] = {0, 0};
+    int thinkingUpdates = 0;
+    const Planning plannings[2] = {Planning::Inline, Planning::Background};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameManager game;
+        Bot bot(kSeed, BotLimits{}, plannings[i]);
+        bot.onPlan = [&planned, i](const TableView&, const ShotPlan& plan) { planned[i] = plan; };
+        while (!planned[i] && updatesBeforePlaying[i] < 100000)
+        {
+            const std::optional<Controls> controls = bot.next(game);
+            ASSERT_TRUE(controls);
+            if (bot.isThinking())
+            {
+                ++thinkingUpdates;
+                EXPECT_FALSE(controls->spaceHeld);
+                EXPECT_EQ(controls->moveX, KeyPair::Neither);
+                EXPECT_EQ(controls->moveY, KeyPair::Neither);
+                EXPECT_EQ(controls->turnCube, KeyPair::Neither);
+                EXPECT_EQ(controls->turnAim, KeyPair::Neither);
+            }
+            else if (planned[i])
+                break;
+            game.chargeShot(controls->spaceHeld);
+            game.applyControls(controls->move(), controls->rotation(), controls->aimDelta());
+            game.update(kUpdateSeconds);
+            ++updatesBeforePlaying[i];
+            waitWhileThinking(bot);
+        }
+        ASSERT_TRUE(planned[i]);
     }
 
-    EXPECT_EQ(snapshot(played), snapshot(replayed));
+    EXPECT_GT(thinkingUpdates, 0);
+    EXPECT_EQ(updatesBeforePlaying[1], updatesBeforePlaying[0] + thinkingUpdates);
+    EXPECT_EQ(planned[1]->kind, planned[0]->kind);
+    EXPECT_EQ(planned[1]->target, planned[0]->target);
+    EXPECT_EQ(planned[1]->aimSteps, planned[0]->aimSteps);
+    EXPECT_EQ(planned[1]->waitUpdates, planned[0]->waitUpdates);
+    EXPECT_EQ(planned[1]->chargeUpdates, planned[0]->chargeUpdates);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/ControlSource.hpp"
+#include "bot/Bot.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+/// The bot at the keys, at main's pace. It plans on a worker thread, so the window keeps its
+/// pace while the bot thinks, and it predicts with the typical length of the recent updates. Once
+/// the bot has cleared the table, or given up, the demo rests for about three seconds and asks for
+/// a fresh game, which a new bot plays with the next seed.
+class DemoSource : public ControlSource
+{
+public:
+    /// Each game's bot plays within `limits`.
+    explicit DemoSource(std::uint32_t firstSeed = 1, BotLimits limits = {});
+
+    std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
+    bool wantsNewGame() const override;
+    void startNewGame(const GameManager& game) override;
+
+    /// The bot playing the current game.
+    const Bot& bot() const { return *player; }
+    /// Seconds the demo has rested since its bot finished.
+    float restedSeconds() const { return rested; }
+
+private:
+    /// Keeps `seconds` among the recent update lengths and tells the bot their median.
+    void noteLength(float seconds);
+
+    std::uint32_t seed;
+    BotLimits limits;
+    std::unique_ptr<Bot> player;
+    float rested = 0.0f;
+    /// How many of the last update lengths the median is taken over: about a second's worth.
+    static constexpr std::size_t kRecentLengths = 61;
+
+    /// The lengths of the last updates, oldest overwritten first.
+    std::array<float, kRecentLengths> recentLengths{};
+    std::size_t lengthsKept = 0;
+    std::size_t nextLength = 0;
+};
+
+/// What the demo waits between a finished game and the next rack, seconds.
+constexpr float kDemoRackPause = 3.0f;

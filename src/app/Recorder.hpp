@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/ControlSource.hpp"
+#include "app/ReplayWriter.hpp"
+
+#include <memory>
+
+/// Passes on the updates of another source and writes each one to a recording as it goes. A
+/// recording replays on the table it began with, so it ends when a fresh game replaces that one.
+class Recorder : public ControlSource
+{
+public:
+    /// `writer` must be open.
+    Recorder(std::unique_ptr<ControlSource> source, std::unique_ptr<ReplayWriter> writer);
+    /// Closes the recording, writing the rest of it.
+    ~Recorder() override;
+
+    std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
+    bool wantsNewGame() const override;
+    void startNewGame(const GameManager& game) override;
+
+private:
+    /// Closes the recording; a failure to write it is reported on standard error.
+    void finish();
+
+    std::unique_ptr<ControlSource> source;
+    std::unique_ptr<ReplayWriter> writer;
+};

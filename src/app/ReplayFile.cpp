@@ -1,0 +1,200 @@
+#include "app/ReplayFile.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+namespace
+{
+/// Fields of an update line: length, Space, move x, move y, rotation, aim delta.
+constexpr std::size_t kFieldCount = 6;
+const char* const kFieldNames[kFieldCount] = {"the length", "Space",    "move x",
+                                              "move y",     "rotation", "the aim delta"};
+/// The values the keys give each control, as the game receives them.
+constexpr float kMoveValues[] = {-1.0f, 0.0f, 1.0f};
+constexpr float kRotationValues[] = {-5.0f, 0.0f, 5.0f};
+constexpr float kAimValues[] = {-0.025f, 0.0f, 0.025f};
+constexpr float kSpaceValues[] = {0.0f, 1.0f};
+constexpr char kVersionPrefix[] = "velmora-replay ";
+
+char* writeNumber(char* first, char* last, float value)
+{
+    return std::to_chars(first, last, value).ptr;
+}
+
+template <std::size_t N> bool isOneOf(float value, const float (&allowed)[N])
+{
+    for (float candidate : allowed)
+    {
+        if (value == candidate)
+            return true;
+    }
+    return false;
+}
+
+/// Reads the update on one line into `update`; returns what is wrong with it, or nothing.
+std::string readUpdate(std::string_view line, UpdateInput& update)
+{
+    if (line.empty())
+        return "the line is empty; an update is 6 fields separated by single spaces";
+    std::string_view fields[kFieldCount];
+    std::size_t count = 0;
+    bool emptyField = false;
+    for (std::size_t start = 0;;)
+    {
+        const std::size_t space = line.find(' ', start);
+        const std::string_view field = line.substr(start, space - start);
+        emptyField = emptyField || field.empty();
+        if (count < kFieldCount)
+            fields[count] = field;
+        ++count;
+        if (space == std::string_view::npos)
+            break;
+        start = space + 1;
+    }
+    if (emptyField)
+        return "fields must be separated by single spaces";
+    if (count != kFieldCount)
+        return "expected 6 fields separated by single spaces, found " + std::to_string(count);
+
+    float values[kFieldCount] = {};
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+    {
+        const std::string_view text = fields[i];
+        const auto [end, error] =
+            std::from_chars(text.data(), text.data() + text.size(), values[i]);
+        const std::string quoted = "\"" + std::string(text) + "\"";
+        if (error == std::errc::result_out_of_range)
+            return std::string(kFieldNames[i]) + " is out of range: " + quoted;
+        if (error != std::errc() || end != text.data() + text.size())
+            return std::string(kFieldNames[i]) + " is not a number: " + quoted;
+    }
+
+    const std::string found = ", found ";
+    if (!std::isfinite(values[0]))
+        return "the length must be finite" + found + std::string(fields[0]);
+    if (values[0] <= 0.0f)
+        return "the length must be positive" + found + std::string(fields[0]);
+    if (!isOneOf(values[1], kSpaceValues))
+        return "Space must be 0 or 1" + found + std::string(fields[1]);
+    for (std::size_t i : {2u, 3u})
+    {
+        if (!isOneOf(values[i], kMoveValues))
+            return std::string(kFieldNames[i]) + " must be -1, 0 or 1" + found +
+                   std::string(fields[i]);
+    }
+    if (!isOneOf(values[4], kRotationValues))
+        return "rotation must be -5, 0 or 5" + found + std::string(fields[4]);
+    if (!isOneOf(values[5], kAimValues))
+        return "the aim delta must be -0.025, 0 or 0.025" + found + std::string(fields[5]);
+
+    update.seconds = values[0];
+    update.spaceHeld = values[1] == 1.0f;
+    update.move.Set(values[2], values[3]);
+    update.rotation = values[4];
+    update.aimDelta = values[5];
+    return {};
+}
+
+/// What is wrong with the first line, or nothing.
+std::string checkHeader(std::string_view line)
+{
+    if (line == kReplayHeader)
+        return {};
+    const std::string_view prefix = kVersionPrefix;
+    if (line.substr(0, prefix.size()) == prefix)
+        return "version " + std::string(line.substr(prefix.size())) +
+               " cannot be read; this game reads version 1";
+    return "not a replay: the first line must be \"" + std::string(kReplayHeader) + "\"";
+}
+} // namespace
+
+std::string formatReplayLine(const UpdateInput& update)
+{
+    char line[128];
+    char* const last = line + sizeof line;
+    char* end = std::to_chars(line, last, update.seconds, std::chars_format::general, 9).ptr;
+    *end++ = ' ';
+    *end++ = update.spaceHeld ? '1' : '0';
+    for (float value : {update.move.x, update.move.y, update.rotation, update.aimDelta})
+    {
+        *end++ = ' ';
+        end = writeNumber(end, last, value);
+    }
+    return std::string(line, end);
+}
+
+ReplayReading parseReplay(const std::string& text, const std::string& name)
+{
+    ReplayReading reading;
+    const auto fail = [&](std::size_t lineNumber, const std::string& reason)
+    {
+        reading.updates.clear();
+        reading.error = "velmora: " + name + ": line " + std::to_string(lineNumber) + ": " + reason;
+        return reading;
+    };
+    if (text.empty())
+        return fail(1, "the file is empty; a replay starts with \"" + std::string(kReplayHeader) +
+                           "\"");
+
+    std::size_t lineNumber = 0;
+    for (std::size_t start = 0; start < text.size();)
+    {
+        ++lineNumber;
+        const std::size_t newline = text.find('\n', start);
+        std::string_view line = std::string_view(text).substr(start, newline - start);
+        start = newline == std::string::npos ? text.size() : newline + 1;
+        // Files edited on some systems end their lines with a carriage return as well.
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+
+        if (lineNumber == 1)
+        {
+            const std::string wrong = checkHeader(line);
+            if (!wrong.empty())
+                return fail(lineNumber, wrong);
+            continue;
+        }
+        if (newline == std::string::npos)
+        {
+            reading.warning = "velmora: " + name + ": line " + std::to_string(lineNumber) +
+                              " is cut off (it has no newline); replaying the " +
+                              std::to_string(reading.updates.size()) + " updates before it";
+            break;
+        }
+        UpdateInput update;
+        const std::string wrong = readUpdate(line, update);
+        if (!wrong.empty())
+            return fail(lineNumber, wrong);
+        reading.updates.push_back(update);
+    }
+    return reading;
+}
+
+ReplayReading readReplay(const std::string& path)
+{
+    ReplayReading reading;
+    const auto fail = [&](const std::string& reason)
+    {
+        reading.error = "velmora: cannot read the replay " + path + ": " + reason;
+        return reading;
+    };
+    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return fail(std::strerror(errno));
+    std::string text;
+    char buffer[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, count);
+    // A directory opens for reading on some systems; reading it then fails.
+    const int readError = std::ferror(file) != 0 ? errno : 0;
+    std::fclose(file);
+    if (readError != 0)
+        return fail(std::strerror(readError));
+    return parseReplay(text, path);
+}

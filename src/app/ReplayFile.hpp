@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/ControlSource.hpp"
+
+#include <string>
+#include <vector>
+
+/// The first line of a recording: the format's name and version.
+inline constexpr char kReplayHeader[] = "velmora-replay 1";
+
+/// `update` as a line of a recording, without its newline: the length in seconds, written with
+/// nine significant digits so that it reads back as the same float, Space held as 0 or 1, then
+/// move x, move y, rotation and aim delta, separated by single spaces.
+std::string formatReplayLine(const UpdateInput& update);
+
+/// A recording read from a file and checked in full.
+struct ReplayReading
+{
+    std::vector<UpdateInput> updates;
+    /// Why the recording cannot be played back, one line naming the file and the line number;
+    /// empty when it can.
+    std::string error;
+    /// One line to show before playing it back, about a last line that was cut off; empty when
+    /// there is none.
+    std::string warning;
+};
+
+/// Reads and checks the recording at `path`. Every line must hold an update that the keyboard
+/// could have played: a finite positive length, Space 0 or 1, move components -1, 0 or 1,
+/// rotation -5, 0 or 5 and aim delta -0.025, 0 or 0.025. A last line without its newline is
+/// what a recorder killed while writing leaves; it is left out, with a warning.
+ReplayReading readReplay(const std::string& path);
+/// Checks and reads `text`, the content of a recording that messages call `name`.
+ReplayReading parseReplay(const std::string& text, const std::string& name);

@@ -1,0 +1,27 @@
+#include "app/ReplaySource.hpp"
+
+#include <utility>
+
+ReplaySource::ReplaySource(std::vector<UpdateInput> recorded, std::unique_ptr<ControlSource> then)
+    : recorded(std::move(recorded)), then(std::move(then))
+{
+}
+
+std::optional<UpdateInput> ReplaySource::nextUpdate(float elapsedSeconds, const GameManager& game)
+{
+    if (isFinished())
+        return then->nextUpdate(elapsedSeconds, game);
+    if (elapsedSeconds < recorded[played].seconds)
+        return std::nullopt;
+    return recorded[played++];
+}
+
+bool ReplaySource::wantsNewGame() const
+{
+    return isFinished() && then->wantsNewGame();
+}
+
+void ReplaySource::startNewGame(const GameManager& game)
+{
+    then->startNewGame(game);
+}

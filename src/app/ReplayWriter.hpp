@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/ControlSource.hpp"
+
+#include <cstdio>
+#include <string>
+
+/// Writes a recording as play goes: the header at once, then one line per update. The lines
+/// reach the file after about every second of play, so a process killed mid-game loses at most
+/// the last second; closing writes the rest.
+class ReplayWriter
+{
+public:
+    /// Creates or empties the file at `path` and writes the header. When that fails, isOpen()
+    /// is false and error() says why.
+    explicit ReplayWriter(std::string path);
+    /// Closes the file, writing whatever is left.
+    ~ReplayWriter();
+    ReplayWriter(const ReplayWriter&) = delete;
+    ReplayWriter& operator=(const ReplayWriter&) = delete;
+
+    bool isOpen() const { return file != nullptr; }
+    /// One line naming the file and the reason it could not be opened or written.
+    const std::string& error() const { return problem; }
+    const std::string& path() const { return filePath; }
+
+    /// Adds one update. Returns false when writing failed: the recording then stops and
+    /// error() says why.
+    bool write(const UpdateInput& update);
+    /// Writes whatever is left and closes the file; later updates are not recorded. Returns
+    /// false when the rest could not be written.
+    bool close();
+
+private:
+    /// Closes the file after a failed write, keeping the reason.
+    bool fail();
+
+    std::string filePath;
+    std::FILE* file = nullptr;
+    std::string problem;
+    /// Seconds of play written since the file was last brought up to date.
+    float unflushedSeconds = 0.0f;
+};
+
+/// The most seconds of play a recording holds back from its file.
+constexpr float kRecordingFlushSeconds = 1.0f;

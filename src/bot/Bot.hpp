@@ -1,0 +1,176 @@
+#pragma once
+
+#include "bot/Controls.hpp"
+#include "bot/ShotPlanner.hpp"
+#include "bot/TableView.hpp"
+#include "bot/WorkerThread.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+class GameManager;
+
+/// What a game played by the bot came to.
+struct BotReport
+{
+    /// Shots taken: releases of Space after a charge, with the cue ball at rest.
+    int shots = 0;
+    /// Of those, shots planned as pots, as moves of the cue ball and as hard scatters.
+    int potShots = 0;
+    int repositions = 0;
+    int scatters = 0;
+    /// Pot shots whose aimed-at ball went down.
+    int potsMade = 0;
+    /// Updates played.
+    long updates = 0;
+    int pocketed = 0;
+    bool cleared = false;
+    /// Wall-clock seconds spent choosing each shot, in the order the shots were taken.
+    std::vector<double> planningSeconds;
+
+    /// Minutes of play at 60 updates per second.
+    double simulatedMinutes() const { return static_cast<double>(updates) / 60.0 / 60.0; }
+};
+
+struct BotLimits
+{
+    /// The bot gives up after this many shots.
+    int mostShots = 150;
+    /// The longest wait for the table to come to rest after a shot, updates.
+    int mostSettleUpdates = 1200;
+};
+
+/// Where the bot works out its shots.
+enum class Planning
+{
+    /// On the caller's thread, within the update that needs the shot: for play that nothing
+    /// watches, where an update may take as long as it likes.
+    Inline,
+    /// On a worker thread, from a copy of the table, while the updates go on with every key
+    /// released; the shot starts on the first update after the plan is ready. For play in a
+    /// window, which must keep its pace while the bot thinks.
+    Background,
+};
+
+/// Plays the game through the player's controls alone until every ball is pocketed or a limit
+/// is reached, one update at a time: asked before each update, it answers with the keys it
+/// holds, which the caller hands to chargeShot and applyControls before update. It reads the
+/// game's public members to plan and changes nothing itself.
+/// First it parks the cube on the trapdoors' trigger, which holds the bottom-left pocket open,
+/// and it puts the cube back whenever it has been knocked off or the flaps have shut.
+class Bot
+{
+public:
+    /// `seed` drives the bot's own random choices: tie-breaks and fallbacks.
+    explicit Bot(std::uint32_t seed, BotLimits limits = {}, Planning planning = Planning::Inline);
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    /// The keys for the next update of `game`, read as its last update left it; nothing once
+    /// the bot has finished. Every call must be followed by one update of the same game.
+    std::optional<Controls> next(const GameManager& game);
+
+    /// The length of the updates the game is given, seconds, which the bot's predictions step
+    /// by; 1/60 s unless set. Main's updates in a window run a little longer.
+    void setUpdateSeconds(float seconds) { updateSeconds = seconds; }
+
+    /// True once the table is clear or a limit is reached; the report is then complete.
+    bool isFinished() const { return phase == Phase::Finished; }
+    /// True while a plan is being worked out on the worker thread.
+    bool isThinking() const { return phase == Phase::Think; }
+    const BotReport& report() const { return summary; }
+
+    /// If set, sees every plan with the view it was made from, before it is played.
+    std::function<void(const TableView&, const ShotPlan&)> onPlan;
+    /// If set, hears of every shot once it is fired and, for a pot, once the table is still.
+    std::function<void(const ShotPlan&)> onShot;
+
+private:
+    /// The steps of a game, each of which lasts some updates.
+    enum class Phase
+    {
+        Begin,
+        NextShot,
+        SettleTable,
+        SettleCue,
+        ParkForShot,
+        Park,
+        DriveToSpot,
+        DriveCube,
+        OpenFlaps,
+        Plan,
+        Think,
+        TurnAim,
+        Wait,
+        Charge,
+        Release,
+        CountPot,
+        ShotDone,
+        Finish,
+        Finished,
+    };
+
+    /// A plan and the wall-clock seconds it took to make.
+    struct Planned
+    {
+        ShotPlan plan;
+        double seconds = 0.0;
+    };
+
+    /// Moves through the phases that take no update until one gives the keys for this update.
+    std::optional<Controls> decide(const GameManager& game);
+    /// Waits for the table and then the cue ball to come to rest, then goes on to `then`.
+    void startSettling(Phase then);
+    /// Puts the cube on the trapdoors' trigger if it is not there, then goes on to `then`.
+    void startParking(Phase then);
+    /// Drives the cube until its centre is within a few millimetres of `target`, stops it with
+    /// one update of released keys, then goes on to `then`.
+    void startDriving(const b2Vec2& target, Phase then);
+    /// The keys that drive the cube towards `driveTarget`; none held once it is there.
+    Controls driveKeys(const GameManager& game) const;
+    /// Chooses the next shot from `planView`, on this thread or the worker's.
+    void startPlanning();
+    /// Starts playing the finished plan.
+    void startShot();
+    /// Works out the shot for `planView`; timed.
+    Planned makePlan();
+    void countShot();
+
+    std::mt19937 random;
+    BotLimits limits;
+    Planning planning;
+    BotReport summary;
+    float updateSeconds = 1.0f / 60.0f;
+
+    Phase phase = Phase::Begin;
+    /// Updates spent so far in a phase that counts them.
+    int count = 0;
+    Phase afterSettling = Phase::NextShot;
+    Phase afterParking = Phase::NextShot;
+    Phase afterDriving = Phase::NextShot;
+    b2Vec2 parkingSpot{0.0f, 0.0f};
+    b2Vec2 driveTarget{0.0f, 0.0f};
+
+    /// The table the next shot is planned from, and the plan made from it. While the worker
+    /// plans, it alone uses them and the random engine.
+    TableView planView;
+    Planned planned;
+    /// Updates played with released keys while the worker was planning.
+    int thinkingUpdates = 0;
+    ShotPlan plan;
+    /// Updates still to wait before charging: the plan's wait less the thinking updates.
+    int waitUpdates = 0;
+    /// Plans in the background; declared last, so that it finishes before the members it uses
+    /// go away.
+    std::unique_ptr<WorkerThread> worker;
+};
+
+/// Plays `game` with `bot` until the bot has finished, making on every update the calls main
+/// makes, in main's order, with updates of 1/60 s. `onControls`, if set, sees the controls of
+/// every update before the game gets them.
+BotReport playWithBot(GameManager& game, Bot& bot,
+                      const std::function<void(const Controls&)>& onControls = {});

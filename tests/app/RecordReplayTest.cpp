@@ -1,0 +1,88 @@
+#include "app/DemoSource.hpp"
+#include "app/InputState.hpp"
+#include "app/KeyboardSource.hpp"
+#include "app/Recorder.hpp"
+#include "app/ReplayFile.hpp"
+#include "app/ReplaySource.hpp"
+#include "game/GameManager.hpp"
+#include "support/CoutCapture.hpp"
+#include "support/SoakDriver.hpp"
+#include "support/TemporaryDirectory.hpp"
+
+#include <SFML/Window/Context.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/// Measured update lengths as main passes them: a little over 1/60 s, uneven, now and then a
+/// stall; none of them a short decimal.
+const float kLengths[] = {1.0f / 58.37f, 1.0f / 59.93f, 1.0f / 50.03f, 1.0f / 42.71f,
+                          1.0f / 59.51f, 0.25f / 1.03f, 1.0f / 56.29f, 1.0f / 58.83f,
+                          1.0f / 32.17f, 1.0f / 58.79f};
+constexpr long kUpdates = 4000;
+} // namespace
+
+TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPlay)
+{
+    sf::Context context;
+    TemporaryDirectory directory;
+    const std::string path = directory.path("demo.replay");
+
+    // The bot plays and is recorded: it parks the cube, breaks and takes shots, planning on its
+    // worker thread while the updates go on.
+    std::vector<std::string> playedLines;
+    GameState played;
+    int shots = 0;
+    {
+        CoutCapture output;
+        GameManager game;
+        auto demo = std::make_unique<DemoSource>(3);
+        const DemoSource& bot = *demo;
+        Recorder recorder(std::move(demo), std::make_unique<ReplayWriter>(path));
+        for (long i = 0; i < kUpdates; ++i)
+        {
+            const float elapsed = kLengths[static_cast<std::size_t>(i) % std::size(kLengths)];
+            const std::optional<UpdateInput> update = recorder.nextUpdate(elapsed, game);
+            ASSERT_TRUE(update) << "update " << i;
+            game.chargeShot(update->spaceHeld);
+            game.applyControls(update->move, update->rotation, update->aimDelta);
+            game.update(update->seconds);
+            // Updates come every few milliseconds in a window, not back to back.
+            if (bot.bot().isThinking())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        shots = bot.bot().report().shots;
+        playedLines = output.lines();
+        played = captureState(game);
+    }
+    ASSERT_GE(shots, 2) << "the recording should hold a break and a shot after it";
+
+    const ReplayReading reading = readReplay(path);
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    ASSERT_EQ(reading.updates.size(), static_cast<std::size_t>(kUpdates));
+
+    CoutCapture output;
+    GameManager game;
+    InputState idle;
+    ReplaySource replay(reading.updates, std::make_unique<KeyboardSource>(idle));
+    for (std::size_t i = 0; i < reading.updates.size(); ++i)
+    {
+        const std::optional<UpdateInput> update =
+            replay.nextUpdate(reading.updates[i].seconds, game);
+        ASSERT_TRUE(update);
+        game.chargeShot(update->spaceHeld);
+        game.applyControls(update->move, update->rotation, update->aimDelta);
+        game.update(update->seconds);
+    }
+    EXPECT_TRUE(replay.isFinished());
+
+    const GameState replayed = captureState(game);
+    EXPECT_TRUE(isBitIdentical(played, replayed)) << firstDifference(played, replayed);
+    EXPECT_GT(played.pocketedCount, 0);
+    EXPECT_EQ(output.lines(), playedLines);
+}

@@ -1,0 +1,199 @@
+#include "app/ReplayFile.hpp"
+
+#include "support/TemporaryDirectory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const std::string kHeader = "velmora-replay 1\n";
+const std::string kGoodLine = "0.0166666675 0 0 0 0 0\n";
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+/// A recording that cannot be played, and where and why.
+struct BadRecording
+{
+    const char* what;
+    std::string text;
+    int line;
+    /// A piece of the message that tells the reason.
+    const char* reason;
+};
+} // namespace
+
+TEST(ReplayFile, RefusesEveryRecordingTheKeyboardCouldNotHaveMadeNamingTheFileAndTheLine)
+{
+    const std::vector<BadRecording> cases = {
+        {"an empty file", "", 1, "empty"},
+        {"another kind of file", "P6 1200 900 255\n" + kGoodLine, 1, "not a replay"},
+        {"a header with a space too many", "velmora-replay  1\n" + kGoodLine, 1, "version"},
+        {"a later version", "velmora-replay 2\n" + kGoodLine, 1, "version 2"},
+        {"too few fields", kHeader + kGoodLine + "0.0166666675 0 0 0 0\n", 3, "found 5"},
+        {"too many fields", kHeader + "0.0166666675 0 0 0 0 0 0\n", 2, "found 7"},
+        {"an empty line", kHeader + kGoodLine + "\n" + kGoodLine, 3, "empty"},
+        {"two spaces between fields", kHeader + "0.0166666675  0 0 0 0 0\n", 2, "single spaces"},
+        {"a space at the end", kHeader + "0.0166666675 0 0 0 0 0 \n", 2, "single spaces"},
+        {"tabs between fields", kHeader + "0.0166666675\t0\t0\t0\t0\t0\n", 2, "found 1"},
+        {"a length that is a word", kHeader + "fast 0 0 0 0 0\n", 2, "not a number"},
+        {"a length with a unit", kHeader + "0.0166s 0 0 0 0 0\n", 2, "not a number"},
+        {"a length out of range", kHeader + "1e60 0 0 0 0 0\n", 2, "out of range"},
+        {"an infinite length", kHeader + "inf 0 0 0 0 0\n", 2, "finite"},
+        {"a length that is not a number", kHeader + "nan 0 0 0 0 0\n", 2, "finite"},
+        {"a zero length", kHeader + kGoodLine + kGoodLine + "0 0 0 0 0 0\n", 4, "positive"},
+        {"a negative length", kHeader + "-0.0166 0 0 0 0 0\n", 2, "positive"},
+        {"Space as a word", kHeader + "0.0166 yes 0 0 0 0\n", 2, "not a number"},
+        {"Space held twice", kHeader + "0.0166 2 0 0 0 0\n", 2, "Space must be 0 or 1"},
+        {"Space half held", kHeader + "0.0166 0.5 0 0 0 0\n", 2, "Space must be 0 or 1"},
+        {"a move faster than the keys", kHeader + "0.0166 0 2 0 0 0\n", 2, "move x"},
+        {"a move between the keys", kHeader + "0.0166 0 0 -0.5 0 0\n", 2, "move y"},
+        {"a move that is not a number", kHeader + "0.0166 0 0 nan 0 0\n", 2, "move y"},
+        {"a rotation the keys do not give", kHeader + "0.0166 0 0 0 3 0\n", 2, "rotation"},
+        {"a rotation of a whole turn", kHeader + "0.0166 0 0 0 -6.2831855 0\n", 2, "rotation"},
+        {"an aim step too large", kHeader + "0.0166 0 0 0 0 0.05\n", 2, "aim delta"},
+        {"an aim step close to the key's", kHeader + "0.0166 0 0 0 0 0.0251\n", 2, "aim delta"},
+        {"an aim step as a word", kHeader + "0.0166 0 0 0 0 left\n", 2, "not a number"},
+    };
+    for (const BadRecording& bad : cases)
+    {
+        SCOPED_TRACE(bad.what);
+        const ReplayReading reading = parseReplay(bad.text, "trick.replay");
+        EXPECT_TRUE(reading.updates.empty());
+        const std::string where = "trick.replay: line " + std::to_string(bad.line) + ": ";
+        EXPECT_NE(reading.error.find(where), std::string::npos) << reading.error;
+        EXPECT_NE(reading.error.find(bad.reason), std::string::npos) << reading.error;
+        EXPECT_EQ(reading.error.find('\n'), std::string::npos) << reading.error;
+    }
+}
+
+TEST(ReplayFile, ReadsEveryValueTheKeysGiveExactly)
+{
+    const std::string text = kHeader + "0.0166666675 1 -1 1 -5 -0.025\n" + "0.25 0 1 -1 5 0.025\n" +
+                             "1e-3 0 0 0 0 0\r\n";
+    const ReplayReading reading = parseReplay(text, "keys.replay");
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    EXPECT_TRUE(reading.warning.empty());
+    ASSERT_EQ(reading.updates.size(), 3u);
+
+    const UpdateInput& first = reading.updates[0];
+    EXPECT_EQ(bitsOf(first.seconds), bitsOf(1.0f / 60.0f));
+    EXPECT_TRUE(first.spaceHeld);
+    EXPECT_EQ(first.move.x, -1.0f);
+    EXPECT_EQ(first.move.y, 1.0f);
+    EXPECT_EQ(first.rotation, -5.0f);
+    EXPECT_EQ(bitsOf(first.aimDelta), bitsOf(-0.025f));
+
+    const UpdateInput& second = reading.updates[1];
+    EXPECT_EQ(second.seconds, 0.25f);
+    EXPECT_FALSE(second.spaceHeld);
+    EXPECT_EQ(second.move.x, 1.0f);
+    EXPECT_EQ(second.move.y, -1.0f);
+    EXPECT_EQ(second.rotation, 5.0f);
+    EXPECT_EQ(bitsOf(second.aimDelta), bitsOf(0.025f));
+
+    EXPECT_EQ(reading.updates[2].seconds, 1e-3f);
+}
+
+TEST(ReplayFile, WritesALineThatReadsBackAsTheSameFloatsBitForBit)
+{
+    UpdateInput update;
+    update.seconds = 1.0f / 60.0f;
+    update.spaceHeld = true;
+    update.move.Set(1.0f, -1.0f);
+    update.rotation = -5.0f;
+    update.aimDelta = 0.025f;
+    EXPECT_EQ(formatReplayLine(update), "0.0166666675 1 1 -1 -5 0.025");
+
+    // Update lengths are measured times: any float from a fraction of a millisecond to a stall
+    // of minutes must come back identical.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> exponent(-4.0f, 2.5f);
+    std::string text = kHeader;
+    std::vector<float> lengths;
+    for (int i = 0; i < 2000; ++i)
+    {
+        update.seconds = std::pow(10.0f, exponent(random));
+        lengths.push_back(update.seconds);
+        text += formatReplayLine(update) + "\n";
+    }
+    const ReplayReading reading = parseReplay(text, "lengths.replay");
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    ASSERT_EQ(reading.updates.size(), lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        ASSERT_EQ(bitsOf(reading.updates[i].seconds), bitsOf(lengths[i])) << "update " << i;
+}
+
+TEST(ReplayFile, PlaysACutOffFileUpToItsLastCompleteLineWithAWarning)
+{
+    for (const std::string& cut : {std::string("0.0166"), std::string("0.0166666675 1 0 0 0 0")})
+    {
+        SCOPED_TRACE(cut);
+        const std::string text = kHeader + kGoodLine + "0.02 1 0 0 0 0\n" + cut;
+        const ReplayReading reading = parseReplay(text, "killed.replay");
+        EXPECT_TRUE(reading.error.empty()) << reading.error;
+        ASSERT_EQ(reading.updates.size(), 2u);
+        EXPECT_TRUE(reading.updates[1].spaceHeld);
+        EXPECT_NE(reading.warning.find("killed.replay: line 4 is cut off"), std::string::npos)
+            << reading.warning;
+        EXPECT_NE(reading.warning.find("the 2 updates"), std::string::npos) << reading.warning;
+    }
+
+    // A recorder killed before its first update leaves the header alone, which plays nothing.
+    const ReplayReading headerOnly = parseReplay(kHeader, "early.replay");
+    EXPECT_TRUE(headerOnly.error.empty()) << headerOnly.error;
+    EXPECT_TRUE(headerOnly.warning.empty());
+    EXPECT_TRUE(headerOnly.updates.empty());
+}
+
+TEST(ReplayFile, ReadsAFileAndRefusesOneThatCannotBeReadNamingItAndTheReason)
+{
+    TemporaryDirectory directory;
+    const std::string good = directory.write("good.replay", kHeader + kGoodLine + kGoodLine);
+    const ReplayReading reading = readReplay(good);
+    EXPECT_TRUE(reading.error.empty()) << reading.error;
+    EXPECT_EQ(reading.updates.size(), 2u);
+
+    const ReplayReading bad = readReplay(directory.write("bad.replay", kHeader + "x\n"));
+    EXPECT_NE(bad.error.find("bad.replay: line 2: "), std::string::npos) << bad.error;
+
+    struct Unreadable
+    {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Unreadable> unreadable = {
+        {directory.path("missing.replay"), "No such file or directory"},
+        {directory.path(""), "Is a directory"},
+        // Opens, but reading it fails.
+        {"/proc/self/mem", "Input/output error"},
+    };
+    if (geteuid() != 0)
+    {
+        // Permissions do not stop the superuser.
+        const std::string locked = directory.write("locked.replay", kHeader);
+        chmod(locked.c_str(), 0);
+        unreadable.push_back({locked, "Permission denied"});
+    }
+    for (const Unreadable& file : unreadable)
+    {
+        SCOPED_TRACE(file.path);
+        const ReplayReading refused = readReplay(file.path);
+        EXPECT_TRUE(refused.updates.empty());
+        EXPECT_NE(refused.error.find(file.path), std::string::npos) << refused.error;
+        EXPECT_NE(refused.error.find(file.reason), std::string::npos) << refused.error;
+    }
+}

@@ -1,0 +1,118 @@
+#include "app/ReplayWriter.hpp"
+
+#include "app/ReplayFile.hpp"
+#include "support/TemporaryDirectory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+UpdateInput updateOf(float seconds, bool spaceHeld)
+{
+    UpdateInput update;
+    update.seconds = seconds;
+    update.spaceHeld = spaceHeld;
+    update.aimDelta = spaceHeld ? 0.0f : -0.025f;
+    return update;
+}
+
+/// Complete update lines in the file as it stands on disk.
+std::size_t linesOnDisk(const std::string& path)
+{
+    const std::string text = readWholeFile(path);
+    const auto newlines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return newlines == 0 ? 0 : newlines - 1;
+}
+} // namespace
+
+TEST(ReplayWriter, RefusesAPathItCannotWriteNamingItAndTheReason)
+{
+    TemporaryDirectory directory;
+    struct Unwritable
+    {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Unwritable> unwritable = {
+        {directory.path("no/such/folder/play.replay"), "No such file or directory"},
+        {directory.path(""), "Is a directory"},
+    };
+    if (geteuid() == 0)
+    {
+        // Permissions do not stop the superuser; the kernel's own folders still do.
+        unwritable.push_back({"/sys/velmora.replay", ""});
+    }
+    else
+    {
+        const std::string locked = directory.path("locked");
+        mkdir(locked.c_str(), 0555);
+        unwritable.push_back({locked + "/play.replay", "Permission denied"});
+    }
+    for (const Unwritable& file : unwritable)
+    {
+        SCOPED_TRACE(file.path);
+        const ReplayWriter writer(file.path);
+        EXPECT_FALSE(writer.isOpen());
+        EXPECT_NE(writer.error().find("cannot write the recording " + file.path + ": "),
+                  std::string::npos)
+            << writer.error();
+        EXPECT_NE(writer.error().find(file.reason), std::string::npos) << writer.error();
+        EXPECT_EQ(writer.error().find('\n'), std::string::npos);
+    }
+}
+
+TEST(ReplayWriter, KeepsAtMostAboutASecondOfPlayOffTheDiskAndWritesTheRestOnClosing)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.path("play.replay");
+    ReplayWriter writer(path);
+    ASSERT_TRUE(writer.isOpen()) << writer.error();
+    // The header is there at once: a recorder killed straight away still leaves a replay.
+    EXPECT_EQ(readWholeFile(path), "velmora-replay 1\n");
+
+    // Main's updates: a little over 1/60 s, with a stall now and then.
+    std::vector<UpdateInput> written;
+    for (int i = 0; i < 600; ++i)
+    {
+        const float seconds = i % 97 == 96 ? 0.75f : 0.0171f;
+        written.push_back(updateOf(seconds, i % 3 == 0));
+        ASSERT_TRUE(writer.write(written.back()));
+
+        float unwritten = 0.0f;
+        for (std::size_t k = linesOnDisk(path); k < written.size(); ++k)
+            unwritten += written[k].seconds;
+        ASSERT_LT(unwritten, kRecordingFlushSeconds) << "after update " << i;
+        ASSERT_LT(written.size() - linesOnDisk(path), 60u) << "after update " << i;
+    }
+
+    EXPECT_TRUE(writer.close());
+    const ReplayReading reading = readReplay(path);
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    EXPECT_TRUE(reading.warning.empty()) << reading.warning;
+    ASSERT_EQ(reading.updates.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i)
+    {
+        EXPECT_EQ(reading.updates[i].seconds, written[i].seconds);
+        EXPECT_EQ(reading.updates[i].spaceHeld, written[i].spaceHeld);
+        EXPECT_EQ(reading.updates[i].aimDelta, written[i].aimDelta);
+    }
+}
+
+TEST(ReplayWriter, WritesEverythingWhenItGoesAway)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.path("short.replay");
+    {
+        ReplayWriter writer(path);
+        for (int i = 0; i < 5; ++i)
+            writer.write(updateOf(0.0171f, true));
+        EXPECT_EQ(linesOnDisk(path), 0u);
+    }
+    EXPECT_EQ(readReplay(path).updates.size(), 5u);
+}
