@@ -24,7 +24,11 @@ namespace
 const float kLengths[] = {1.0f / 58.37f, 1.0f / 59.93f, 1.0f / 50.03f, 1.0f / 42.71f,
                           1.0f / 59.51f, 0.25f / 1.03f, 1.0f / 56.29f, 1.0f / 58.83f,
                           1.0f / 32.17f, 1.0f / 58.79f};
+/// The recording runs for at least this many updates, and on until it holds a break, a later shot
+/// and a pocketed ball: how many updates the bot's worker needs for that depends on the build and
+/// the machine's load, since the updates go on while it plans.
 constexpr long kUpdates = 4000;
+constexpr long kMostUpdates = 40000;
 } // namespace
 
 TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPlay)
@@ -38,20 +42,24 @@ TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPl
     std::vector<std::string> playedLines;
     GameState played;
     int shots = 0;
+    std::size_t updatesPlayed = 0;
     {
         CoutCapture output;
         GameManager game;
         auto demo = std::make_unique<DemoSource>(3);
         const DemoSource& bot = *demo;
         Recorder recorder(std::move(demo), std::make_unique<ReplayWriter>(path));
-        for (long i = 0; i < kUpdates; ++i)
+        for (long i = 0; i < kMostUpdates; ++i)
         {
+            if (i >= kUpdates && bot.bot().report().shots >= 2 && game.pocketedCount > 0)
+                break;
             const float elapsed = kLengths[static_cast<std::size_t>(i) % std::size(kLengths)];
             const std::optional<UpdateInput> update = recorder.nextUpdate(elapsed, game);
             ASSERT_TRUE(update) << "update " << i;
             game.chargeShot(update->spaceHeld);
             game.applyControls(update->move, update->rotation, update->aimDelta);
             game.update(update->seconds);
+            ++updatesPlayed;
             // Updates come every few milliseconds in a window, not back to back.
             if (bot.bot().isThinking())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,7 +72,7 @@ TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPl
 
     const ReplayReading reading = readReplay(path);
     ASSERT_TRUE(reading.error.empty()) << reading.error;
-    ASSERT_EQ(reading.updates.size(), static_cast<std::size_t>(kUpdates));
+    ASSERT_EQ(reading.updates.size(), updatesPlayed);
 
     CoutCapture output;
     GameManager game;
