@@ -21,4 +21,35 @@ inline void reportRatio(benchmark::State& state, const std::vector<double>& game
     state.counters["floor_us"] = 1e6 * median(floorSeconds) / updatesPerSample;
     state.counters["ratio"] = median(ratios);
 }
+
+/// Settles `game` and its twin for `settlingUpdates` updates at rest, then times each of the
+/// game's updates against the twin's bare step, back to back, and reports their paired ratio.
+/// Both games are driven through the same calls, so their worlds must end bit-identical.
+inline void reportUpdatesAtRest(benchmark::State& state, GameManager& game, GameManager& twin,
+                                int settlingUpdates)
+{
+    QuietCout quiet;
+    for (int i = 0; i < settlingUpdates; ++i)
+    {
+        tick(game, false);
+        tickTimingStepOnly(twin, false);
+    }
+
+    std::vector<double> gameSeconds;
+    std::vector<double> floorSeconds;
+    gameSeconds.reserve(1 << 20);
+    floorSeconds.reserve(1 << 20);
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        tick(game, false);
+        const double seconds = secondsSince(start);
+        gameSeconds.push_back(seconds);
+        floorSeconds.push_back(tickTimingStepOnly(twin, false));
+        state.SetIterationTime(seconds);
+    }
+    if (!sameWorldState(*game.world, *twin.world))
+        state.SkipWithError("the twin's world went its own way");
+    reportRatio(state, gameSeconds, floorSeconds);
+}
 } // namespace bench

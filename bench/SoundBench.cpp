@@ -73,29 +73,7 @@ void BM_UpdateWithSoundAtRest(benchmark::State& state)
     auto game = bench::quietGame();
     auto twin = bench::quietGame();
     game->attachSound(player);
-    bench::QuietCout quiet;
-    for (int i = 0; i < kSettlingUpdates; ++i)
-    {
-        bench::tick(*game, false);
-        bench::tickTimingStepOnly(*twin, false);
-    }
-
-    std::vector<double> gameSeconds;
-    std::vector<double> floorSeconds;
-    gameSeconds.reserve(1 << 20);
-    floorSeconds.reserve(1 << 20);
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        bench::tick(*game, false);
-        const double seconds = secondsSince(start);
-        gameSeconds.push_back(seconds);
-        floorSeconds.push_back(bench::tickTimingStepOnly(*twin, false));
-        state.SetIterationTime(seconds);
-    }
-    if (!bench::sameWorldState(*game->world, *twin->world))
-        state.SkipWithError("the twin's world went its own way");
-    reportRatio(state, gameSeconds, floorSeconds);
+    bench::reportUpdatesAtRest(state, *game, *twin, kSettlingUpdates);
 }
 BENCHMARK(BM_UpdateWithSoundAtRest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

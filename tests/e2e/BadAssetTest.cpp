@@ -1,4 +1,5 @@
 #include "e2e/RunningGame.hpp"
+#include "e2e/ScratchDirectory.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
@@ -65,28 +66,6 @@ void PrintTo(Damage damage, std::ostream* out)
 {
     *out << damageName(damage);
 }
-
-/// A fresh directory under /tmp, removed with everything in it.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    fs::path path;
-};
 
 /// Writes a working copy of `asset` to `target`: the repository's own file, or a stand-in when
 /// the repository has none yet.

@@ -1,4 +1,5 @@
 #include "e2e/RunningGame.hpp"
+#include "e2e/ScratchDirectory.hpp"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -28,28 +29,6 @@ constexpr int kFrameRate = 22050;
 constexpr std::size_t kWindow = kFrameRate / 100;
 /// A window is heard when its RMS passes this, in 16-bit units: about -50 dB of full scale.
 constexpr double kHeardRms = 100.0;
-
-/// A fresh directory under /tmp, removed with everything in it.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-sound-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    fs::path path;
-};
 
 /// An OpenAL Soft configuration, in a scratch folder, and the environment entry that makes the
 /// game read it.
