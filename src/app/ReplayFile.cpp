@@ -163,7 +163,8 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
         {
             reading.warning = "velmora: " + name + ": line " + std::to_string(lineNumber) +
                               " is cut off (it has no newline); replaying the " +
-                              std::to_string(reading.updates.size()) + " updates before it";
+                              std::to_string(reading.updates.size()) +
+                              (reading.updates.size() == 1 ? " update" : " updates") + " before it";
             break;
         }
         UpdateInput update;
