@@ -15,12 +15,9 @@
 
 namespace
 {
-using bench::Clock;
 using bench::reportRatio;
-using bench::secondsSince;
 
 /// Updates after the break shot that one iteration measures; the release update is the first.
-constexpr std::size_t kUpdatesAfterBreak = 120;
 /// Updates before the at-rest measurement, long enough for the rack to fall asleep.
 constexpr int kSettlingUpdates = 300;
 
@@ -45,33 +42,17 @@ void BM_UpdateAfterBreak(benchmark::State& state)
     bench::QuietCout quiet;
     for (auto _ : state)
     {
-        auto game = bench::quietGame();
-        auto twin = bench::quietGame();
-        for (int i = 0; i < bench::kFullChargeUpdates; ++i)
-        {
-            bench::tick(*game, true);
-            bench::tickTimingStepOnly(*twin, true);
-        }
-
-        double game120 = 0.0;
-        double floor120 = 0.0;
-        for (std::size_t i = 0; i < kUpdatesAfterBreak; ++i)
-        {
-            const Clock::time_point start = Clock::now();
-            bench::tick(*game, false);
-            game120 += secondsSince(start);
-            floor120 += bench::tickTimingStepOnly(*twin, false);
-        }
-        gameSeconds.push_back(game120);
-        floorSeconds.push_back(floor120);
-        state.SetIterationTime(game120);
-        if (!bench::sameWorldState(*game->world, *twin->world))
+        const bench::BreakTimes times = bench::timeUpdatesAfterBreak(nullptr);
+        gameSeconds.push_back(times.game);
+        floorSeconds.push_back(times.floor);
+        state.SetIterationTime(times.game);
+        if (!times.sameWorlds)
         {
             state.SkipWithError("the twin's world went its own way");
             break;
         }
     }
-    reportRatio(state, gameSeconds, floorSeconds, kUpdatesAfterBreak);
+    reportRatio(state, gameSeconds, floorSeconds, bench::kUpdatesAfterBreak);
 }
 BENCHMARK(BM_UpdateAfterBreak)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 } // namespace

@@ -52,4 +52,42 @@ inline void reportUpdatesAtRest(benchmark::State& state, GameManager& game, Game
         state.SkipWithError("the twin's world went its own way");
     reportRatio(state, gameSeconds, floorSeconds);
 }
+
+/// The updates timed after the release of a full-power break.
+constexpr std::size_t kUpdatesAfterBreak = 120;
+
+/// The seconds the updates after one break took, in the game and in its twin's bare steps.
+struct BreakTimes
+{
+    double game = 0.0;
+    double floor = 0.0;
+    /// Whether both worlds ended bit-identical, as they must.
+    bool sameWorlds = true;
+};
+
+/// Plays a full-power break (charge 1, aim 0) in a fresh game heard by `sound` (null for none)
+/// and in a fresh twin, then times the kUpdatesAfterBreak updates after the release: the game's
+/// whole update against the twin's bare step, update by update in turn.
+inline BreakTimes timeUpdatesAfterBreak(SoundSink* sound)
+{
+    auto game = quietGame();
+    auto twin = quietGame();
+    game->attachSound(sound);
+    for (int i = 0; i < kFullChargeUpdates; ++i)
+    {
+        tick(*game, true);
+        tickTimingStepOnly(*twin, true);
+    }
+
+    BreakTimes times;
+    for (std::size_t i = 0; i < kUpdatesAfterBreak; ++i)
+    {
+        const Clock::time_point start = Clock::now();
+        tick(*game, false);
+        times.game += secondsSince(start);
+        times.floor += tickTimingStepOnly(*twin, false);
+    }
+    times.sameWorlds = sameWorldState(*game->world, *twin->world);
+    return times;
+}
 } // namespace bench

@@ -20,11 +20,8 @@
 
 namespace
 {
-using bench::Clock;
 using bench::reportRatio;
-using bench::secondsSince;
 
-constexpr std::size_t kUpdatesAfterBreak = 120;
 constexpr int kSettlingUpdates = 300;
 
 /// Passes sounds on to the player, counting them.
@@ -93,28 +90,11 @@ void BM_UpdateWithSoundAfterBreak(benchmark::State& state)
     bench::QuietCout quiet;
     for (auto _ : state)
     {
-        auto game = bench::quietGame();
-        auto twin = bench::quietGame();
-        game->attachSound(&counter);
-        for (int i = 0; i < bench::kFullChargeUpdates; ++i)
-        {
-            bench::tick(*game, true);
-            bench::tickTimingStepOnly(*twin, true);
-        }
-
-        double game120 = 0.0;
-        double floor120 = 0.0;
-        for (std::size_t i = 0; i < kUpdatesAfterBreak; ++i)
-        {
-            const Clock::time_point start = Clock::now();
-            bench::tick(*game, false);
-            game120 += secondsSince(start);
-            floor120 += bench::tickTimingStepOnly(*twin, false);
-        }
-        gameSeconds.push_back(game120);
-        floorSeconds.push_back(floor120);
-        state.SetIterationTime(game120);
-        if (!bench::sameWorldState(*game->world, *twin->world))
+        const bench::BreakTimes times = bench::timeUpdatesAfterBreak(&counter);
+        gameSeconds.push_back(times.game);
+        floorSeconds.push_back(times.floor);
+        state.SetIterationTime(times.game);
+        if (!times.sameWorlds)
         {
             state.SkipWithError("the twin's world went its own way");
             break;
@@ -122,7 +102,7 @@ void BM_UpdateWithSoundAfterBreak(benchmark::State& state)
         // Let the break's sounds finish before the next iteration's break.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    reportRatio(state, gameSeconds, floorSeconds, kUpdatesAfterBreak);
+    reportRatio(state, gameSeconds, floorSeconds, bench::kUpdatesAfterBreak);
     state.counters["sounds"] =
         static_cast<double>(counter.count) / static_cast<double>(state.iterations());
 }
