@@ -99,7 +99,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
 
 std::string usage()
 {
-    return "Usage: velmora [OPTION]...\n"
+    return "Usage: velmora [--demo | --replay FILE] [--record FILE] [--mute]\n"
+           "       velmora --help | --version\n"
+           "\n"
            "A pool table seen from above: pot the fifteen balls with the cue ball, and push\n"
            "them about with the cube.\n"
            "\n"
