@@ -15,18 +15,12 @@ std::optional<UpdateInput> DemoSource::nextUpdate(float elapsedSeconds, const Ga
     if (!isUpdateDue(elapsedSeconds))
         return std::nullopt;
     noteLength(elapsedSeconds);
-    UpdateInput update;
-    update.seconds = elapsedSeconds;
     if (const std::optional<Controls> controls = player->next(game))
-    {
-        update.spaceHeld = controls->spaceHeld;
-        update.move = controls->move();
-        update.rotation = controls->rotation();
-        update.aimDelta = controls->aimDelta();
-    }
-    else
-        rested += elapsedSeconds;
-    return update;
+        return controls->input(elapsedSeconds);
+    rested += elapsedSeconds;
+    UpdateInput released;
+    released.seconds = elapsedSeconds;
+    return released;
 }
 
 bool DemoSource::wantsNewGame() const

@@ -1,22 +1,5 @@
 #include "app/InputState.hpp"
 
-namespace
-{
-constexpr float kCubeSpeed = 1.0f;
-constexpr float kCubeTurnSpeed = 5.0f;
-constexpr float kAimStep = 0.025f;
-
-/// +value when only `positive` is held, -value when only `negative` is, else 0.
-float axis(bool negative, bool positive, float value)
-{
-    if (negative && !positive)
-        return -value;
-    if (positive && !negative)
-        return value;
-    return 0.0f;
-}
-} // namespace
-
 bool InputState::press(sf::Keyboard::Key key)
 {
     if (key == sf::Keyboard::Tab)
@@ -77,7 +60,20 @@ bool InputState::setHeld(sf::Keyboard::Key key, bool held)
 
 void InputState::derive()
 {
-    move.Set(axis(a, d, kCubeSpeed), axis(w, s, kCubeSpeed));
-    rotation = axis(q, e, kCubeTurnSpeed);
-    aimDelta = axis(left, right, kAimStep);
+    const UpdateInput keys = UpdateInput::fromKeys(0.0f, space, keyPairOf(a, d), keyPairOf(w, s),
+                                                   keyPairOf(q, e), keyPairOf(left, right));
+    move = keys.move;
+    rotation = keys.rotation;
+    aimDelta = keys.aimDelta;
+}
+
+UpdateInput InputState::controls(float seconds) const
+{
+    UpdateInput update;
+    update.seconds = seconds;
+    update.spaceHeld = space;
+    update.move = move;
+    update.rotation = rotation;
+    update.aimDelta = aimDelta;
+    return update;
 }

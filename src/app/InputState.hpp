@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/UpdateInput.hpp"
+
 #include <SFML/Window/Keyboard.hpp>
 #include <box2d/b2_math.h>
 
@@ -23,6 +25,8 @@ public:
     float getRotation() const { return rotation; }
     /// Radians added to the aim on each update: -0.025, 0 or +0.025.
     float getAimDelta() const { return aimDelta; }
+    /// An update of `seconds` with the controls the held keys give.
+    UpdateInput controls(float seconds) const;
 
 private:
     /// Sets the held flag of `key`, if it has one; returns whether it had.
@@ -43,12 +47,3 @@ private:
     float rotation = 0.0f;
     float aimDelta = 0.0f;
 };
-
-/// Updates run only once strictly more than this many seconds (the float nearest 1/60) passed.
-constexpr float kUpdateInterval = 0.016666668f;
-
-/// Whether an update is due after `elapsedSeconds` since the last one.
-constexpr bool isUpdateDue(float elapsedSeconds)
-{
-    return elapsedSeconds > kUpdateInterval;
-}

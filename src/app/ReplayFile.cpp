@@ -15,9 +15,9 @@ constexpr std::size_t kFieldCount = 6;
 const char* const kFieldNames[kFieldCount] = {"the length", "Space",    "move x",
                                               "move y",     "rotation", "the aim delta"};
 /// The values the keys give each control, as the game receives them.
-constexpr float kMoveValues[] = {-1.0f, 0.0f, 1.0f};
-constexpr float kRotationValues[] = {-5.0f, 0.0f, 5.0f};
-constexpr float kAimValues[] = {-0.025f, 0.0f, 0.025f};
+constexpr float kMoveValues[] = {-kCubeSpeed, 0.0f, kCubeSpeed};
+constexpr float kRotationValues[] = {-kCubeTurnSpeed, 0.0f, kCubeTurnSpeed};
+constexpr float kAimValues[] = {-kAimStep, 0.0f, kAimStep};
 constexpr float kSpaceValues[] = {0.0f, 1.0f};
 constexpr char kVersionPrefix[] = "velmora-replay ";
 

@@ -142,9 +142,7 @@ int main(int argc, char** argv)
         const float elapsed = clock.getElapsedTime().asSeconds();
         if (const std::optional<UpdateInput> update = source->nextUpdate(elapsed, *game))
         {
-            game->chargeShot(update->spaceHeld);
-            game->applyControls(update->move, update->rotation, update->aimDelta);
-            game->update(update->seconds);
+            game->play(*update);
             clock.restart();
         }
 

@@ -10,8 +10,6 @@
 
 namespace
 {
-/// Main's update length at 60 updates per second.
-constexpr float kUpdateSeconds = 1.0f / 60.0f;
 /// Below this speed (m/s) a ball counts as still for planning.
 constexpr float kStillSpeed = 0.005f;
 /// The cube counts as parked within this distance of its parking spot, metres.
@@ -210,7 +208,13 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             break;
         case Phase::Release:
             countShot();
-            if (plan.kind == ShotPlan::Kind::Pot)
+            if (visitsOnly)
+            {
+                // Whoever asked for the visit waits for the table; the pot is counted then.
+                afterVisit = plan.kind == ShotPlan::Kind::Pot ? Phase::CountPot : Phase::ShotDone;
+                phase = Phase::VisitOver;
+            }
+            else if (plan.kind == ShotPlan::Kind::Pot)
                 startSettling(Phase::CountPot);
             else
                 phase = Phase::ShotDone;
@@ -225,6 +229,8 @@ std::optional<Controls> Bot::decide(const GameManager& game)
                 onShot(plan);
             phase = Phase::NextShot;
             break;
+        case Phase::VisitOver:
+            return std::nullopt;
         case Phase::Finish:
             summary.pocketed = game.pocketedCount;
             summary.cleared = allPocketed(game);
@@ -234,6 +240,13 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             return std::nullopt;
         }
     }
+}
+
+void Bot::playOneVisit()
+{
+    visitsOnly = true;
+    if (phase == Phase::VisitOver)
+        phase = afterVisit;
 }
 
 void Bot::startSettling(Phase then)
@@ -327,9 +340,7 @@ BotReport playWithBot(GameManager& game, Bot& bot,
     {
         if (onControls)
             onControls(*controls);
-        game.chargeShot(controls->spaceHeld);
-        game.applyControls(controls->move(), controls->rotation(), controls->aimDelta());
-        game.update(kUpdateSeconds);
+        game.play(controls->input(kUpdateInterval));
     }
     return bot.report();
 }

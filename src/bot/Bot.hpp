@@ -58,7 +58,7 @@ enum class Planning
 
 /// Plays the game through the player's controls alone until every ball is pocketed or a limit
 /// is reached, one update at a time: asked before each update, it answers with the keys it
-/// holds, which the caller hands to chargeShot and applyControls before update. It reads the
+/// holds, which the caller hands to the game with GameManager::play. It reads the
 /// game's public members to plan and changes nothing itself.
 /// First it parks the cube on the trapdoors' trigger, which holds the bottom-left pocket open,
 /// and it puts the cube back whenever it has been knocked off or the flaps have shut.
@@ -77,6 +77,13 @@ public:
     /// The length of the updates the game is given, seconds, which the bot's predictions step
     /// by; 1/60 s unless set. Main's updates in a window run a little longer.
     void setUpdateSeconds(float seconds) { updateSeconds = seconds; }
+
+    /// From now on plays one visit at a time: it takes one shot (parking the cube and aiming
+    /// first), answers nothing from the update after the shot's, and waits there until asked
+    /// for its next visit. Call it again for each visit; a pot is counted at the next one.
+    void playOneVisit();
+    /// True from the update after a visit's shot until the next call to playOneVisit.
+    bool isVisitOver() const { return phase == Phase::VisitOver; }
 
     /// True once the table is clear or a limit is reached; the report is then complete.
     bool isFinished() const { return phase == Phase::Finished; }
@@ -110,6 +117,7 @@ private:
         Release,
         CountPot,
         ShotDone,
+        VisitOver,
         Finish,
         Finished,
     };
@@ -144,7 +152,7 @@ private:
     BotLimits limits;
     Planning planning;
     BotReport summary;
-    float updateSeconds = 1.0f / 60.0f;
+    float updateSeconds = kUpdateInterval;
 
     Phase phase = Phase::Begin;
     /// Updates spent so far in a phase that counts them.
@@ -152,6 +160,9 @@ private:
     Phase afterSettling = Phase::NextShot;
     Phase afterParking = Phase::NextShot;
     Phase afterDriving = Phase::NextShot;
+    /// Where the next visit starts, once the last one is over.
+    Phase afterVisit = Phase::NextShot;
+    bool visitsOnly = false;
     b2Vec2 parkingSpot{0.0f, 0.0f};
     b2Vec2 driveTarget{0.0f, 0.0f};
 

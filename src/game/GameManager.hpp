@@ -2,6 +2,7 @@
 
 #include "debug/SFMLDebugDraw.hpp"
 #include "game/Ray.hpp"
+#include "game/UpdateInput.hpp"
 #include "objects/Block.hpp"
 #include "objects/BodyUserData.hpp"
 #include "objects/ContactListener.hpp"
@@ -49,10 +50,23 @@ public:
     void applyControls(b2Vec2 move, float rotation, float aimDelta);
     /// Advances the game by one world step of `dt` seconds, never clamped.
     void update(float dt);
+    /// Plays one update as main does: chargeShot, applyControls, then update with its length.
+    void play(const UpdateInput& input);
     /// Reports the table's sounds to `sink` from now on (non-owning; null stops the reports).
     /// The contact listener goes on doing exactly what it does: the impact listener is chained
     /// in front of it and only reads the bodies.
     void attachSound(SoundSink* sink);
+
+    /// Shots fired so far: releases of Space that sent the resting cue ball off.
+    int shotsFired() const { return static_cast<int>(shots.size()); }
+    /// Whether every numbered ball in play, the cue ball and the cube move slower than the cue
+    /// ball's rest speed. The mechanisms never rest and are not counted.
+    bool isTableAtRest() const;
+    /// Numbered balls pocketed from shot `shot` on (1 for the first shot): in the update that
+    /// fired it and every update after.
+    int pocketedSinceShot(int shot) const;
+    /// Whether the cue ball has gone into a pocket from shot `shot` on.
+    bool cueBallPocketedSinceShot(int shot) const;
 
     sf::View view;
     /// The world area shown in the window, metres.
@@ -109,11 +123,20 @@ public:
     /// Times a ball in play, the cue ball or the cube ended a world step outside the playing
     /// area and was put back at its start. Play never reads it; tools report it.
     long long strayReturns = 0;
+    /// Times the cue ball went into a pocket.
+    int cueBallPocketings = 0;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
+    /// The game's counts as a shot was fired, before its world step.
+    struct Shot
+    {
+        int pocketedBefore = 0;
+        int cueBallPocketingsBefore = 0;
+    };
+
     void setupText(sf::Text& text, float x, float y, float scale);
     /// Builds the whole table; called once, last, by the constructor.
     void createGameWorld();
@@ -134,4 +157,6 @@ private:
 
     /// The font file in the data folder; the balls and the cube load it for themselves too.
     std::string fontFile;
+    /// Every shot fired, in order.
+    std::vector<Shot> shots;
 };

@@ -30,6 +30,9 @@ public:
     /// Carries out a pending respawn, then makes the shape follow the body.
     void update() override;
 
+    /// True when the body moves slower than kRestSpeed: a cue ball at rest can be shot and
+    /// shows its aim line.
+    bool isAtRest() const;
     /// Sets the body's velocities (m/s and rad/s); a non-zero value wakes the body.
     void drive(b2Vec2 velocity, float angularVelocity);
     /// Called from inside the world step by the contact listener; must not move the body.
@@ -43,4 +46,7 @@ public:
     bool respawnPending = false;
     /// 1 to 15 for the numbered balls, 0 for the cue ball, -1 for the cube.
     int number = 0;
+
+    /// Below this speed an object counts as at rest, m/s.
+    static constexpr float kRestSpeed = 0.1f;
 };
