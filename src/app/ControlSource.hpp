@@ -21,4 +21,7 @@ public:
     virtual bool wantsNewGame() const { return false; }
     /// Tells the source that `game` has replaced the one it played.
     virtual void startNewGame(const GameManager& game) { static_cast<void>(game); }
+    /// Whether the player's keys act now. When they do not, main lets go of every held key
+    /// and ignores each until it is released, so that no key held across a change acts after it.
+    virtual bool takesKeys() const { return true; }
 };

@@ -100,11 +100,66 @@ std::string readUpdate(std::string_view line, UpdateInput& update)
     return {};
 }
 
-/// What is wrong with the first line, or nothing.
-std::string checkHeader(std::string_view line)
+/// The word for each match mode in a header.
+const char* modeWord(MatchMode mode)
 {
-    if (line == kReplayHeader)
+    switch (mode)
+    {
+    case MatchMode::VersusBot:
+        return "bot";
+    case MatchMode::VersusPlayer:
+        return "player";
+    case MatchMode::BotAgainstBot:
+        break;
+    }
+    return "bots";
+}
+
+/// Reads the match named after "velmora-replay 1 match " into `match`; false if it names none.
+bool readMatch(std::string_view words, RecordedMatch& match)
+{
+    for (MatchMode mode : {MatchMode::VersusBot, MatchMode::VersusPlayer, MatchMode::BotAgainstBot})
+    {
+        const std::string_view word = modeWord(mode);
+        if (words.substr(0, word.size()) != word)
+            continue;
+        std::string_view rest = words.substr(word.size());
+        match.mode = mode;
+        if (mode == MatchMode::VersusPlayer)
+            return rest.empty();
+        if (rest.empty() || rest.front() != ' ')
+            return false;
+        rest.remove_prefix(1);
+        const std::optional<BotLevel> level = botLevelNamed(std::string(rest));
+        if (!level)
+            return false;
+        match.level = *level;
+        return true;
+    }
+    return false;
+}
+
+/// Recognises the first line: the plain game's header, or a match's. Returns what is wrong with
+/// it, or nothing.
+std::string checkHeader(std::string_view line, std::optional<RecordedMatch>& match)
+{
+    const std::string_view plain = kReplayHeader;
+    if (line == plain)
         return {};
+    const std::string_view matchPrefix = " match ";
+    if (line.substr(0, plain.size()) == plain &&
+        line.substr(plain.size(), matchPrefix.size()) == matchPrefix)
+    {
+        RecordedMatch recorded;
+        if (readMatch(line.substr(plain.size() + matchPrefix.size()), recorded))
+        {
+            match = recorded;
+            return {};
+        }
+        return "not a match this game knows: the first line must be \"" + std::string(plain) +
+               " match\" followed by \"bot LEVEL\", \"player\" or \"bots LEVEL\", LEVEL "
+               "being easy, normal or hard";
+    }
     const std::string_view prefix = kVersionPrefix;
     if (line.substr(0, prefix.size()) == prefix)
         return "version " + std::string(line.substr(prefix.size())) +
@@ -112,6 +167,18 @@ std::string checkHeader(std::string_view line)
     return "not a replay: the first line must be \"" + std::string(kReplayHeader) + "\"";
 }
 } // namespace
+
+std::string replayHeader(const std::optional<RecordedMatch>& match)
+{
+    std::string header = kReplayHeader;
+    if (!match)
+        return header;
+    header += " match ";
+    header += modeWord(match->mode);
+    if (match->mode != MatchMode::VersusPlayer)
+        header += std::string(" ") + nameOf(match->level);
+    return header;
+}
 
 std::string formatReplayLine(const UpdateInput& update)
 {
@@ -154,7 +221,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
 
         if (lineNumber == 1)
         {
-            const std::string wrong = checkHeader(line);
+            const std::string wrong = checkHeader(line, reading.match);
             if (!wrong.empty())
                 return fail(lineNumber, wrong);
             continue;

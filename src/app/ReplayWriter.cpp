@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-ReplayWriter::ReplayWriter(std::string path) : filePath(std::move(path))
+ReplayWriter::ReplayWriter(std::string path, const std::string& header) : filePath(std::move(path))
 {
     file = std::fopen(filePath.c_str(), "w");
     if (file == nullptr)
@@ -16,7 +16,7 @@ ReplayWriter::ReplayWriter(std::string path) : filePath(std::move(path))
     }
     // The header reaches the file at once, so that even a recorder killed in its first second
     // leaves a file that replays.
-    if (std::fputs(kReplayHeader, file) < 0 || std::fputc('\n', file) == EOF ||
+    if (std::fputs(header.c_str(), file) < 0 || std::fputc('\n', file) == EOF ||
         std::fflush(file) != 0)
         fail();
 }

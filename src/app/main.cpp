@@ -4,6 +4,7 @@
 #include "app/DemoSource.hpp"
 #include "app/InputState.hpp"
 #include "app/KeyboardSource.hpp"
+#include "app/MatchSource.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     // Files named on the command line: a recording to play back is read and checked in full,
     // and the file to record into is opened, before anything is shown.
     std::vector<UpdateInput> replayed;
+    std::optional<RecordedMatch> match;
+    if (commandLine.match)
+        match = RecordedMatch{*commandLine.match, commandLine.botLevel};
     if (!commandLine.replayPath.empty())
     {
         ReplayReading reading = readReplay(commandLine.replayPath);
@@ -60,11 +64,13 @@ int main(int argc, char** argv)
         if (!reading.warning.empty())
             std::cerr << reading.warning << std::endl;
         replayed = std::move(reading.updates);
+        // A recording of a match is played as that match.
+        match = reading.match;
     }
     std::unique_ptr<ReplayWriter> recording;
     if (!commandLine.recordPath.empty())
     {
-        recording = std::make_unique<ReplayWriter>(commandLine.recordPath);
+        recording = std::make_unique<ReplayWriter>(commandLine.recordPath, replayHeader(match));
         if (!recording->isOpen())
         {
             std::cerr << recording->error() << std::endl;
@@ -107,11 +113,20 @@ int main(int argc, char** argv)
     };
     std::unique_ptr<GameManager> game = newGame();
 
-    // Where the updates come from: the keyboard, the bot, or a recording and then the keyboard;
-    // a recorder writes down whatever is played.
+    // Where the updates come from: the keyboard, the bot, a match's sides, or a recording and
+    // then the keyboard or the match; a recorder writes down whatever is played.
     InputState input;
     std::unique_ptr<ControlSource> source = std::make_unique<KeyboardSource>(input);
-    if (commandLine.demo)
+    MatchSource* matchPlay = nullptr;
+    if (match)
+    {
+        MatchBots bots;
+        bots.levels = {match->level, match->level};
+        auto made = std::make_unique<MatchSource>(*game, match->mode, input, bots);
+        matchPlay = made.get();
+        source = std::move(made);
+    }
+    else if (commandLine.demo)
         source = std::make_unique<DemoSource>();
     else if (!commandLine.replayPath.empty())
         source = std::make_unique<ReplaySource>(std::move(replayed), std::move(source));
@@ -121,7 +136,8 @@ int main(int argc, char** argv)
 
     while (window.isOpen())
     {
-        // Events: keys become held flags; Tab flips the overlay; a close request ends the loop.
+        // Events: keys become held flags; Tab flips the overlay; Enter asks a finished match
+        // for a new one; a close request ends the loop.
         sf::Event event;
         while (window.pollEvent(event))
         {
@@ -131,22 +147,31 @@ int main(int argc, char** argv)
             {
                 if (input.press(event.key.code))
                     game->debugDrawEnabled = !game->debugDrawEnabled;
+                else if (matchPlay != nullptr && event.key.code == sf::Keyboard::Enter)
+                    matchPlay->askForNewMatch();
             }
             else if (event.type == sf::Event::KeyReleased)
                 input.release(event.key.code);
             else if (event.type == sf::Event::LostFocus)
                 input.releaseAll();
         }
+        // Keys act only while the source takes them: not during the bot's visit or after a
+        // match's shot, and no key held across that change acts once it is over.
+        if (!source->takesKeys())
+            input.letGoUntilReleased();
 
         // Paced update: at most once per pass, when the source has one due.
         const float elapsed = clock.getElapsedTime().asSeconds();
         if (const std::optional<UpdateInput> update = source->nextUpdate(elapsed, *game))
         {
             game->play(*update);
+            if (matchPlay != nullptr)
+                matchPlay->played(*game, update->seconds);
             clock.restart();
         }
 
-        // New rack: the demo goes on with a fresh table once it has cleared this one.
+        // New rack: the demo goes on with a fresh table once it has cleared this one, and a
+        // match once it is over and a new one is asked for.
         if (source->wantsNewGame())
         {
             const bool overlay = game->debugDrawEnabled;
@@ -158,6 +183,8 @@ int main(int argc, char** argv)
         }
 
         // Render every pass.
+        if (matchPlay != nullptr)
+            game->setStatusLine(matchPlay->statusLine());
         window.clear(sf::Color(255, 255, 255, 255));
         window.draw(*game, sf::RenderStates::Default);
         window.display();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bot/BotLevel.hpp"
 #include "bot/Controls.hpp"
 #include "bot/ShotPlanner.hpp"
 #include "bot/TableView.hpp"
@@ -65,8 +66,10 @@ enum class Planning
 class Bot
 {
 public:
-    /// `seed` drives the bot's own random choices: tie-breaks and fallbacks.
-    explicit Bot(std::uint32_t seed, BotLimits limits = {}, Planning planning = Planning::Inline);
+    /// `seed` drives the bot's own random choices: tie-breaks and fallbacks, and at the easier
+    /// levels, from a generator of their own, the errors of its shots.
+    explicit Bot(std::uint32_t seed, BotLimits limits = {}, Planning planning = Planning::Inline,
+                 BotLevel level = BotLevel::Hard);
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
@@ -79,8 +82,8 @@ public:
     void setUpdateSeconds(float seconds) { updateSeconds = seconds; }
 
     /// From now on plays one visit at a time: it takes one shot (parking the cube and aiming
-    /// first), answers nothing from the update after the shot's, and waits there until asked
-    /// for its next visit. Call it again for each visit; a pot is counted at the next one.
+    /// first), answers nothing from the update after the game fired it, and waits there until
+    /// asked for its next visit. Call it again for each visit; a pot is counted at the next one.
     void playOneVisit();
     /// True from the update after a visit's shot until the next call to playOneVisit.
     bool isVisitOver() const { return phase == Phase::VisitOver; }
@@ -115,6 +118,7 @@ private:
         Wait,
         Charge,
         Release,
+        ConfirmShot,
         CountPot,
         ShotDone,
         VisitOver,
@@ -146,9 +150,14 @@ private:
     void startShot();
     /// Works out the shot for `planView`; timed.
     Planned makePlan();
+    /// Turns the plan's aim and charge by the level's random errors; on the caller's thread.
+    void misjudge();
     void countShot();
 
     std::mt19937 random;
+    /// Draws the errors of the easier levels; used on the caller's thread only.
+    std::mt19937 errorRandom;
+    BotLevel level;
     BotLimits limits;
     Planning planning;
     BotReport summary;
@@ -163,6 +172,8 @@ private:
     /// Where the next visit starts, once the last one is over.
     Phase afterVisit = Phase::NextShot;
     bool visitsOnly = false;
+    /// The game's shots before the release of a visit's shot.
+    int shotsBeforeRelease = 0;
     b2Vec2 parkingSpot{0.0f, 0.0f};
     b2Vec2 driveTarget{0.0f, 0.0f};
 

@@ -57,6 +57,10 @@ public:
     /// in front of it and only reads the bodies.
     void attachSound(SoundSink* sink);
 
+    /// Shows `line` in the grey band under the table, between the help and the score, drawn
+    /// after the other texts; an empty line shows nothing, as in a game that never sets one.
+    void setStatusLine(const std::string& line);
+
     /// Shots fired so far: releases of Space that sent the resting cue ball off.
     int shotsFired() const { return static_cast<int>(shots.size()); }
     /// Whether every numbered ball in play, the cue ball and the cube move slower than the cue
@@ -114,6 +118,8 @@ public:
     sf::Font font;
     sf::Text scoreText;
     sf::Text helpText;
+    /// The line set by setStatusLine; empty unless one is set.
+    sf::Text statusText;
     int pocketedCount = 0;
     float charge = 0.0f;
     /// The records that lead from bodies back to their objects; released after the world.
@@ -159,4 +165,6 @@ private:
     std::string fontFile;
     /// Every shot fired, in order.
     std::vector<Shot> shots;
+    /// What statusText shows.
+    std::string statusLine;
 };

@@ -22,8 +22,16 @@ void Match::afterUpdate(const GameManager& game, float seconds)
 {
     if (stage == Stage::BeforeShot)
     {
+        // A cue ball that a mechanism or the cube keeps moving cannot be shot: after as long as
+        // a shot may run, the visit ends without one.
+        secondsCueBallMoving = game.whiteBall.isAtRest() ? 0.0 : secondsCueBallMoving + seconds;
         if (game.shotsFired() > shotsAtVisitStart)
             shot = shotsAtVisitStart + 1;
+        else if (secondsCueBallMoving >= kMostShotSeconds)
+        {
+            endVisit(game);
+            return;
+        }
         else if (!allDown(game))
             return;
         // With every ball down before a shot there is nothing left to shoot at: the visit ends
@@ -105,6 +113,7 @@ void Match::startVisit(const GameManager& game, Side side)
     shotsAtVisitStart = game.shotsFired();
     shot = 0;
     secondsSinceShot = 0.0;
+    secondsCueBallMoving = 0.0;
     std::cout << "Visit " << visits << ": " << nameOf(side) << " to play" << std::endl;
 }
 
@@ -118,6 +127,8 @@ void Match::endVisit(const GameManager& game)
     const Side other = otherSide(toPlay);
     scores[index(toPlay)] += byShot;
     scores[index(other)] += beforeShot;
+    potted[index(toPlay)] += byShot;
+    ++visitsEnded[index(toPlay)];
 
     std::cout << "Visit " << visits << " ends: " << nameOf(toPlay) << " potted " << byShot;
     if (cueBallIn)

@@ -32,7 +32,8 @@ constexpr Side otherSide(Side side)
 
 /// The rules of a match on one table, read from the game after each of its updates. The sides
 /// take visits: in a visit the side may drive the cube and aim, then takes one shot. The visit
-/// ends once the balls and the cube are at rest, or kMostShotSeconds after the shot. Each
+/// ends once the balls and the cube are at rest, or kMostShotSeconds after the shot; a visit
+/// whose cue ball never rests that long before a shot ends without one. Each
 /// numbered ball the shot pockets scores for the side; a ball that goes down during a visit
 /// before its shot scores for the other side and passes the turn. A side that pockets with its
 /// shot, without pocketing the cue ball, plays again. The match ends when every numbered ball is
@@ -61,6 +62,10 @@ public:
     int score(Side side) const { return scores[index(side)]; }
     /// The winner of a finished match; nothing for a draw or while it goes on.
     std::optional<Side> winner() const;
+    /// Visits of `side` that have ended.
+    int visitsOf(Side side) const { return visitsEnded[index(side)]; }
+    /// Balls that `side`'s shots pocketed: its score less the balls it was given for fouls.
+    int pottedBy(Side side) const { return potted[index(side)]; }
     /// Visits in a row, up to the last one ended, in which no ball went down.
     int emptyVisits() const { return visitsWithoutPot; }
     /// Whether the bot plays `side`.
@@ -103,6 +108,8 @@ private:
     Stage stage = Stage::BeforeShot;
     int visits = 0;
     std::array<int, 2> scores{0, 0};
+    std::array<int, 2> visitsEnded{0, 0};
+    std::array<int, 2> potted{0, 0};
     int visitsWithoutPot = 0;
     /// The game's counts when the visit started.
     int pocketedAtVisitStart = 0;
@@ -111,4 +118,6 @@ private:
     int shot = 0;
     /// Summed in double, so that 1200 updates of 1/60 s make the full 20 s.
     double secondsSinceShot = 0.0;
+    /// Seconds the cue ball has been moving without a break, before the visit's shot.
+    double secondsCueBallMoving = 0.0;
 };

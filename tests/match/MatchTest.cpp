@@ -280,3 +280,26 @@ TEST_F(MatchRules, AVisitEndsTwentySecondsAfterItsShotWhenTheTableNeverRests)
     EXPECT_FALSE(game->isTableAtRest());
     EXPECT_EQ(match->sideToPlay(), Side::Second);
 }
+
+TEST_F(MatchRules, AVisitWhoseCueBallNeverRestsEndsWithoutAShotAfterAsLongAsAShotMayRun)
+{
+    start(MatchMode::VersusBot);
+    // Standing for a mechanism that keeps the cue ball rolling to and fro: it cannot be shot.
+    int updates = 0;
+    while (match->visitNumber() == 1 && updates < kMostUpdates)
+    {
+        const float speed = updates / 60 % 2 == 0 ? 0.5f : -0.5f;
+        game->whiteBall.body->SetLinearVelocity(b2Vec2(speed, 0.0f));
+        UpdateInput space;
+        space.spaceHeld = updates % 2 == 0;
+        tick(space);
+        ++updates;
+    }
+    EXPECT_NEAR(updates, Match::kMostShotSeconds / kUpdateInterval, 1.0);
+    EXPECT_EQ(game->shotsFired(), 0);
+    EXPECT_EQ(match->sideToPlay(), Side::Second);
+    EXPECT_EQ(matchLines(console.lines()),
+              (std::vector<std::string>{"Visit 1: You to play",
+                                        "Visit 1 ends: You potted 0. Score: You 0, Bot 0",
+                                        "Visit 2: Bot to play"}));
+}
