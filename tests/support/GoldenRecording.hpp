@@ -23,9 +23,11 @@ inline constexpr char kGoldenDirectory[] = "tests/golden/";
 /// Every golden recording; the test replays each, and velmora-golden writes their expectations.
 inline constexpr GoldenRecording kGoldenRecordings[] = {
     {"demo-break-stall", "the bot parks the cube on the trapdoors' trigger, breaks through the "
-                         "spinners' trigger and pots; a stall of about four seconds"},
+                         "spinners' trigger, pockets the cue ball bottom left; a stall of 4 s"},
     {"keys-cube-cue-ball", "keys drive the cube into the top-left pocket, then aim and shoot "
                            "the cue ball into the same pocket"},
+    {"keys-full-break", "a break at full charge through the spinners' trigger pots five balls "
+                        "top right and bottom right"},
 };
 
 /// What replaying a recording gave.
