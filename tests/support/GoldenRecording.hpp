@@ -24,6 +24,8 @@ inline constexpr char kGoldenDirectory[] = "tests/golden/";
 inline constexpr GoldenRecording kGoldenRecordings[] = {
     {"demo-break-stall", "the bot parks the cube on the trapdoors' trigger, breaks through the "
                          "spinners' trigger, pockets the cue ball bottom left; a stall of 4 s"},
+    {"demo-four-pockets", "the bot opens the trapdoors with the cube and pots balls 9 and 11 "
+                          "bottom left, 15 and 7 bottom right, 14 top left and 5 top right"},
     {"keys-cube-cue-ball", "keys drive the cube into the top-left pocket, then aim and shoot "
                            "the cue ball into the same pocket"},
     {"keys-full-break", "a break at full charge through the spinners' trigger pots five balls "
