@@ -118,22 +118,22 @@ const char* modeWord(MatchMode mode)
 /// Reads the match named after "velmora-replay 1 match " into `match`; false if it names none.
 bool readMatch(std::string_view words, RecordedMatch& match)
 {
+    const std::size_t space = words.find(' ');
+    const std::string_view word = words.substr(0, space);
+    const std::string_view level =
+        space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
     for (MatchMode mode : {MatchMode::VersusBot, MatchMode::VersusPlayer, MatchMode::BotAgainstBot})
     {
-        const std::string_view word = modeWord(mode);
-        if (words.substr(0, word.size()) != word)
+        if (word != modeWord(mode))
             continue;
-        std::string_view rest = words.substr(word.size());
         match.mode = mode;
+        // Two players need no level; a bot always has one.
         if (mode == MatchMode::VersusPlayer)
-            return rest.empty();
-        if (rest.empty() || rest.front() != ' ')
+            return space == std::string_view::npos;
+        const std::optional<BotLevel> named = botLevelNamed(std::string(level));
+        if (!named)
             return false;
-        rest.remove_prefix(1);
-        const std::optional<BotLevel> level = botLevelNamed(std::string(rest));
-        if (!level)
-            return false;
-        match.level = *level;
+        match.level = *named;
         return true;
     }
     return false;

@@ -10,9 +10,9 @@ Misjudgement misjudgementOf(BotLevel level)
     switch (level)
     {
     case BotLevel::Easy:
-        return Misjudgement{0.07f, 0.3f};
+        return Misjudgement{0.1f, 0.35f};
     case BotLevel::Normal:
-        return Misjudgement{0.02f, 0.12f};
+        return Misjudgement{0.03f, 0.15f};
     case BotLevel::Hard:
         break;
     }
