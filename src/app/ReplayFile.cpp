@@ -34,6 +34,13 @@ char* writeNumber(char* first, char* last, float value)
     return std::to_chars(first, last, value).ptr;
 }
 
+/// The shortest text that reads back as `value`.
+std::string numberText(float value)
+{
+    char text[32];
+    return std::string(text, writeNumber(text, text + sizeof text, value));
+}
+
 template <std::size_t N> bool isOneOf(float value, const float (&allowed)[N])
 {
     for (float candidate : allowed)
@@ -88,9 +95,11 @@ std::string readUpdate(std::string_view line, UpdateInput& update)
     if (!std::isfinite(values[0]))
         return "the length must be finite" + found(0);
     if (values[0] < kShortestReplayedSeconds)
-        return "the length must be at least 0.001 s" + found(0);
+        return "the length must be at least " + numberText(kShortestReplayedSeconds) + " s" +
+               found(0);
     if (values[0] > kLongestReplayedSeconds)
-        return "the length must be at most 86400 s (one day)" + found(0);
+        return "the length must be at most " + numberText(kLongestReplayedSeconds) +
+               " s (one day)" + found(0);
     if (!isOneOf(values[1], kSpaceValues))
         return "Space must be 0 or 1" + found(1);
     for (std::size_t i : {2u, 3u})
