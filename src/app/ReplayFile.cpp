@@ -224,15 +224,16 @@ ReplayReading readReplay(const std::string& path)
                                  std::to_string(kLargestReplayBytes / kBytesPerMebibyte) +
                                  " MiB, the most a recording holds (10 hours of play)";
 
-    // A file's size is known at once. A pipe or a device is measured as it is read, into room
-    // for the largest recording set aside at once: memory is taken only as the room fills, and
-    // the text is never copied to grow.
+    // A file's size is known at once. A pipe or a device is measured as it is read; once its
+    // header has been read, room for the largest recording is set aside, so that memory is
+    // taken only as the room fills and the text is never copied to grow.
     std::string text;
     struct stat status = {};
     const bool sized = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
     if (sized && status.st_size > kLargestReplayBytes)
         return unreadable(tooLarge);
-    text.reserve(static_cast<std::size_t>(sized ? status.st_size : kLargestReplayBytes));
+    if (sized)
+        text.reserve(static_cast<std::size_t>(status.st_size));
     bool headerChecked = false;
     char buffer[65536];
     std::size_t count = 0;
@@ -251,6 +252,8 @@ ReplayReading readReplay(const std::string& path)
             if (!wrong.empty())
                 return fail(lineError(path, 1, wrong));
             headerChecked = true;
+            if (!sized)
+                text.reserve(static_cast<std::size_t>(kLargestReplayBytes));
         }
     }
     // A directory opens for reading on some systems; reading it then fails.
