@@ -1,5 +1,7 @@
 #include "app/CommandLine.hpp"
 
+#include "common/Printable.hpp"
+
 #ifndef VELMORA_VERSION
 #error "VELMORA_VERSION must be defined by the build"
 #endif
@@ -100,9 +102,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                 return refuse("option '" + argument + "' given more than once");
         }
         else if (argument.compare(0, 1, "-") == 0)
-            return refuse("unrecognised option '" + argument + "'");
+            return refuse("unrecognised option '" + printable(argument) + "'");
         else
-            return refuse("unexpected argument '" + argument + "'");
+            return refuse("unexpected argument '" + printable(argument) + "'");
     }
 
     result.recordPath = values.record;
@@ -114,7 +116,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     if (!versus.empty())
     {
         if (versus != "bot" && versus != "player")
-            return refuse("option '--versus' takes 'bot' or 'player', not '" + versus + "'");
+            return refuse("option '--versus' takes 'bot' or 'player', not '" + printable(versus) +
+                          "'");
         if (!result.replayPath.empty())
             return refuse("options '--versus' and '--replay' cannot be used together: a "
                           "recording knows its own mode");
@@ -130,7 +133,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         const std::optional<BotLevel> level = botLevelNamed(botLevel);
         if (!level)
             return refuse("option '--bot-level' takes 'easy', 'normal' or 'hard', not '" +
-                          botLevel + "'");
+                          printable(botLevel) + "'");
         if (versus != "bot")
             return refuse("option '--bot-level' needs '--versus bot'");
         result.botLevel = *level;

@@ -63,6 +63,7 @@ TEST(Options, RefusalsGoToStandardErrorWithCodeTwoBeforeAnyWindowOpens)
         {{"--demo", "--versus", "player"},
          "velmora: options '--demo' and '--versus player' cannot be used together"},
         {{"--bot-level=easy"}, "velmora: option '--bot-level' needs '--versus bot'"},
+        {{"--\x1b[2Jwipe"}, "velmora: unrecognised option '--\\x1b[2Jwipe'"},
     };
     for (const auto& c : cases)
     {
