@@ -1,9 +1,11 @@
 #include "e2e/RunningGame.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -21,6 +23,14 @@ constexpr seconds kBotShotTimeout{90};
 /// charging comes in them.
 constexpr milliseconds kKeysHeld{800};
 constexpr Rgb kWhite{255, 255, 255};
+
+/// A tenth of a second of Space: a soft shot along the aim, which reaches nothing.
+void softShot(RunningGame& game)
+{
+    game.x().pressKey(XK_space);
+    std::this_thread::sleep_for(milliseconds(100));
+    game.x().releaseKey(XK_space);
+}
 
 /// The index of the first line at `from` or later that starts with `prefix`; lines.size() when
 /// there is none.
@@ -63,10 +73,7 @@ TEST(MatchAgainstTheBot, ASoftShotThatPotsNothingPassesTheTurnAndKeysDoNothingIn
     // The status line stands in white in the grey band under the table.
     EXPECT_GT(aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.3f, 0.0f, 2.6f), kWhite), 100);
 
-    // A tenth of a second of Space: a soft shot along the aim, which reaches nothing.
-    game.x().pressKey(XK_space);
-    std::this_thread::sleep_for(milliseconds(100));
-    game.x().releaseKey(XK_space);
+    softShot(game);
     ASSERT_TRUE(game.process().waitForLine("Visit 1 ends: You potted 0. Score: You 0, Bot 0",
                                            kVisitEndTimeout))
         << game.trace();
@@ -115,4 +122,51 @@ TEST(MatchBetweenBots, TheDemoChangesVisitsAndPrintsItsVisitAndScoreLines)
     ASSERT_LT(second, game.process().lineCount()) << game.trace();
 
     EXPECT_TRUE(game.closeCleanly());
+}
+
+TEST(RecordedMatch, AMatchBetweenPlayersRecordedWithRealKeysReplaysAsThatMatch)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.path("match.replay");
+    std::vector<std::string> played;
+    {
+        RunningGame game(sourceDirectory(), {"--versus", "player", "--record", path});
+        ASSERT_TRUE(game.startUp());
+        ASSERT_TRUE(game.process().waitForLine("Visit 1: Player 1 to play", kLineTimeout))
+            << game.trace();
+        ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+        softShot(game);
+        ASSERT_TRUE(game.process().waitForLine("Visit 2: Player 2 to play", kVisitEndTimeout))
+            << game.trace();
+        game.x().pressKey(XK_Left);
+        std::this_thread::sleep_for(milliseconds(200));
+        game.x().releaseKey(XK_Left);
+        softShot(game);
+        ASSERT_TRUE(game.process().waitForLine("Visit 3: Player 1 to play", kVisitEndTimeout))
+            << game.trace();
+        ASSERT_TRUE(game.closeCleanly());
+        played = game.process().lines();
+    }
+    std::ifstream file(path);
+    std::string header;
+    ASSERT_TRUE(std::getline(file, header));
+    EXPECT_EQ(header, "velmora-replay 1 match player");
+
+    // Played back, it is the same match, and then the keys play on for player 1.
+    RunningGame replay(sourceDirectory(), {"--replay", path});
+    ASSERT_TRUE(replay.startUp());
+    ASSERT_TRUE(replay.process().waitForLine("Visit 3: Player 1 to play", kVisitEndTimeout))
+        << replay.trace();
+    // The recording goes on a little past the last visit's start; let it run out.
+    std::this_thread::sleep_for(seconds(2));
+    const std::vector<std::string> replayed = replay.process().lines();
+    ASSERT_GE(replayed.size(), played.size()) << replay.trace();
+    EXPECT_EQ(std::vector<std::string>(replayed.begin(), replayed.begin() + played.size()), played)
+        << replay.trace();
+    const std::size_t from = replay.process().lineCount();
+    replay.x().pressKey(XK_space);
+    EXPECT_TRUE(replay.process().waitForLine("Charging... 0.01", kLineTimeout, from))
+        << replay.trace();
+    replay.x().releaseKey(XK_space);
+    EXPECT_TRUE(replay.closeCleanly());
 }
