@@ -10,7 +10,7 @@ Misjudgement misjudgementOf(BotLevel level)
     switch (level)
     {
     case BotLevel::Easy:
-        return Misjudgement{0.1f, 0.35f};
+        return Misjudgement{0.15f, 0.4f};
     case BotLevel::Normal:
         return Misjudgement{0.03f, 0.15f};
     case BotLevel::Hard:
