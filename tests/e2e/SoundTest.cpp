@@ -49,9 +49,10 @@ public:
                "\n";
     }
 
+    /// The configuration, and the sounds' variation fixed so that every run hears the same.
     std::vector<std::string> environment() const
     {
-        return {"ALSOFT_CONF=" + (folder.path / "alsoft.conf").string()};
+        return {"ALSOFT_CONF=" + (folder.path / "alsoft.conf").string(), "VELMORA_SOUND_SEED=1"};
     }
     const fs::path& directory() const { return folder.path; }
 
@@ -260,6 +261,26 @@ TEST(Sound, MuteOpensNoAudioDevice)
 
     EXPECT_FALSE(fs::exists(wave)) << "the wave device was opened";
     EXPECT_TRUE(libraryLines(game.process().errorOutput()).empty()) << game.trace();
+}
+
+TEST(Sound, AWrongSeedInTheEnvironmentIsNamedAndRefusedBeforeAnyWindowOpens)
+{
+    ScratchDirectory scratch;
+    const fs::path recording = scratch.path / "recording.txt";
+    XSession session;
+    GameProcess game(LaunchOptions{gameBinary(),
+                                   sourceDirectory(),
+                                   session.displayName(),
+                                   {"--record", recording.string()},
+                                   {"VELMORA_SOUND_SEED=soon"}});
+    const std::optional<ExitStatus> status = game.waitForExit(seconds(10));
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(status->isCleanExit(2)) << status->describe();
+    ASSERT_TRUE(game.waitForOutputEnd(seconds(10)));
+    EXPECT_TRUE(game.lines().empty()) << formatLines(game.lines());
+    EXPECT_EQ(game.errorOutput(), "The environment variable VELMORA_SOUND_SEED must be a whole "
+                                  "number from 0 to 4294967295\n");
+    EXPECT_FALSE(fs::exists(recording)) << "the recording was started";
 }
 
 struct NoDevice
