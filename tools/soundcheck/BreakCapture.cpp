@@ -4,6 +4,7 @@
 #include "sound/SoundPlayer.hpp"
 #include "soundcheck/MixClock.hpp"
 #include "soundcheck/StereoWave.hpp"
+#include "sounds/Synthesis.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +28,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRate = 44100;
+/// The capture runs at the rate of the sounds, so that nothing is resampled.
+constexpr int kRate = static_cast<int>(sounds::kSampleRate);
 constexpr float kStep = 1.0f / 60.0f;
 /// Updates with Space held that charge a full-power shot.
 constexpr int kFullCharge = 101;
@@ -122,7 +124,7 @@ public:
 
 void captureBreak(std::uint32_t seed, std::ostream& out, Checks& checks)
 {
-    // OpenAL Soft writes what it mixes into a wave file, at the devices' usual rate, 16-bit and
+    // OpenAL Soft writes what it mixes into a wave file, at the sounds' own rate, 16-bit and
     // undithered so that silence is exactly 0, with its limiter off so that every peak shows.
     // The mixer's period is left at OpenAL's default, as the game leaves it.
     ScratchFolder scratch;

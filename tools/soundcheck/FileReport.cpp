@@ -3,6 +3,7 @@
 #include "sound/SoundFiles.hpp"
 #include "sound/WavFile.hpp"
 #include "sounds/SoundAnalysis.hpp"
+#include "sounds/Synthesis.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr unsigned int kRate = 44100;
 constexpr double kHighestPeakDb = -1.0;
 constexpr double kLargestPartialShare = 1.0 / 3.0;
 constexpr double kLongestFallMs = 40.0;
@@ -76,8 +76,8 @@ void reportFiles(const std::string& folder, std::ostream& out, Checks& checks)
             checks.expect(sound.has_value(), name + " can be read", sound ? "read" : error);
             if (!sound)
                 continue;
-            checks.expect(sound->sampleRate == kRate, name + " has 44100 samples a second",
-                          std::to_string(sound->sampleRate));
+            checks.expect(sound->sampleRate == sounds::kSampleRate,
+                          name + " has 44100 samples a second", std::to_string(sound->sampleRate));
             kinds[k].push_back(Measured{name, index / soundTakes(kind),
                                         sounds::measureSound(sound->samples, sound->sampleRate)});
         }
