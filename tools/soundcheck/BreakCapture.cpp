@@ -227,8 +227,11 @@ void captureBreak(std::uint32_t seed, std::ostream& out, Checks& checks)
     const int wholePeak = capture.peak(0, capture.frames());
 
     // Each probe and the cue strike follow silence: their first sample is the first that is
-    // not 0 after their request. Its mix completed when the device clock first passed it.
+    // not 0 after their request. Its mix completed when the device clock first passed it. No
+    // player could have it mixed sooner than the first mix after the request; whatever comes on
+    // top of that is the player's own part.
     std::vector<double> latencies;
+    std::vector<double> added;
     int inFirstMix = 0;
     std::vector<std::vector<double>> pans(std::size(kProbePlaces));
     for (std::size_t i = 0; i <= probes; ++i)
@@ -236,9 +239,11 @@ void captureBreak(std::uint32_t seed, std::ostream& out, Checks& checks)
         const Request& request = sink.requests[i];
         const std::size_t onset = capture.firstSound(frameOf(request.framesMixed));
         const auto mixed = clock->whenMixed(static_cast<std::int64_t>(onset) + 1);
-        if (onset >= capture.frames() || !mixed)
+        const auto firstMix = clock->whenMixed(request.framesMixed + period);
+        if (onset >= capture.frames() || !mixed || !firstMix)
             continue;
         latencies.push_back(milliseconds(*mixed - request.at));
+        added.push_back(milliseconds(*mixed - *firstMix));
         if (period > 0 && static_cast<std::int64_t>(onset) / period * period <= request.framesMixed)
             ++inFirstMix;
         if (i == probes)
@@ -249,6 +254,7 @@ void captureBreak(std::uint32_t seed, std::ostream& out, Checks& checks)
                               std::max(1.0, capture.leftEnergy(onset, end))));
     }
     std::sort(latencies.begin(), latencies.end());
+    std::sort(added.begin(), added.end());
     std::vector<double> pan(std::size(kProbePlaces));
     for (std::size_t p = 0; p < pan.size(); ++p)
     {
@@ -274,6 +280,10 @@ void captureBreak(std::uint32_t seed, std::ostream& out, Checks& checks)
             << fixed(latencies[latencies.size() / 2], 1) << " ms, worst "
             << fixed(latencies.back(), 1) << " ms; " << inFirstMix
             << " in the first mix after their request |\n";
+        out << "| of which the player's own part, beyond the end of the first mix after the "
+               "request | median "
+            << fixed(added[added.size() / 2], 1) << " ms, worst " << fixed(added.back(), 1)
+            << " ms |\n";
     }
     out << "\n| x of the sound, m | right against left, dB |\n|---|---|\n";
     for (std::size_t p = 0; p < pan.size(); ++p)
