@@ -1,5 +1,6 @@
 #include "sound/SoundPlayer.hpp"
 
+#include "common/Printable.hpp"
 #include "sound/AudioProbe.hpp"
 #include "sound/RequestMerge.hpp"
 #include "sound/SoundFiles.hpp"
@@ -118,7 +119,8 @@ void SoundPlayer::run()
             std::string error;
             read[k].push_back(readWav(pathOf(k, i), error));
             if (!read[k].back())
-                say("Sound file " + pathOf(k, i) + " " + error + ": that sound stays silent");
+                say("Sound file " + printable(pathOf(k, i)) + " " + error +
+                    ": that sound stays silent");
         }
     }
 
@@ -143,7 +145,7 @@ void SoundPlayer::run()
             if (!file.buffer.loadFromSamples(sound->samples.data(), sound->samples.size(), 1,
                                              sound->sampleRate))
             {
-                say("Sound file " + pathOf(k, static_cast<int>(i)) +
+                say("Sound file " + printable(pathOf(k, static_cast<int>(i))) +
                     " could not be handed to the audio device: that sound stays silent");
                 continue;
             }
