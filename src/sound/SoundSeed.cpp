@@ -28,7 +28,7 @@ bool sessionSoundSeed(std::uint32_t& seed, std::string& error)
     {
         if (parseSoundSeed(fixed, seed))
             return true;
-        error = std::string("The environment variable ") + kSoundSeedVariable +
+        error = std::string("velmora: the environment variable ") + kSoundSeedVariable +
                 " must be a whole number from 0 to 4294967295";
         return false;
     }

@@ -278,8 +278,8 @@ TEST(Sound, AWrongSeedInTheEnvironmentIsNamedAndRefusedBeforeAnyWindowOpens)
     EXPECT_TRUE(status->isCleanExit(2)) << status->describe();
     ASSERT_TRUE(game.waitForOutputEnd(seconds(10)));
     EXPECT_TRUE(game.lines().empty()) << formatLines(game.lines());
-    EXPECT_EQ(game.errorOutput(), "The environment variable VELMORA_SOUND_SEED must be a whole "
-                                  "number from 0 to 4294967295\n");
+    EXPECT_EQ(game.errorOutput(), "velmora: the environment variable VELMORA_SOUND_SEED must be "
+                                  "a whole number from 0 to 4294967295\n");
     EXPECT_FALSE(fs::exists(recording)) << "the recording was started";
 }
 
