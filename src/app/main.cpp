@@ -12,6 +12,7 @@
 #include "common/Printable.hpp"
 #include "game/GameManager.hpp"
 #include "sound/SoundPlayer.hpp"
+#include "sound/SoundSeed.hpp"
 
 #ifdef VELMORA_PROBE_X11_DISPLAY
 #include "app/DisplayConnection.hpp"
@@ -21,10 +22,12 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -45,6 +48,15 @@ int main(int argc, char** argv)
         return kExitUsage;
     case CommandLine::Action::Play:
         break;
+    }
+
+    // The sounds vary at random from session to session, unless the environment fixes the seed.
+    std::uint32_t soundSeed = 0;
+    std::string soundSeedError;
+    if (!sessionSoundSeed(soundSeed, soundSeedError))
+    {
+        std::cerr << soundSeedError << std::endl;
+        return kExitUsage;
     }
 
     // Files named on the command line: a recording to play back is read and checked in full,
@@ -101,7 +113,7 @@ int main(int argc, char** argv)
 
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no
     // audio device at all.
-    SoundPlayer sound(dataDirectory, commandLine.mute);
+    SoundPlayer sound(dataDirectory, commandLine.mute, soundSeed);
 
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
                             sf::ContextSettings());
