@@ -23,8 +23,6 @@ public:
 
     /// The bot playing the current game.
     const Bot& bot() const { return *player; }
-    /// Seconds the demo has rested since its bot finished.
-    float restedSeconds() const { return rested; }
 
 private:
     /// Keeps `seconds` among the recent update lengths and tells the bot their median.
@@ -33,6 +31,7 @@ private:
     std::uint32_t seed;
     BotLimits limits;
     std::unique_ptr<Bot> player;
+    /// Seconds the demo has rested since its bot finished.
     float rested = 0.0f;
     /// How many of the last update lengths the median is taken over: about a second's worth.
     static constexpr std::size_t kRecentLengths = 61;

@@ -4,6 +4,7 @@
 #include "app/DemoSource.hpp"
 #include "app/InputState.hpp"
 #include "app/KeyboardSource.hpp"
+#include "app/Letterbox.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
@@ -119,12 +120,18 @@ int main(int argc, char** argv)
                             sf::ContextSettings());
     setWindowIcon(window, dataDirectory + "icon.png");
 
+    // The game's view shows its whole area in proportion, centred, whatever the window's size;
+    // the clear colour fills the rest. At the start size the view fills the window.
+    const auto fitToWindow = [&window](GameManager& fitted)
+    { fitted.view.setViewport(letterboxViewport(window.getSize(), fitted.viewSize)); };
+
     // Every game manager of the run is made here: the first one, and each fresh table of the
     // demo, so whatever a game needs attached is attached to all of them alike.
-    const auto newGame = [&dataDirectory, &sound]()
+    const auto newGame = [&dataDirectory, &sound, &fitToWindow]()
     {
         auto made = std::make_unique<GameManager>(dataDirectory);
         made->attachSound(sound.sink());
+        fitToWindow(*made);
         return made;
     };
     std::unique_ptr<GameManager> game = newGame();
@@ -148,12 +155,15 @@ int main(int argc, char** argv)
 
     while (window.isOpen())
     {
-        // Events: keys become held flags; Tab flips the overlay; a close request ends the loop.
+        // Events: keys become held flags; Tab flips the overlay; a new size refits the view; a
+        // close request ends the loop.
         sf::Event event;
         while (window.pollEvent(event))
         {
             if (event.type == sf::Event::Closed)
                 window.close();
+            else if (event.type == sf::Event::Resized)
+                fitToWindow(*game);
             else if (event.type == sf::Event::KeyPressed)
             {
                 if (input.press(event.key.code))
