@@ -50,7 +50,7 @@ SoundPlayer* openPlayer()
             std::ofstream(conf) << "drivers = null\n";
             setenv("ALSOFT_CONF", conf.c_str(), 1);
         }
-        static SoundPlayer opened("assets/", false);
+        static SoundPlayer opened("assets/", false, 1);
         for (int i = 0; i < 500 && !opened.isReady(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return opened.isReady() ? &opened : nullptr;

@@ -14,6 +14,7 @@
 
 #include "BenchSupport.hpp"
 #include "sound/SoundPlayer.hpp"
+#include "sound/SoundSeed.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -117,7 +118,10 @@ void runGame(long long spawned)
 {
     std::printf("main %f\n", millisecondsSince(spawned));
     bench::QuietCout quiet;
-    SoundPlayer sound("assets/", false);
+    std::uint32_t seed = 0;
+    std::string seedError;
+    sessionSoundSeed(seed, seedError);
+    SoundPlayer sound("assets/", false, seed);
     sf::RenderWindow window;
     openWindow(window);
     std::printf("window %f\n", millisecondsSince(spawned));

@@ -1,8 +1,9 @@
 // Plays the game for a long time with seeded random controls and checks it after every update.
 // Reports progress, every check that failed, how often the game put back a body that a step had
-// left outside the playing area, the resident memory after the first minute of play and at the
-// end, the peak, and a hash of the final state (equal hashes for equal seeds and update counts
-// show that a run repeats exactly).
+// carried past a wall's middle, where every ball, the cue ball and the cube were at the end of
+// each game, the resident memory after the first minute of play and at the end, the peak, and a
+// hash of the final state (equal hashes for equal seeds and update counts show that a run repeats
+// exactly).
 //
 //     xvfb-run -a build/tools/velmora-soak [--seed N] [--updates N] [--progress N]
 //                                          [--new-game-every N] [--stall-every N]
@@ -110,6 +111,43 @@ std::uint64_t gameSeed(std::uint64_t seed, long index)
     return z ^ (z >> 31);
 }
 
+/// Where every ball, the cue ball and the cube are when a game ends, summed over the games.
+struct EndTally
+{
+    long pocketed = 0;
+    long onTheTable = 0;
+    long insideAWall = 0;
+    long pastAWallsMiddle = 0;
+
+    void add(const GameManager& game)
+    {
+        auto count = [this](const DynamicPolygon& object)
+        {
+            switch (placeOf(object.body->GetPosition()))
+            {
+            case Place::OnTheTable:
+                ++onTheTable;
+                break;
+            case Place::InsideAWall:
+                ++insideAWall;
+                break;
+            case Place::PastAWallsMiddle:
+                ++pastAWallsMiddle;
+                break;
+            }
+        };
+        for (const DynamicPolygon& ball : game.balls)
+        {
+            if (ball.pocketed)
+                ++pocketed;
+            else
+                count(ball);
+        }
+        count(game.whiteBall);
+        count(game.cube);
+    }
+};
+
 std::string hexadecimal(std::uint64_t value)
 {
     std::ostringstream text;
@@ -156,6 +194,7 @@ int main(int argc, char** argv)
     long earlierFullPowerShots = 0;
     long earlierPocketed = 0;
     long long earlierStrayReturns = 0;
+    EndTally endTally;
 
     const long rssAtStart = statusKilobytes("VmRSS");
     long rssAtOneMinute = -1;
@@ -178,6 +217,7 @@ int main(int argc, char** argv)
             earlierFullPowerShots += driver->fullPowerShots();
             earlierPocketed += game->pocketedCount;
             earlierStrayReturns += game->strayReturns;
+            endTally.add(*game);
             // The old game goes first: only one world exists at a time, as in the game itself.
             driver.reset();
             game.reset();
@@ -235,8 +275,13 @@ int main(int argc, char** argv)
            << std::endl;
     if (options.stallEvery > 0)
         report << "stalls " << earlierStalls + lengths->stallCount() << std::endl;
-    report << "bodies put back after leaving the playing area "
+    report << "bodies put back after passing a wall's middle "
            << earlierStrayReturns + game->strayReturns << std::endl;
+    endTally.add(*game);
+    report << "at the end of each game: " << endTally.pocketed << " balls pocketed; balls, cue "
+           << "balls and cubes: " << endTally.onTheTable << " on the table, "
+           << endTally.insideAWall << " inside a wall, " << endTally.pastAWallsMiddle
+           << " past a wall's middle" << std::endl;
     report << "VmRSS after building the game " << rssAtStart << " kB" << std::endl;
     if (rssAtOneMinute >= 0)
     {

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     for (const sounds::GeneratedSound& sound : sounds::makeSounds())
     {
         const std::string path = folder + "/" + sound.fileName;
-        if (!sounds::writeFile(path, sounds::encodeWav(sound.samples, sounds::kSampleRate)))
+        if (!sounds::writeWav(path, sound.samples, sounds::kSampleRate))
         {
             std::cerr << "Unable to write " << path << "\n";
             return 1;

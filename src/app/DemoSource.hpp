@@ -23,13 +23,12 @@ public:
 
     /// The bot playing the current game.
     const Bot& bot() const { return *player; }
-    /// Seconds the demo has rested since its bot finished.
-    float restedSeconds() const { return rested; }
 
 private:
     std::uint32_t seed;
     BotLimits limits;
     std::unique_ptr<Bot> player;
+    /// Seconds the demo has rested since its bot finished.
     float rested = 0.0f;
     TypicalUpdateLength lengths;
 };

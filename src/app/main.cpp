@@ -4,6 +4,7 @@
 #include "app/DemoSource.hpp"
 #include "app/InputState.hpp"
 #include "app/KeyboardSource.hpp"
+#include "app/Letterbox.hpp"
 #include "app/MatchSource.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"
@@ -13,6 +14,7 @@
 #include "common/Printable.hpp"
 #include "game/GameManager.hpp"
 #include "sound/SoundPlayer.hpp"
+#include "sound/SoundSeed.hpp"
 
 #ifdef VELMORA_PROBE_X11_DISPLAY
 #include "app/DisplayConnection.hpp"
@@ -22,10 +24,12 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -46,6 +50,15 @@ int main(int argc, char** argv)
         return kExitUsage;
     case CommandLine::Action::Play:
         break;
+    }
+
+    // The sounds vary at random from session to session, unless the environment fixes the seed.
+    std::uint32_t soundSeed = 0;
+    std::string soundSeedError;
+    if (!sessionSoundSeed(soundSeed, soundSeedError))
+    {
+        std::cerr << soundSeedError << std::endl;
+        return kExitUsage;
     }
 
     // Files named on the command line: a recording to play back is read and checked in full,
@@ -107,18 +120,24 @@ int main(int argc, char** argv)
 
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no
     // audio device at all.
-    SoundPlayer sound(dataDirectory, commandLine.mute);
+    SoundPlayer sound(dataDirectory, commandLine.mute, soundSeed);
 
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
                             sf::ContextSettings());
     setWindowIcon(window, dataDirectory + "icon.png");
 
+    // The game's view shows its whole area in proportion, centred, whatever the window's size;
+    // the clear colour fills the rest. At the start size the view fills the window.
+    const auto fitToWindow = [&window](GameManager& fitted)
+    { fitted.view.setViewport(letterboxViewport(window.getSize(), fitted.viewSize)); };
+
     // Every game manager of the run is made here: the first one, and each fresh table of the
-    // demo, so whatever a game needs attached is attached to all of them alike.
-    const auto newGame = [&dataDirectory, &sound]()
+    // demo or of a new match, so whatever a game needs attached is attached to all of them alike.
+    const auto newGame = [&dataDirectory, &sound, &fitToWindow]()
     {
         auto made = std::make_unique<GameManager>(dataDirectory);
         made->attachSound(sound.sink());
+        fitToWindow(*made);
         return made;
     };
     std::unique_ptr<GameManager> game = newGame();
@@ -152,12 +171,14 @@ int main(int argc, char** argv)
     while (window.isOpen())
     {
         // Events: keys become held flags; Tab flips the overlay; Enter asks a finished match
-        // for a new one; a close request ends the loop.
+        // for a new one; a new size refits the view; a close request ends the loop.
         sf::Event event;
         while (window.pollEvent(event))
         {
             if (event.type == sf::Event::Closed)
                 window.close();
+            else if (event.type == sf::Event::Resized)
+                fitToWindow(*game);
             else if (event.type == sf::Event::KeyPressed)
             {
                 if (input.press(event.key.code))

@@ -127,8 +127,8 @@ public:
     std::vector<std::unique_ptr<BodyUserData>> userData;
     /// The pocketed count the score text was last written with; -1 until the first update.
     int shownPocketedCount = -1;
-    /// Times a ball in play, the cue ball or the cube ended a world step outside the playing
-    /// area and was put back at its start. Play never reads it; tools report it.
+    /// Times a ball in play, the cue ball or the cube ended a world step past a wall's middle
+    /// and was put back on the table. Play never reads it; tools report it.
     long long strayReturns = 0;
     /// Times the cue ball went into a pocket.
     int cueBallPocketings = 0;
@@ -153,9 +153,13 @@ private:
     void buildPockets();
     void buildCubeWallsAndPictures();
     void buildBalls();
-    /// Asks every ball in play, the cue ball and the cube that lies outside the playing area
-    /// for a respawn, which its own update carries out later in the same update.
+    /// Puts back on the table every ball in play, the cue ball and the cube whose centre has
+    /// passed a wall's middle: a numbered ball at once, at its rack spot or, when that is taken,
+    /// at the nearest free point of the table's long centre line; the cue ball and the cube by a
+    /// respawn at their start, which their own update carries out later in the same update.
     void sendStraysBack();
+    /// Where the numbered ball `ball` goes back onto the table.
+    b2Vec2 putBackSpot(const DynamicPolygon& ball) const;
     /// Gives `object`'s body its user-data record; only once the object sits at its final address.
     template <class Object> void recordUserData(Object& object)
     {

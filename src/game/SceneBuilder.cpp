@@ -7,7 +7,6 @@
 // The table is fixed data: one row per object, walked in the order the objects are made.
 namespace
 {
-const sf::Color kOrange(255, 127, 0, 255);
 const sf::Color kPocketYellow(255, 255, 0, 255);
 
 /// A picture's place in the sprite sheet, pixels.

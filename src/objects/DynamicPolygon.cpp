@@ -70,9 +70,7 @@ void DynamicPolygon::update()
 {
     if (respawnPending)
     {
-        body->SetTransform(b2Vec2(spawnPosition.x, spawnPosition.y), 0.0f);
-        body->SetAngularVelocity(0.0f);
-        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        placeAt(b2Vec2(spawnPosition.x, spawnPosition.y));
         respawnPending = false;
     }
     const b2Vec2 position = body->GetPosition();
@@ -84,6 +82,13 @@ bool DynamicPolygon::isAtRest() const
 {
     const b2Vec2 velocity = body->GetLinearVelocity();
     return std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y) < kRestSpeed;
+}
+
+void DynamicPolygon::placeAt(b2Vec2 position)
+{
+    body->SetTransform(position, 0.0f);
+    body->SetAngularVelocity(0.0f);
+    body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
 }
 
 void DynamicPolygon::drive(b2Vec2 velocity, float angularVelocity)

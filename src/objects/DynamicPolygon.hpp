@@ -33,6 +33,8 @@ public:
     /// True when the body moves slower than kRestSpeed: a cue ball at rest can be shot and
     /// shows its aim line.
     bool isAtRest() const;
+    /// Puts the body at `position` (metres), unturned and at rest; the shape follows on update.
+    void placeAt(b2Vec2 position);
     /// Sets the body's velocities (m/s and rad/s); a non-zero value wakes the body.
     void drive(b2Vec2 velocity, float angularVelocity);
     /// Called from inside the world step by the contact listener; must not move the body.

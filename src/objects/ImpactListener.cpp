@@ -7,6 +7,7 @@
 #include <box2d/b2_contact.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -46,7 +47,9 @@ float ImpactListener::impactVolume(float speed)
 {
     if (speed < kQuietSpeed)
         return 0.0f;
-    return std::min(1.0f, speed / kLoudSpeed);
+    // The square root lifts the common, moderate impacts well clear of the quiet end while the
+    // hardest stay at full volume; it rises from 0 at the quiet speed, so there is no jump.
+    return std::min(1.0f, std::sqrt((speed - kQuietSpeed) / (kLoudSpeed - kQuietSpeed)));
 }
 
 void ImpactListener::BeginContact(b2Contact* contact)
@@ -137,8 +140,7 @@ void ImpactListener::reportPocket(b2Contact* contact)
     b2Body* visitorBody = (sensorIsA ? fixtureB : fixtureA)->GetBody();
     const auto* visitor = static_cast<const DynamicPolygon*>(userDataOf(visitorBody)->object);
     const float speed = visitorBody->GetLinearVelocity().Length();
-    const float volume =
-        kQuietestDrop + (1.0f - kQuietestDrop) * std::min(1.0f, speed / kLoudSpeed);
+    const float volume = kQuietestDrop + (1.0f - kQuietestDrop) * impactVolume(speed);
     sink->play(visitor->number < 0 ? SoundKind::CubeDrop : SoundKind::BallDrop, volume,
                visitorBody->GetPosition().x);
 }

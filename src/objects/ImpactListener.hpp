@@ -27,8 +27,8 @@ public:
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
 
-    /// The volume of an impact at `speed` m/s: 0 below kQuietSpeed, growing in proportion to
-    /// the speed up to 1 at kLoudSpeed.
+    /// The volume of an impact at `speed` m/s: 0 below kQuietSpeed, then growing with the square
+    /// root of the speed above kQuietSpeed, up to 1 at kLoudSpeed.
     static float impactVolume(float speed);
 
 private:

@@ -1,5 +1,10 @@
 #include "objects/PhysicalObject.hpp"
 
+#include "objects/CollisionFilter.hpp"
+
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+
 void PhysicalObject::draw(sf::RenderTarget&, sf::RenderStates) const {}
 
 void PhysicalObject::activate() {}
@@ -48,4 +53,18 @@ b2FixtureDef PhysicalObject::makeFixtureDef(const b2Shape* shape, bool isSensor,
     def.filter.groupIndex = 0;
     def.userData.pointer = 0;
     return def;
+}
+
+void PhysicalObject::createStaticBox(b2World* world, sf::Vector2f position, sf::Vector2f size,
+                                     bool isSensor)
+{
+    b2BodyDef bodyDef = makeBodyDef(position, 0.0f);
+    body = world->CreateBody(&bodyDef);
+
+    b2PolygonShape box;
+    box.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+    box.m_radius = 0.0f;
+    b2FixtureDef fixtureDef =
+        makeFixtureDef(&box, isSensor, collision::kStaticCategory, collision::kStaticMask);
+    body->CreateFixture(&fixtureDef);
 }

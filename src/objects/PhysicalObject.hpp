@@ -6,6 +6,8 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
+class b2World;
+
 /// Degrees to radians as the table layout uses it (a little less than pi / 180).
 constexpr float kDegreesToRadians = 0.017453f;
 /// Radians to degrees, for turning a body's angle into a shape's rotation.
@@ -43,6 +45,11 @@ public:
     bool isDynamic = false;
 
 protected:
+    /// Creates this object's body: static, unturned, centred on `position`, with one box fixture
+    /// of full extents `size` (metres, skin radius 0) in the static category, a sensor when
+    /// `isSensor`.
+    void createStaticBox(b2World* world, sf::Vector2f position, sf::Vector2f size, bool isSensor);
+
     PhysicalObject() = default;
     PhysicalObject(const PhysicalObject&) = default;
     PhysicalObject& operator=(const PhysicalObject&) = default;

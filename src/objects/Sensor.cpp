@@ -1,10 +1,5 @@
 #include "objects/Sensor.hpp"
 
-#include "objects/CollisionFilter.hpp"
-
-#include <box2d/b2_polygon_shape.h>
-#include <box2d/b2_world.h>
-
 #include <iostream>
 #include <utility>
 
@@ -28,15 +23,7 @@ Sensor::Sensor(b2World* world, const sf::Vector2f& position, const sf::Vector2f&
 void Sensor::createBody(b2World* world, const sf::Vector2f& position, const sf::Vector2f& size,
                         sf::Color colour)
 {
-    b2BodyDef bodyDef = makeBodyDef(position, 0.0f);
-    body = world->CreateBody(&bodyDef);
-
-    b2PolygonShape box;
-    box.SetAsBox(size.x * 0.5f, size.y * 0.5f);
-    box.m_radius = 0.0f;
-    b2FixtureDef fixtureDef =
-        makeFixtureDef(&box, true, collision::kStaticCategory, collision::kStaticMask);
-    body->CreateFixture(&fixtureDef);
+    createStaticBox(world, position, size, true);
 
     setPosition(position);
     setSize(size);

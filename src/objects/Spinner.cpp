@@ -21,28 +21,15 @@ Spinner::Spinner(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::C
 {
     isDynamic = true;
 
-    anchorBodyDef.position.Set(position.x, position.y);
-    anchorBodyDef.angle = 0.0f;
-    anchorBodyDef.type = b2_staticBody;
-    body = world->CreateBody(&anchorBodyDef);
+    // The anchor and the first arm are a slider's anchor and bar, unturned; the second arm
+    // comes after them.
+    createAnchorAndMovingBody(world, position, 0, kAnchorHalfSide, size,
+                              collision::kMechanismCategory, collision::kMechanismMask);
 
     b2BodyDef armDef = makeBodyDef(position, 0.0f);
-    movingBody = world->CreateBody(&armDef);
     secondArmBody = world->CreateBody(&armDef);
-
-    anchorShape.SetAsBox(kAnchorHalfSide, kAnchorHalfSide);
-    anchorShape.m_radius = 0.0f;
-    movingShape.SetAsBox(size.x / 2.0f, size.y / 2.0f);
-    movingShape.m_radius = 0.0f;
     secondArmShape.SetAsBox(size.y / 2.0f, size.x / 2.0f);
     secondArmShape.m_radius = 0.0f;
-
-    b2FixtureDef anchorFixture =
-        makeFixtureDef(&anchorShape, collision::kAnchorCategory, collision::kAnchorMask);
-    body->CreateFixture(&anchorFixture);
-    b2FixtureDef firstArmFixture =
-        makeFixtureDef(&movingShape, collision::kMechanismCategory, collision::kMechanismMask);
-    movingBody->CreateFixture(&firstArmFixture);
     b2FixtureDef secondArmFixture =
         makeFixtureDef(&secondArmShape, collision::kMechanismCategory, collision::kMechanismMask);
     secondArmBody->CreateFixture(&secondArmFixture);

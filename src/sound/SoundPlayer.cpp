@@ -2,6 +2,9 @@
 
 #include "common/Printable.hpp"
 #include "sound/AudioProbe.hpp"
+#include "sound/RequestMerge.hpp"
+#include "sound/SoundFiles.hpp"
+#include "sound/SoundVariation.hpp"
 #include "sound/VoicePool.hpp"
 #include "sound/WavFile.hpp"
 
@@ -13,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -24,8 +26,10 @@ namespace
 {
 const char* const kNoDevice = "No audio device could be opened: playing without sound";
 
-/// How often the player's thread looks for new requests; well below what an ear can tell.
-constexpr std::chrono::milliseconds kPollPeriod{4};
+/// How often the player's thread looks for new requests. The wait adds to the time from a
+/// request to its sound; the mixer's own period (about 23 ms with OpenAL's defaults) is far
+/// longer.
+constexpr std::chrono::milliseconds kPollPeriod{2};
 /// How long after start-up the device is looked for if no sound is asked for before.
 constexpr std::chrono::milliseconds kDeviceDelay{1000};
 
@@ -34,33 +38,23 @@ constexpr float kHalfTableWidth = 4.0f;
 /// How far to the side of the listener, one unit in front of it, a sound at a side wall stands:
 /// 30 degrees off centre, where stereo speakers stand.
 constexpr float kPanReach = 0.58f;
-/// Each sound's pitch is varied by up to this share either way, so that a run of impacts of one
-/// kind does not sound like one sample repeated.
-constexpr float kPitchSpread = 0.04f;
 
 void say(const std::string& line)
 {
     std::cerr << line + '\n' << std::flush;
 }
 
-/// A deterministic spread of pitches around 1.
-class PitchSpread
+/// A file of a kind, loaded.
+struct LoadedSound
 {
-public:
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        const float unit = static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-        return 1.0f + kPitchSpread * (2.0f * unit - 1.0f);
-    }
-
-private:
-    std::uint32_t state = 12345u;
+    sf::SoundBuffer buffer;
+    double seconds = 0.0;
+    bool loaded = false;
 };
 } // namespace
 
-SoundPlayer::SoundPlayer(std::string dataDirectory, bool mute)
-    : directory(std::move(dataDirectory)), muted(mute)
+SoundPlayer::SoundPlayer(std::string dataDirectory, bool mute, std::uint32_t seed)
+    : directory(std::move(dataDirectory)), muted(mute), seed(seed)
 {
     if (muted)
         return;
@@ -79,28 +73,6 @@ SoundPlayer::~SoundPlayer()
     }
     wake.notify_one();
     worker.join();
-}
-
-const char* SoundPlayer::fileName(SoundKind kind)
-{
-    switch (kind)
-    {
-    case SoundKind::CueStrike:
-        return "cue.wav";
-    case SoundKind::BallClick:
-        return "ball.wav";
-    case SoundKind::Cushion:
-        return "cushion.wav";
-    case SoundKind::BallDrop:
-        return "pocket.wav";
-    case SoundKind::CubeKnock:
-        return "cube.wav";
-    case SoundKind::CubeDrop:
-        return "cube-pocket.wav";
-    case SoundKind::Mechanism:
-        return "mechanism.wav";
-    }
-    return "";
 }
 
 void SoundPlayer::play(SoundKind kind, float volume, float x)
@@ -137,40 +109,51 @@ void SoundPlayer::run()
         return;
     }
 
-    std::array<std::optional<WavSound>, kSoundKindCount> sounds;
-    for (int i = 0; i < kSoundKindCount; ++i)
+    const auto pathOf = [this](int kind, int index)
+    { return directory + "sounds/" + soundFileName(static_cast<SoundKind>(kind), index); };
+    std::array<std::vector<std::optional<WavSound>>, kSoundKindCount> read;
+    for (int k = 0; k < kSoundKindCount; ++k)
     {
-        const std::string path = directory + "sounds/" + fileName(static_cast<SoundKind>(i));
-        std::string error;
-        sounds[i] = readWav(path, error);
-        if (!sounds[i])
-            say("Sound file " + printable(path) + " " + error + ": that sound stays silent");
+        for (int i = 0; i < soundFileCount(static_cast<SoundKind>(k)); ++i)
+        {
+            std::string error;
+            read[k].push_back(readWav(pathOf(k, i), error));
+            if (!read[k].back())
+                say("Sound file " + printable(pathOf(k, i)) + " " + error +
+                    ": that sound stays silent");
+        }
     }
 
     // The first SFML audio object opens SFML's own device.
-    std::array<sf::SoundBuffer, kSoundKindCount> buffers;
+    std::array<std::vector<LoadedSound>, kSoundKindCount> files;
+    for (int k = 0; k < kSoundKindCount; ++k)
+        files[k] = std::vector<LoadedSound>(read[k].size());
     if (alcGetCurrentContext() == nullptr)
     {
         accepting.store(false, std::memory_order_release);
         say(kNoDevice);
         return;
     }
-    std::array<double, kSoundKindCount> durations{};
-    for (int i = 0; i < kSoundKindCount; ++i)
+    for (int k = 0; k < kSoundKindCount; ++k)
     {
-        if (!sounds[i])
-            continue;
-        const std::vector<std::int16_t>& samples = sounds[i]->samples;
-        if (!buffers[i].loadFromSamples(samples.data(), samples.size(), 1, sounds[i]->sampleRate))
+        for (std::size_t i = 0; i < read[k].size(); ++i)
         {
-            say("Sound file " +
-                printable(directory + "sounds/" + fileName(static_cast<SoundKind>(i))) +
-                " could not be handed to the audio device: that sound stays silent");
-            sounds[i].reset();
-            continue;
+            const std::optional<WavSound>& sound = read[k][i];
+            if (!sound)
+                continue;
+            LoadedSound& file = files[k][i];
+            if (!file.buffer.loadFromSamples(sound->samples.data(), sound->samples.size(), 1,
+                                             sound->sampleRate))
+            {
+                say("Sound file " + printable(pathOf(k, static_cast<int>(i))) +
+                    " could not be handed to the audio device: that sound stays silent");
+                continue;
+            }
+            file.seconds = static_cast<double>(sound->samples.size()) / sound->sampleRate;
+            file.loaded = true;
         }
-        durations[i] = static_cast<double>(samples.size()) / sounds[i]->sampleRate;
     }
+    read = {};
 
     // The listener stands at the origin facing into the screen; sounds stand one unit in front,
     // to the left or right by their x on the table, and never fade with distance.
@@ -180,7 +163,12 @@ void SoundPlayer::run()
     for (sf::Sound& voice : voices)
         voice.setAttenuation(0.0f);
     VoicePool pool(kVoices);
-    PitchSpread pitches;
+    SoundVariation variation(seed);
+    // The voice that last started a sound of each kind and its volume, until it is taken for
+    // another kind.
+    std::array<std::optional<std::size_t>, kSoundKindCount> lastVoice;
+    std::array<float, kSoundKindCount> lastVolume{};
+    std::array<SoundRequest, SoundQueue::kCapacity> batch;
     const auto started = std::chrono::steady_clock::now();
     ready.store(true, std::memory_order_release);
 
@@ -188,19 +176,52 @@ void SoundPlayer::run()
     while (!stopping)
     {
         lock.unlock();
-        SoundRequest request;
-        while (queue.pop(request))
+        std::size_t count = 0;
+        while (count < batch.size() && queue.pop(batch[count]))
+            ++count;
+        // Sounds asked for together start together, on the mixer's next period: one of each kind
+        // is enough, as loud as they all are.
+        count = mergeSameKind(batch.data(), count);
+        for (std::size_t i = 0; i < count; ++i)
         {
-            const auto kind = static_cast<std::size_t>(request.kind);
-            if (!sounds[kind])
+            const SoundRequest& request = batch[i];
+            const auto k = static_cast<std::size_t>(request.kind);
+            const float volume = std::clamp(request.volume, 0.0f, 1.0f);
+
+            // A sound of this kind started since the mixer last ran would start on the very same
+            // sample: it takes this one's loudness instead of being stacked on by a copy.
+            if (lastVoice[k])
+            {
+                sf::Sound& last = voices[*lastVoice[k]];
+                if (last.getStatus() == sf::Sound::Playing &&
+                    last.getPlayingOffset() == sf::Time::Zero)
+                {
+                    lastVolume[k] = combinedVolume(lastVolume[k], volume);
+                    last.setVolume(100.0f * lastVolume[k]);
+                    pool.raise(*lastVoice[k], lastVolume[k]);
+                    continue;
+                }
+            }
+
+            const SoundChoice choice = variation.choose(request.kind, volume);
+            const LoadedSound& file = files[k][static_cast<std::size_t>(choice.file)];
+            if (!file.loaded)
                 continue;
             const double now =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            const float pitch = pitches.next();
-            sf::Sound& voice = voices[pool.take(now, request.volume, durations[kind] / pitch)];
-            voice.setBuffer(buffers[kind]);
-            voice.setVolume(100.0f * std::clamp(request.volume, 0.0f, 1.0f));
-            voice.setPitch(pitch);
+            const std::size_t index = pool.take(now, volume, file.seconds / choice.pitch);
+            for (std::optional<std::size_t>& voice : lastVoice)
+            {
+                if (voice == index)
+                    voice.reset();
+            }
+            lastVoice[k] = index;
+            lastVolume[k] = volume;
+            sf::Sound& voice = voices[index];
+            voice.stop();
+            voice.setBuffer(file.buffer);
+            voice.setVolume(100.0f * volume);
+            voice.setPitch(choice.pitch);
             const float side = std::clamp(request.x / kHalfTableWidth, -1.0f, 1.0f) * kPanReach;
             voice.setPosition(side, 0.0f, -1.0f);
             voice.play();

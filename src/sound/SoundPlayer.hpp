@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,9 +19,10 @@
 class SoundPlayer : public SoundSink
 {
 public:
-    /// Starts the player, which reads "sounds/<name>.wav" under `dataDirectory` (ending with a
-    /// slash). A muted player does nothing at all and never opens an audio device.
-    SoundPlayer(std::string dataDirectory, bool mute);
+    /// Starts the player, which reads the files named in SoundFiles.hpp under "sounds/" in
+    /// `dataDirectory` (ending with a slash) and varies them with `seed` (see SoundVariation). A
+    /// muted player does nothing at all and never opens an audio device.
+    SoundPlayer(std::string dataDirectory, bool mute, std::uint32_t seed);
     /// Stops every sound and closes the device.
     ~SoundPlayer() override;
     SoundPlayer(const SoundPlayer&) = delete;
@@ -36,9 +38,6 @@ public:
     /// True once the device is open and the sounds are loaded.
     bool isReady() const { return ready.load(std::memory_order_acquire); }
 
-    /// The file of each sound, under "sounds/" in the data directory.
-    static const char* fileName(SoundKind kind);
-
     /// Sounds that can be heard at once; a new sound takes the quietest when all are busy.
     static constexpr std::size_t kVoices = 24;
 
@@ -49,6 +48,7 @@ private:
 
     std::string directory;
     bool muted = false;
+    std::uint32_t seed = 0;
     /// Whether requests are queued: from the start until the device is known to be missing.
     std::atomic<bool> accepting{false};
     std::atomic<bool> ready{false};

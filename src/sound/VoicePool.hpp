@@ -16,6 +16,9 @@ public:
     /// (any clock that never goes back) and returns its index.
     std::size_t take(double now, float volume, double duration);
 
+    /// The sound on voice `index` is now played at `volume`.
+    void raise(std::size_t index, float volume) { voices[index].volume = volume; }
+
     std::size_t size() const { return voices.size(); }
 
 private:

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -23,8 +24,9 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 const char* const kNoDeviceLine = "No audio device could be opened: playing without sound";
-/// OpenAL's wave writer mixes at this rate into the file, two 16-bit channels per frame.
-constexpr int kFrameRate = 22050;
+/// OpenAL's wave writer mixes at this rate into the file, two 16-bit channels per frame: the
+/// rate of the sounds and of most sound cards.
+constexpr int kFrameRate = 44100;
 /// Samples of a 10 ms window, the unit in which loudness is judged.
 constexpr std::size_t kWindow = kFrameRate / 100;
 /// A window is heard when its RMS passes this, in 16-bit units: about -50 dB of full scale.
@@ -47,9 +49,10 @@ public:
                "\n";
     }
 
+    /// The configuration, and the sounds' variation fixed so that every run hears the same.
     std::vector<std::string> environment() const
     {
-        return {"ALSOFT_CONF=" + (folder.path / "alsoft.conf").string()};
+        return {"ALSOFT_CONF=" + (folder.path / "alsoft.conf").string(), "VELMORA_SOUND_SEED=1"};
     }
     const fs::path& directory() const { return folder.path; }
 
@@ -260,6 +263,26 @@ TEST(Sound, MuteOpensNoAudioDevice)
     EXPECT_TRUE(libraryLines(game.process().errorOutput()).empty()) << game.trace();
 }
 
+TEST(Sound, AWrongSeedInTheEnvironmentIsNamedAndRefusedBeforeAnyWindowOpens)
+{
+    ScratchDirectory scratch;
+    const fs::path recording = scratch.path / "recording.txt";
+    XSession session;
+    GameProcess game(LaunchOptions{gameBinary(),
+                                   sourceDirectory(),
+                                   session.displayName(),
+                                   {"--record", recording.string()},
+                                   {"VELMORA_SOUND_SEED=soon"}});
+    const std::optional<ExitStatus> status = game.waitForExit(seconds(10));
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(status->isCleanExit(2)) << status->describe();
+    ASSERT_TRUE(game.waitForOutputEnd(seconds(10)));
+    EXPECT_TRUE(game.lines().empty()) << formatLines(game.lines());
+    EXPECT_EQ(game.errorOutput(), "velmora: the environment variable VELMORA_SOUND_SEED must be "
+                                  "a whole number from 0 to 4294967295\n");
+    EXPECT_FALSE(fs::exists(recording)) << "the recording was started";
+}
+
 struct NoDevice
 {
     const char* name;
@@ -332,21 +355,32 @@ class SoundFileDamage : public ::testing::TestWithParam<Damage>
 
 TEST_P(SoundFileDamage, IsNamedOnceAndEverythingElseStillPlays)
 {
+    // Every file of the cue strike is damaged alike, so that no strike can be heard.
     ScratchDirectory play;
     copyAssets(play.path);
-    const fs::path cue = play.path / "assets" / "sounds" / "cue.wav";
-    switch (GetParam())
+    const std::regex cueFile("cue(-[0-9]+)?\\.wav");
+    std::vector<std::string> damaged;
+    for (const fs::directory_entry& entry : fs::directory_iterator(play.path / "assets" / "sounds"))
     {
-    case Damage::Missing:
-        fs::remove(cue);
-        break;
-    case Damage::NotAWavFile:
-        std::ofstream(cue, std::ios::binary) << "Plain text where the cue strike should be.\n";
-        break;
-    case Damage::CutShort:
-        fs::resize_file(cue, 30);
-        break;
+        const std::string name = entry.path().filename().string();
+        if (!std::regex_match(name, cueFile))
+            continue;
+        damaged.push_back(name);
+        switch (GetParam())
+        {
+        case Damage::Missing:
+            fs::remove(entry.path());
+            break;
+        case Damage::NotAWavFile:
+            std::ofstream(entry.path(), std::ios::binary)
+                << "Plain text where the cue strike should be.\n";
+            break;
+        case Damage::CutShort:
+            fs::resize_file(entry.path(), 30);
+            break;
+        }
     }
+    ASSERT_GE(damaged.size(), 2u) << "the cue strike has one file";
     ScratchDirectory output;
     const fs::path wave = output.path / "out.wav";
     AudioConfiguration audio(AudioConfiguration::waveFile(wave));
@@ -358,13 +392,21 @@ TEST_P(SoundFileDamage, IsNamedOnceAndEverythingElseStillPlays)
     std::this_thread::sleep_for(seconds(2));
     ASSERT_TRUE(game.closeCleanly());
 
-    // One line names the file; no other complaint.
+    // One line names each file; no other complaint.
     const std::string errors = game.process().errorOutput();
-    int naming = 0;
+    for (const std::string& name : damaged)
+    {
+        int naming = 0;
+        std::istringstream in(errors);
+        for (std::string line; std::getline(in, line);)
+            naming += line.find("assets/sounds/" + name + " ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(naming, 1) << name << "\n" << errors;
+    }
+    int soundLines = 0;
     std::istringstream in(errors);
     for (std::string line; std::getline(in, line);)
-        naming += line.find("assets/sounds/cue.wav") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(naming, 1) << errors;
+        soundLines += line.rfind("Sound file ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(soundLines, static_cast<int>(damaged.size())) << errors;
     EXPECT_TRUE(libraryLines(errors).empty()) << errors;
 
     // The cue strike is silent, and the break that follows it is heard: its first sound comes

@@ -291,6 +291,14 @@ bool XSession::focus(WindowId window)
     return lastXError == Success && focused == window;
 }
 
+bool XSession::resize(WindowId window, unsigned int width, unsigned int height)
+{
+    lastXError = Success;
+    XResizeWindow(display, window, width, height);
+    sync();
+    return lastXError == Success;
+}
+
 WindowId XSession::openOtherWindow(int x, int y)
 {
     lastXError = Success;

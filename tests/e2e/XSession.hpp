@@ -55,6 +55,10 @@ public:
     /// pixels off the screen cannot be read), raises it, gives it the keyboard focus and moves
     /// the pointer to its centre. Returns false if the server refused.
     bool focus(WindowId window);
+    /// Gives `window` a size of `width` x `height` pixels, keeping its top-left corner, as a
+    /// window manager does when the user drags its border or maximises it. Returns false if the
+    /// server refused.
+    bool resize(WindowId window, unsigned int width, unsigned int height);
     /// Maps a plain 64 x 64 window of the session's own at (x, y) on the screen, standing for
     /// another application's window; returns 0 if the server refused. It lives as long as the
     /// session.

@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "cube", false},
                       // Between the wall's inner face and its centre line, out of the playing
                       // area; with its collisions off, so that the wall does not push it back.
-                      Fault{"CubeLostInsideTheLeftWall",
+                      // Until it has been in there for a second, a spinner arm might be holding
+                      // it in.
+                      Fault{"CubeStuckInsideTheLeftWall",
                             [](GameManager& game, SoakDriver& driver)
                             {
                                 b2Filter none;
@@ -132,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 none.maskBits = 0;
                                 game.cube.body->GetFixtureList()->SetFilterData(none);
                                 loseOffTheTable(game.cube, b2Vec2(-3.95f, -1.0f), driver);
+                                for (long i = 1; i < kLongestInAWall; ++i)
+                                {
+                                    const std::vector<SoakViolation> found = driver.play(kHandsOff);
+                                    ASSERT_TRUE(found.empty()) << describeAll(found);
+                                }
                             },
                             "cube", false},
                       // Brought back by the end of the update after the one that found it out.

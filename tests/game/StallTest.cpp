@@ -14,9 +14,9 @@
 #include <vector>
 
 // After a stall main passes the whole elapsed time to one update, unclamped, and the world takes
-// it as one step. Such a step may carry a body through a wall; the game then puts it back at its
-// start. Whatever the step length, every value stays finite, nothing is lost off the table, and
-// the game goes on.
+// it as one step. Such a step may carry a body past a wall's middle; the game then puts it back
+// on the table. Whatever the step length, every value stays finite, nothing is lost off the
+// table, and the game goes on.
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "game/GameManager.hpp"
 #include "support/CoutCapture.hpp"
 
+#include <SFML/Window/Context.hpp>
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
@@ -102,6 +103,9 @@ private:
 
 TEST(StepLength, ALengthBox2DCannotTakeLeavesTheWorldAsItIsAndPlayGoesOn)
 {
+    // Several games are made one after another: a context held throughout keeps the X server
+    // from resetting between them, which a new connection could meet.
+    sf::Context context;
     const float shortest = shortestSteppableLength();
     const struct
     {
@@ -143,6 +147,9 @@ TEST(StepLength, ALengthBox2DCannotTakeLeavesTheWorldAsItIsAndPlayGoesOn)
 
 TEST(StepLength, EveryOtherLengthHoweverShortMakesOneWorldStep)
 {
+    // Several games are made one after another: a context held throughout keeps the X server
+    // from resetting between them, which a new connection could meet.
+    sf::Context context;
     const struct
     {
         const char* what;

@@ -13,6 +13,7 @@
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -359,4 +360,26 @@ TEST(ImpactListener, LeavesWhatTheGameListenerDoesAndPrintsExactlyAsItWas)
     ASSERT_EQ(chained.size(), bare.size());
     for (std::size_t step = 0; step < bare.size(); ++step)
         ASSERT_EQ(chained[step], bare[step]) << "the worlds part at step " << step;
+}
+
+TEST(ImpactListener, VolumeRisesSmoothlyFromTheQuietSpeedAndLiftsModerateImpacts)
+{
+    EXPECT_EQ(ImpactListener::impactVolume(0.0f), 0.0f);
+    EXPECT_EQ(ImpactListener::impactVolume(0.99f * ImpactListener::kQuietSpeed), 0.0f);
+    // No jump where impacts start to be heard.
+    EXPECT_LT(ImpactListener::impactVolume(1.05f * ImpactListener::kQuietSpeed), 0.1f);
+    float last = 0.0f;
+    for (float speed = ImpactListener::kQuietSpeed; speed < ImpactListener::kLoudSpeed;
+         speed += 0.05f)
+    {
+        const float volume = ImpactListener::impactVolume(speed);
+        ASSERT_GE(volume, last) << speed;
+        last = volume;
+    }
+    EXPECT_EQ(ImpactListener::impactVolume(ImpactListener::kLoudSpeed), 1.0f);
+    EXPECT_EQ(ImpactListener::impactVolume(3.0f * ImpactListener::kLoudSpeed), 1.0f);
+    // An ordinary impact, about 1.4 m/s, plays within 10 dB of full volume, and one a fifth of
+    // that speed within 20 dB.
+    EXPECT_GT(ImpactListener::impactVolume(1.4f), std::pow(10.0f, -10.0f / 20.0f));
+    EXPECT_GT(ImpactListener::impactVolume(0.28f), std::pow(10.0f, -20.0f / 20.0f));
 }

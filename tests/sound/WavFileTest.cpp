@@ -1,6 +1,6 @@
 #include "sound/WavFile.hpp"
 
-#include "sound/SoundPlayer.hpp"
+#include "sound/SoundFiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -160,15 +160,19 @@ TEST(WavFile, AMissingFileCannotBeRead)
 
 TEST(WavFile, EveryShippedSoundIsAShortMonoSoundThePlayerCanLoad)
 {
-    for (int kind = 0; kind < kSoundKindCount; ++kind)
+    for (int k = 0; k < kSoundKindCount; ++k)
     {
-        const std::string path =
-            std::string("assets/sounds/") + SoundPlayer::fileName(static_cast<SoundKind>(kind));
-        std::string error;
-        const std::optional<WavSound> sound = readWav(path, error);
-        ASSERT_TRUE(sound.has_value()) << path << " " << error;
-        const double seconds = static_cast<double>(sound->samples.size()) / sound->sampleRate;
-        EXPECT_GT(seconds, 0.05) << path;
-        EXPECT_LT(seconds, 1.0) << path;
+        const auto kind = static_cast<SoundKind>(k);
+        for (int i = 0; i < soundFileCount(kind); ++i)
+        {
+            const std::string path = "assets/sounds/" + soundFileName(kind, i);
+            std::string error;
+            const std::optional<WavSound> sound = readWav(path, error);
+            ASSERT_TRUE(sound.has_value()) << path << " " << error;
+            EXPECT_EQ(sound->sampleRate, 44100u) << path;
+            const double seconds = static_cast<double>(sound->samples.size()) / sound->sampleRate;
+            EXPECT_GT(seconds, 0.05) << path;
+            EXPECT_LT(seconds, 1.0) << path;
+        }
     }
 }

@@ -104,11 +104,12 @@ constexpr float kCheckedAreaRight = 3.875f;
 constexpr float kCheckedAreaTop = -2.875f;
 constexpr float kCheckedAreaBottom = 0.875f;
 
-bool isInCheckedArea(b2Vec2 position)
-{
-    return position.x >= kCheckedAreaLeft && position.x <= kCheckedAreaRight &&
-           position.y >= kCheckedAreaTop && position.y <= kCheckedAreaBottom;
-}
+/// The lines through the walls' middles, metres. Between a wall's inner face and its middle
+/// the wall pushes a body back onto the table; past the middle it pushes it away.
+constexpr float kCheckedMiddleLeft = -4.0f;
+constexpr float kCheckedMiddleRight = 4.0f;
+constexpr float kCheckedMiddleTop = -3.0f;
+constexpr float kCheckedMiddleBottom = 1.0f;
 
 void addBytes(std::uint64_t& hash, const void* data, std::size_t size)
 {
@@ -121,6 +122,17 @@ void addBytes(std::uint64_t& hash, const void* data, std::size_t size)
     }
 }
 } // namespace
+
+Place placeOf(b2Vec2 centre)
+{
+    if (centre.x >= kCheckedAreaLeft && centre.x <= kCheckedAreaRight &&
+        centre.y >= kCheckedAreaTop && centre.y <= kCheckedAreaBottom)
+        return Place::OnTheTable;
+    if (centre.x > kCheckedMiddleLeft && centre.x < kCheckedMiddleRight &&
+        centre.y > kCheckedMiddleTop && centre.y < kCheckedMiddleBottom)
+        return Place::InsideAWall;
+    return Place::PastAWallsMiddle;
+}
 
 UpdateLengths::UpdateLengths(std::uint64_t seed, long stallEvery, float longestStall)
     : random(seed), stallEvery(stallEvery), stallSpanMilliseconds(static_cast<std::uint64_t>(
@@ -363,26 +375,38 @@ void SoakDriver::check(std::vector<SoakViolation>& found)
     }
 
     // A body may be found outside the playing area after one update, if the game brings it
-    // back in the next; still outside after that one, it is lost.
+    // back in the next. Past a wall's middle after that one, it is lost: the wall pushes it
+    // away. Only inside a wall, it is pushed back onto the table, or squeezed in by a spinner
+    // arm for a while; still in there a long time after, it is stuck.
     for (Mover& mover : movers)
     {
         if (mover.pocketed != nullptr && *mover.pocketed)
             continue;
-        if (isInCheckedArea(mover.body->GetPosition()))
+        const Place place = placeOf(mover.body->GetPosition());
+        if (place == Place::OnTheTable)
         {
             mover.outsideSince = 0;
             mover.reported = false;
             continue;
         }
         if (mover.outsideSince == 0)
-            mover.outsideSince = updates;
-        else if (!mover.reported)
         {
-            found.push_back({updates, nameOf(mover.body),
-                             "is lost: outside the playing area since update " +
-                                 std::to_string(mover.outsideSince) + ", " +
-                                 describeBody(mover.body),
-                             false});
+            mover.outsideSince = updates;
+            continue;
+        }
+        if (mover.reported)
+            continue;
+        const std::string since =
+            " since update " + std::to_string(mover.outsideSince) + ", " + describeBody(mover.body);
+        if (place == Place::PastAWallsMiddle)
+        {
+            found.push_back(
+                {updates, nameOf(mover.body), "is lost: outside the playing area" + since, false});
+            mover.reported = true;
+        }
+        else if (updates - mover.outsideSince >= kLongestInAWall)
+        {
+            found.push_back({updates, nameOf(mover.body), "is stuck inside a wall" + since, false});
             mover.reported = true;
         }
     }

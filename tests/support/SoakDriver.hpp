@@ -53,6 +53,24 @@ struct SoakViolation
     std::string describe() const;
 };
 
+/// How many updates a body may stay inside a wall, pushed in by a spinner arm, before the soak
+/// checks call it stuck: one second of play, where long runs with stalls see at most about ten.
+constexpr long kLongestInAWall = 60;
+
+/// Where a body's centre lies, as the soak checks see it: on the table (inside the walls' inner
+/// faces or on them), inside a wall short of its middle (the wall pushes it back onto the
+/// table), or past a wall's middle (the wall pushes it away).
+enum class Place
+{
+    OnTheTable,
+    InsideAWall,
+    PastAWallsMiddle
+};
+
+/// The checks' own reading of the table's walls, written out rather than taken from the game so
+/// that they do not share a mistake with what they check.
+Place placeOf(b2Vec2 centre);
+
 /// The controls main passes before one update; the driver gives them the update's length.
 using SoakControls = UpdateInput;
 
@@ -88,9 +106,10 @@ std::uint64_t stateHash(const GameState& state);
 /// Plays a game through the call main makes on every update (GameManager::play)
 /// with controls drawn from a seeded generator: cube drives, aim turns and shots charged for a
 /// random number of updates. After every update it checks the whole game: every body's values
-/// finite, the balls in play, the cue ball and the cube back inside the playing area by the end
-/// of the update after the one that left them outside, the pocketed count never falling and
-/// never above the number of balls, the charge within 0 to 1. The same seed and the same update
+/// finite; the balls in play, the cue ball and the cube back inside the playing area by the end
+/// of the update after the one that left them outside, unless they are only inside a wall, where
+/// they may stay for up to kLongestInAWall updates; the pocketed count never falling and never
+/// above the number of balls; the charge within 0 to 1. The same seed and the same update
 /// lengths always give the same controls.
 class SoakDriver
 {

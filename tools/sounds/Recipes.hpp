@@ -15,6 +15,7 @@ struct GeneratedSound
     std::vector<std::int16_t> samples;
 };
 
-/// Synthesises every sound of the game; the same on every run.
+/// Synthesises every file of every sound of the game (see sound/SoundFiles.hpp); the same on
+/// every run.
 std::vector<GeneratedSound> makeSounds();
 } // namespace sounds

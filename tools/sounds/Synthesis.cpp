@@ -1,5 +1,9 @@
 #include "sounds/Synthesis.hpp"
 
+#include "sounds/Biquad.hpp"
+#include "sounds/Random.hpp"
+#include "sounds/SoundAnalysis.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,71 +15,60 @@ constexpr double kPi = 3.14159265358979323846;
 /// Long enough to hide the cut at the end of a sound, short beside any of them.
 constexpr double kFadeSeconds = 0.005;
 
-/// The smoothing factor of a one-pole low-pass filter at `cutoff` Hz.
-double onePole(double cutoff)
-{
-    return 1.0 - std::exp(-2.0 * kPi * cutoff / kSampleRate);
-}
-
-/// Uniform noise in -1 to 1 from a xorshift generator: the same seed, the same sound.
-class Noise
-{
-public:
-    explicit Noise(std::uint32_t seed) : state(seed == 0 ? 1u : seed) {}
-    double next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483647.5 - 1.0;
-    }
-
-private:
-    std::uint32_t state;
-};
-
 std::size_t sampleAt(double seconds)
 {
     return static_cast<std::size_t>(std::lround(seconds * kSampleRate));
+}
+
+/// The envelope of a struck body: a smooth rise over `attack`, then an exponential fall.
+double envelope(double t, double attack, double decay)
+{
+    return (1.0 - std::exp(-t / attack)) * std::exp(-t / decay);
 }
 } // namespace
 
 Signal::Signal(double seconds) : values(sampleAt(seconds), 0.0) {}
 
-void Signal::addMode(double frequency, double amplitude, double decay, double start)
+void Signal::add(const Mode& mode)
 {
-    for (std::size_t i = sampleAt(start); i < values.size(); ++i)
+    const std::size_t first = sampleAt(mode.start);
+    for (std::size_t i = first; i < values.size(); ++i)
     {
-        const double t = static_cast<double>(i - sampleAt(start)) / kSampleRate;
-        values[i] += amplitude * std::exp(-t / decay) * std::sin(2.0 * kPi * frequency * t);
+        const double t = static_cast<double>(i - first) / kSampleRate;
+        values[i] += mode.amplitude * envelope(t, mode.attack, mode.decay) *
+                     std::sin(2.0 * kPi * mode.frequency * t);
     }
 }
 
-void Signal::addNoise(double amplitude, double decay, double highPass, double lowPass,
-                      std::uint32_t seed, double start)
+void Signal::add(const NoiseBurst& burst)
 {
-    Noise noise(seed);
-    const double lowAlpha = lowPass > 0.0 ? onePole(lowPass) : 1.0;
-    const double highAlpha = highPass > 0.0 ? onePole(highPass) : 0.0;
-    double low = 0.0;
-    double removed = 0.0;
-    for (std::size_t i = sampleAt(start); i < values.size(); ++i)
+    Random random(burst.seed);
+    // Two sections each way: 24 dB an octave outside the band.
+    Biquad low[2] = {Biquad::passAll(), Biquad::passAll()};
+    Biquad high[2] = {Biquad::passAll(), Biquad::passAll()};
+    for (int i = 0; i < 2; ++i)
     {
-        const double t = static_cast<double>(i - sampleAt(start)) / kSampleRate;
-        // The low-pass rolls the top off; subtracting a slower low-pass of what is left takes
-        // the bottom away.
-        low += lowAlpha * (noise.next() - low);
-        removed += highAlpha * (low - removed);
-        values[i] += amplitude * std::exp(-t / decay) * (low - removed);
+        if (burst.lowPass > 0.0)
+            low[i] = Biquad::lowPass(burst.lowPass, kSampleRate);
+        if (burst.highPass > 0.0)
+            high[i] = Biquad::highPass(burst.highPass, kSampleRate);
+    }
+    const std::size_t first = sampleAt(burst.start);
+    for (std::size_t i = first; i < values.size(); ++i)
+    {
+        const double t = static_cast<double>(i - first) / kSampleRate;
+        double value = random.signedUnit() * envelope(t, burst.attack, burst.decay);
+        for (int k = 0; k < 2; ++k)
+            value = high[k].run(low[k].run(value));
+        values[i] += burst.amplitude * value;
     }
 }
 
-void Signal::finish(double peak)
+void Signal::finish(double levelDb)
 {
-    double largest = 0.0;
-    for (double value : values)
-        largest = std::max(largest, std::abs(value));
-    const double scale = largest > 0.0 ? peak / largest : 0.0;
+    const SoundMeasures measures = measureSound(values, kSampleRate);
+    const double current = 0.5 * (measures.aWeightedDb + measures.aWeightedSmallSpeakerDb);
+    const double scale = std::pow(10.0, (levelDb - current) / 20.0);
     const std::size_t fade = std::min(values.size(), sampleAt(kFadeSeconds));
     for (std::size_t i = 0; i < values.size(); ++i)
     {

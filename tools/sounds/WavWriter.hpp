@@ -6,10 +6,8 @@
 
 namespace sounds
 {
-/// The bytes of a 16-bit mono PCM WAV file holding `samples` at `sampleRate` per second.
-std::vector<unsigned char> encodeWav(const std::vector<std::int16_t>& samples,
-                                     unsigned int sampleRate);
-
-/// Writes `bytes` to `path`; false when the file cannot be written.
-bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
+/// Writes `samples` as a 16-bit mono PCM WAV file at `path`, through SFML's own WAV writer;
+/// false when the file cannot be made or does not read back as exactly these samples.
+bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples,
+              unsigned int sampleRate);
 } // namespace sounds
