@@ -1,5 +1,7 @@
 #include "app/CommandLine.hpp"
 
+#include "common/Printable.hpp"
+
 #ifndef VELMORA_VERSION
 #error "VELMORA_VERSION must be defined by the build"
 #endif
@@ -87,9 +89,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                 return refuse("option '" + argument + "' given more than once");
         }
         else if (argument.compare(0, 1, "-") == 0)
-            return refuse("unrecognised option '" + argument + "'");
+            return refuse("unrecognised option '" + printable(argument) + "'");
         else
-            return refuse("unexpected argument '" + argument + "'");
+            return refuse("unexpected argument '" + printable(argument) + "'");
     }
 
     if (result.demo && !result.replayPath.empty())

@@ -41,3 +41,5 @@ std::string usage();
 std::string versionLine();
 /// Exit code of a refused command line or of an unusable file named on it.
 constexpr int kExitUsage = 2;
+/// Exit code of a game whose recording could not be written completely.
+constexpr int kExitRecordingIncomplete = 3;

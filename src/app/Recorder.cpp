@@ -1,5 +1,7 @@
 #include "app/Recorder.hpp"
 
+#include "common/Printable.hpp"
+
 #include <iostream>
 #include <utility>
 
@@ -31,14 +33,18 @@ void Recorder::startNewGame(const GameManager& game)
     if (writer->isOpen())
     {
         finish();
-        std::cerr << "velmora: the recording " << writer->path()
+        std::cerr << "velmora: the recording " << printable(writer->path())
                   << " ends here, with the game it began on" << std::endl;
     }
     source->startNewGame(game);
 }
 
-void Recorder::finish()
+bool Recorder::finish()
 {
-    if (writer->isOpen() && !writer->close())
+    if (!writer->isOpen())
+        return writer->close();
+    const bool complete = writer->close();
+    if (!complete)
         std::cerr << writer->error() << std::endl;
+    return complete;
 }

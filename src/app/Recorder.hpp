@@ -19,10 +19,11 @@ public:
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;
 
-private:
-    /// Closes the recording; a failure to write it is reported on standard error.
-    void finish();
+    /// Closes the recording, if it is still open, and returns whether all of it reached the
+    /// file. A failure to write it is reported on standard error once, when it happens.
+    bool finish();
 
+private:
     std::unique_ptr<ControlSource> source;
     std::unique_ptr<ReplayWriter> writer;
 };

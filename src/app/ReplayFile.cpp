@@ -1,11 +1,14 @@
 #include "app/ReplayFile.hpp"
 
+#include "common/Printable.hpp"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace
@@ -20,10 +23,22 @@ constexpr float kRotationValues[] = {-5.0f, 0.0f, 5.0f};
 constexpr float kAimValues[] = {-0.025f, 0.0f, 0.025f};
 constexpr float kSpaceValues[] = {0.0f, 1.0f};
 constexpr char kVersionPrefix[] = "velmora-replay ";
+/// The most bytes of a field or a version that a message repeats.
+constexpr std::size_t kLongestQuote = 40;
+/// The most bytes read before the first line is checked: a header line is far shorter.
+constexpr std::size_t kHeaderReadBytes = 4096;
+constexpr long long kBytesPerMebibyte = 1024 * 1024;
 
 char* writeNumber(char* first, char* last, float value)
 {
     return std::to_chars(first, last, value).ptr;
+}
+
+/// The shortest text that reads back as `value`.
+std::string numberText(float value)
+{
+    char text[32];
+    return std::string(text, writeNumber(text, text + sizeof text, value));
 }
 
 template <std::size_t N> bool isOneOf(float value, const float (&allowed)[N])
@@ -67,30 +82,35 @@ std::string readUpdate(std::string_view line, UpdateInput& update)
         const std::string_view text = fields[i];
         const auto [end, error] =
             std::from_chars(text.data(), text.data() + text.size(), values[i]);
-        const std::string quoted = "\"" + std::string(text) + "\"";
+        const std::string quoted = "\"" + printable(text, kLongestQuote) + "\"";
         if (error == std::errc::result_out_of_range)
             return std::string(kFieldNames[i]) + " is out of range: " + quoted;
         if (error != std::errc() || end != text.data() + text.size())
             return std::string(kFieldNames[i]) + " is not a number: " + quoted;
     }
 
-    const std::string found = ", found ";
+    // Every field is a number here, so it is short unless it has many digits.
+    const auto found = [&](std::size_t i)
+    { return ", found " + printable(fields[i], kLongestQuote); };
     if (!std::isfinite(values[0]))
-        return "the length must be finite" + found + std::string(fields[0]);
-    if (values[0] <= 0.0f)
-        return "the length must be positive" + found + std::string(fields[0]);
+        return "the length must be finite" + found(0);
+    if (values[0] < kShortestReplayedSeconds)
+        return "the length must be at least " + numberText(kShortestReplayedSeconds) + " s" +
+               found(0);
+    if (values[0] > kLongestReplayedSeconds)
+        return "the length must be at most " + numberText(kLongestReplayedSeconds) +
+               " s (one day)" + found(0);
     if (!isOneOf(values[1], kSpaceValues))
-        return "Space must be 0 or 1" + found + std::string(fields[1]);
+        return "Space must be 0 or 1" + found(1);
     for (std::size_t i : {2u, 3u})
     {
         if (!isOneOf(values[i], kMoveValues))
-            return std::string(kFieldNames[i]) + " must be -1, 0 or 1" + found +
-                   std::string(fields[i]);
+            return std::string(kFieldNames[i]) + " must be -1, 0 or 1" + found(i);
     }
     if (!isOneOf(values[4], kRotationValues))
-        return "rotation must be -5, 0 or 5" + found + std::string(fields[4]);
+        return "rotation must be -5, 0 or 5" + found(4);
     if (!isOneOf(values[5], kAimValues))
-        return "the aim delta must be -0.025, 0 or 0.025" + found + std::string(fields[5]);
+        return "the aim delta must be -0.025, 0 or 0.025" + found(5);
 
     update.seconds = values[0];
     update.spaceHeld = values[1] == 1.0f;
@@ -100,16 +120,25 @@ std::string readUpdate(std::string_view line, UpdateInput& update)
     return {};
 }
 
-/// What is wrong with the first line, or nothing.
+/// Recognises the first line of a recording, without its newline; returns what is wrong with
+/// it, or nothing.
 std::string checkHeader(std::string_view line)
 {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
     if (line == kReplayHeader)
         return {};
     const std::string_view prefix = kVersionPrefix;
     if (line.substr(0, prefix.size()) == prefix)
-        return "version " + std::string(line.substr(prefix.size())) +
+        return "version " + printable(line.substr(prefix.size()), kLongestQuote) +
                " cannot be read; this game reads version 1";
     return "not a replay: the first line must be \"" + std::string(kReplayHeader) + "\"";
+}
+
+/// The one line that says what is wrong at a line of the recording that messages call `name`.
+std::string lineError(const std::string& name, std::size_t lineNumber, const std::string& reason)
+{
+    return "velmora: " + printable(name) + ": line " + std::to_string(lineNumber) + ": " + reason;
 }
 } // namespace
 
@@ -134,7 +163,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
     const auto fail = [&](std::size_t lineNumber, const std::string& reason)
     {
         reading.updates.clear();
-        reading.error = "velmora: " + name + ": line " + std::to_string(lineNumber) + ": " + reason;
+        reading.error = lineError(name, lineNumber, reason);
         return reading;
     };
     if (text.empty())
@@ -148,10 +177,6 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
         const std::size_t newline = text.find('\n', start);
         std::string_view line = std::string_view(text).substr(start, newline - start);
         start = newline == std::string::npos ? text.size() : newline + 1;
-        // Files edited on some systems end their lines with a carriage return as well.
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-
         if (lineNumber == 1)
         {
             const std::string wrong = checkHeader(line);
@@ -159,9 +184,13 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
                 return fail(lineNumber, wrong);
             continue;
         }
+        // Files edited on some systems end their lines with a carriage return as well.
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         if (newline == std::string::npos)
         {
-            reading.warning = "velmora: " + name + ": line " + std::to_string(lineNumber) +
+            reading.warning = "velmora: " + printable(name) + ": line " +
+                              std::to_string(lineNumber) +
                               " is cut off (it has no newline); replaying the " +
                               std::to_string(reading.updates.size()) +
                               (reading.updates.size() == 1 ? " update" : " updates") + " before it";
@@ -179,23 +208,57 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
 ReplayReading readReplay(const std::string& path)
 {
     ReplayReading reading;
-    const auto fail = [&](const std::string& reason)
+    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    const auto fail = [&](std::string error)
     {
-        reading.error = "velmora: cannot read the replay " + path + ": " + reason;
+        if (file != nullptr)
+            std::fclose(file);
+        reading.error = std::move(error);
         return reading;
     };
-    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    const auto unreadable = [&](const std::string& reason)
+    { return fail("velmora: cannot read the replay " + printable(path) + ": " + reason); };
     if (file == nullptr)
-        return fail(std::strerror(errno));
+        return unreadable(std::strerror(errno));
+    const std::string tooLarge = "it is larger than " +
+                                 std::to_string(kLargestReplayBytes / kBytesPerMebibyte) +
+                                 " MiB, the most a recording holds (10 hours of play)";
+
+    // A file's size is known at once. A pipe or a device is measured as it is read; once its
+    // header has been read, room for the largest recording is set aside, so that memory is
+    // taken only as the room fills and the text is never copied to grow.
     std::string text;
+    struct stat status = {};
+    const bool sized = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    if (sized && status.st_size > kLargestReplayBytes)
+        return unreadable(tooLarge);
+    if (sized)
+        text.reserve(static_cast<std::size_t>(status.st_size));
+    bool headerChecked = false;
     char buffer[65536];
     std::size_t count = 0;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    {
+        if (text.size() + count > static_cast<std::size_t>(kLargestReplayBytes))
+            return unreadable(tooLarge);
         text.append(buffer, count);
+        if (headerChecked)
+            continue;
+        // The first line is checked as soon as it is there, before anything more is read.
+        const std::size_t newline = text.find('\n');
+        if (newline != std::string::npos || text.size() >= kHeaderReadBytes)
+        {
+            const std::string wrong = checkHeader(std::string_view(text).substr(0, newline));
+            if (!wrong.empty())
+                return fail(lineError(path, 1, wrong));
+            headerChecked = true;
+            if (!sized)
+                text.reserve(static_cast<std::size_t>(kLargestReplayBytes));
+        }
+    }
     // A directory opens for reading on some systems; reading it then fails.
-    const int readError = std::ferror(file) != 0 ? errno : 0;
+    if (std::ferror(file) != 0)
+        return unreadable(std::strerror(errno));
     std::fclose(file);
-    if (readError != 0)
-        return fail(std::strerror(readError));
     return parseReplay(text, path);
 }

@@ -7,6 +7,14 @@
 
 /// The first line of a recording: the format's name and version.
 inline constexpr char kReplayHeader[] = "velmora-replay 1";
+/// The shortest and the longest update a recording may hold, seconds: 1 ms and one day. The game
+/// records only updates longer than its update interval, and Box2D cannot step a world by a
+/// length whose inverse overflows.
+constexpr float kShortestReplayedSeconds = 0.001f;
+constexpr float kLongestReplayedSeconds = 86400.0f;
+/// The largest recording that is read, bytes: 64 MiB, 10 hours of play at 60 updates a second
+/// even with the longest lines the game writes.
+constexpr long long kLargestReplayBytes = 64ll * 1024 * 1024;
 
 /// `update` as a line of a recording, without its newline: the length in seconds, written with
 /// nine significant digits so that it reads back as the same float, Space held as 0 or 1, then
@@ -26,9 +34,11 @@ struct ReplayReading
 };
 
 /// Reads and checks the recording at `path`. Every line must hold an update that the keyboard
-/// could have played: a finite positive length, Space 0 or 1, move components -1, 0 or 1,
-/// rotation -5, 0 or 5 and aim delta -0.025, 0 or 0.025. A last line without its newline is
-/// what a recorder killed while writing leaves; it is left out, with a warning.
+/// could have played: a length from kShortestReplayedSeconds to kLongestReplayedSeconds, Space 0
+/// or 1, move components -1, 0 or 1, rotation -5, 0 or 5 and aim delta -0.025, 0 or 0.025. A last
+/// line without its newline is what a recorder killed while writing leaves; it is left out, with
+/// a warning. The first line is checked before the rest is read, and a file larger than
+/// kLargestReplayBytes is refused without reading it all, so an endless source is refused too.
 ReplayReading readReplay(const std::string& path);
 /// Checks and reads `text`, the content of a recording that messages call `name`.
 ReplayReading parseReplay(const std::string& text, const std::string& name);

@@ -1,24 +1,49 @@
 #include "app/ReplayWriter.hpp"
 
 #include "app/ReplayFile.hpp"
+#include "common/Printable.hpp"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
+
+namespace
+{
+/// Permissions of a new recording, before the umask: what fopen gives a new file.
+constexpr mode_t kNewFileMode = 0666;
+} // namespace
 
 ReplayWriter::ReplayWriter(std::string path) : filePath(std::move(path))
 {
-    file = std::fopen(filePath.c_str(), "w");
+    // Exclusive creation tells a file of ours from one that was there (a device, a file the
+    // user keeps), which must never be removed.
+    int descriptor =
+        ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    created = descriptor >= 0;
+    if (descriptor < 0 && errno == EEXIST)
+        descriptor =
+            ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    if (descriptor < 0)
+    {
+        fail(errno);
+        return;
+    }
+    file = fdopen(descriptor, "w");
     if (file == nullptr)
     {
-        problem = "velmora: cannot write the recording " + filePath + ": " + std::strerror(errno);
+        const int openError = errno;
+        ::close(descriptor);
+        fail(openError);
         return;
     }
     // The header reaches the file at once, so that even a recorder killed in its first second
     // leaves a file that replays.
     if (std::fputs(kReplayHeader, file) < 0 || std::fputc('\n', file) == EOF ||
         std::fflush(file) != 0)
-        fail();
+        fail(errno);
 }
 
 ReplayWriter::~ReplayWriter()
@@ -32,13 +57,13 @@ bool ReplayWriter::write(const UpdateInput& update)
         return false;
     const std::string line = formatReplayLine(update);
     if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) == EOF)
-        return fail();
+        return fail(errno);
     unflushedSeconds += update.seconds;
     if (unflushedSeconds >= kRecordingFlushSeconds)
     {
         unflushedSeconds = 0.0f;
         if (std::fflush(file) != 0)
-            return fail();
+            return fail(errno);
     }
     return true;
 }
@@ -47,18 +72,24 @@ bool ReplayWriter::close()
 {
     if (file == nullptr)
         return problem.empty();
+    if (std::fflush(file) != 0)
+        return fail(errno);
     const int closed = std::fclose(file);
     file = nullptr;
-    if (closed == 0)
-        return true;
-    problem = "velmora: cannot write the recording " + filePath + ": " + std::strerror(errno);
-    return false;
+    return closed == 0 || fail(errno);
 }
 
-bool ReplayWriter::fail()
+bool ReplayWriter::fail(int errorNumber)
 {
-    problem = "velmora: cannot write the recording " + filePath + ": " + std::strerror(errno);
-    std::fclose(file);
-    file = nullptr;
+    problem = "velmora: cannot write the recording " + printable(filePath) + ": " +
+              std::strerror(errorNumber);
+    if (file != nullptr)
+    {
+        std::fclose(file);
+        file = nullptr;
+    }
+    struct stat status = {};
+    if (created && ::stat(filePath.c_str(), &status) == 0 && status.st_size == 0)
+        ::unlink(filePath.c_str());
     return false;
 }

@@ -28,15 +28,18 @@ public:
     /// error() says why.
     bool write(const UpdateInput& update);
     /// Writes whatever is left and closes the file; later updates are not recorded. Returns
-    /// false when the rest could not be written.
+    /// whether the whole recording reached the file, on every call.
     bool close();
 
 private:
-    /// Closes the file after a failed write, keeping the reason.
-    bool fail();
+    /// Closes the file after a failed write, keeping the reason `errorNumber` (an errno value).
+    /// A file this writer created and could write nothing into is removed.
+    bool fail(int errorNumber);
 
     std::string filePath;
     std::FILE* file = nullptr;
+    /// Whether opening the file created it, rather than emptying a file that was there.
+    bool created = false;
     std::string problem;
     /// Seconds of play written since the file was last brought up to date.
     float unflushedSeconds = 0.0f;

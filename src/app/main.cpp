@@ -9,6 +9,7 @@
 #include "app/ReplaySource.hpp"
 #include "app/ReplayWriter.hpp"
 #include "app/WindowIcon.hpp"
+#include "common/Printable.hpp"
 #include "game/GameManager.hpp"
 #include "sound/SoundPlayer.hpp"
 
@@ -47,7 +48,16 @@ int main(int argc, char** argv)
     }
 
     // Files named on the command line: a recording to play back is read and checked in full,
-    // and the file to record into is opened, before anything is shown.
+    // and the file to record into is opened, before anything is shown. Recording into the
+    // recording being played back would empty it, under any of its names.
+    std::error_code notTheSame;
+    if (!commandLine.replayPath.empty() && !commandLine.recordPath.empty() &&
+        std::filesystem::equivalent(commandLine.replayPath, commandLine.recordPath, notTheSame))
+    {
+        std::cerr << "velmora: cannot record into " << printable(commandLine.recordPath)
+                  << ": it is the replay " << printable(commandLine.replayPath) << std::endl;
+        return kExitUsage;
+    }
     std::vector<UpdateInput> replayed;
     if (!commandLine.replayPath.empty())
     {
@@ -115,8 +125,13 @@ int main(int argc, char** argv)
         source = std::make_unique<DemoSource>();
     else if (!commandLine.replayPath.empty())
         source = std::make_unique<ReplaySource>(std::move(replayed), std::move(source));
+    Recorder* recorder = nullptr;
     if (recording)
-        source = std::make_unique<Recorder>(std::move(source), std::move(recording));
+    {
+        auto recordingSource = std::make_unique<Recorder>(std::move(source), std::move(recording));
+        recorder = recordingSource.get();
+        source = std::move(recordingSource);
+    }
     sf::Clock clock;
 
     while (window.isOpen())
@@ -164,5 +179,9 @@ int main(int argc, char** argv)
         window.draw(*game, sf::RenderStates::Default);
         window.display();
     }
+
+    // A recording that lost updates is a failure of the run, though play went on.
+    if (recorder != nullptr && !recorder->finish())
+        return kExitRecordingIncomplete;
     return 0;
 }

@@ -47,7 +47,8 @@ public:
     void chargeShot(bool spaceHeld);
     /// Drives the cube (m/s, rad/s) and turns the aim (radians), once per update.
     void applyControls(b2Vec2 move, float rotation, float aimDelta);
-    /// Advances the game by one world step of `dt` seconds, never clamped.
+    /// Advances the game by one world step of `dt` seconds, never clamped. A length that is not
+    /// finite, or so short that its inverse overflows, makes no world step.
     void update(float dt);
     /// Reports the table's sounds to `sink` from now on (non-owning; null stops the reports).
     /// The contact listener goes on doing exactly what it does: the impact listener is chained

@@ -74,7 +74,12 @@ void GameManager::applyControls(b2Vec2 move, float rotation, float aimDelta)
 
 void GameManager::update(float dt)
 {
-    world->Step(dt, solverIterations, solverIterations);
+    // Box2D steps by any length but one that is not finite or whose inverse, which it computes
+    // for the step, overflows: either would make every moving body's state infinite or NaN.
+    // Such a length makes no world step; every other length makes exactly one.
+    const bool steppable = std::isfinite(dt) && (dt <= 0.0f || std::isfinite(1.0f / dt));
+    if (steppable)
+        world->Step(dt, solverIterations, solverIterations);
     sendStraysBack();
 
     int liveCount = 0;

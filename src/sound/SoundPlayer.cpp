@@ -1,5 +1,6 @@
 #include "sound/SoundPlayer.hpp"
 
+#include "common/Printable.hpp"
 #include "sound/AudioProbe.hpp"
 #include "sound/VoicePool.hpp"
 #include "sound/WavFile.hpp"
@@ -143,7 +144,7 @@ void SoundPlayer::run()
         std::string error;
         sounds[i] = readWav(path, error);
         if (!sounds[i])
-            say("Sound file " + path + " " + error + ": that sound stays silent");
+            say("Sound file " + printable(path) + " " + error + ": that sound stays silent");
     }
 
     // The first SFML audio object opens SFML's own device.
@@ -162,7 +163,8 @@ void SoundPlayer::run()
         const std::vector<std::int16_t>& samples = sounds[i]->samples;
         if (!buffers[i].loadFromSamples(samples.data(), samples.size(), 1, sounds[i]->sampleRate))
         {
-            say("Sound file " + directory + "sounds/" + fileName(static_cast<SoundKind>(i)) +
+            say("Sound file " +
+                printable(directory + "sounds/" + fileName(static_cast<SoundKind>(i))) +
                 " could not be handed to the audio device: that sound stays silent");
             sounds[i].reset();
             continue;

@@ -54,8 +54,13 @@ TEST(ReplayFile, RefusesEveryRecordingTheKeyboardCouldNotHaveMadeNamingTheFileAn
         {"a length out of range", kHeader + "1e60 0 0 0 0 0\n", 2, "out of range"},
         {"an infinite length", kHeader + "inf 0 0 0 0 0\n", 2, "finite"},
         {"a length that is not a number", kHeader + "nan 0 0 0 0 0\n", 2, "finite"},
-        {"a zero length", kHeader + kGoodLine + kGoodLine + "0 0 0 0 0 0\n", 4, "positive"},
-        {"a negative length", kHeader + "-0.0166 0 0 0 0 0\n", 2, "positive"},
+        {"a zero length", kHeader + kGoodLine + kGoodLine + "0 0 0 0 0 0\n", 4, "at least 0.001"},
+        {"a negative length", kHeader + "-0.0166 0 0 0 0 0\n", 2, "at least 0.001"},
+        {"the shortest float as a length", kHeader + "1.40129846e-45 0 0 0 0 0\n", 2,
+         "at least 0.001"},
+        {"a length just under 1 ms", kHeader + "0.000999 0 0 0 0 0\n", 2, "at least 0.001"},
+        {"a length just over one day", kHeader + "86400.01 0 0 0 0 0\n", 2, "at most 86400"},
+        {"a length of ages", kHeader + "3e38 0 0 0 0 0\n", 2, "at most 86400"},
         {"Space as a word", kHeader + "0.0166 yes 0 0 0 0\n", 2, "not a number"},
         {"Space held twice", kHeader + "0.0166 2 0 0 0 0\n", 2, "Space must be 0 or 1"},
         {"Space half held", kHeader + "0.0166 0.5 0 0 0 0\n", 2, "Space must be 0 or 1"},
@@ -83,11 +88,11 @@ TEST(ReplayFile, RefusesEveryRecordingTheKeyboardCouldNotHaveMadeNamingTheFileAn
 TEST(ReplayFile, ReadsEveryValueTheKeysGiveExactly)
 {
     const std::string text = kHeader + "0.0166666675 1 -1 1 -5 -0.025\n" + "0.25 0 1 -1 5 0.025\n" +
-                             "1e-3 0 0 0 0 0\r\n";
+                             "1e-3 0 0 0 0 0\r\n" + "86400 0 0 0 0 0\n";
     const ReplayReading reading = parseReplay(text, "keys.replay");
     ASSERT_TRUE(reading.error.empty()) << reading.error;
     EXPECT_TRUE(reading.warning.empty());
-    ASSERT_EQ(reading.updates.size(), 3u);
+    ASSERT_EQ(reading.updates.size(), 4u);
 
     const UpdateInput& first = reading.updates[0];
     EXPECT_EQ(bitsOf(first.seconds), bitsOf(1.0f / 60.0f));
@@ -105,7 +110,9 @@ TEST(ReplayFile, ReadsEveryValueTheKeysGiveExactly)
     EXPECT_EQ(second.rotation, 5.0f);
     EXPECT_EQ(bitsOf(second.aimDelta), bitsOf(0.025f));
 
+    // The shortest and the longest lengths a recording may hold.
     EXPECT_EQ(reading.updates[2].seconds, 1e-3f);
+    EXPECT_EQ(reading.updates[3].seconds, 86400.0f);
 }
 
 TEST(ReplayFile, WritesALineThatReadsBackAsTheSameFloatsBitForBit)
@@ -118,10 +125,10 @@ TEST(ReplayFile, WritesALineThatReadsBackAsTheSameFloatsBitForBit)
     update.aimDelta = 0.025f;
     EXPECT_EQ(formatReplayLine(update), "0.0166666675 1 1 -1 -5 0.025");
 
-    // Update lengths are measured times: any float from a fraction of a millisecond to a stall
-    // of minutes must come back identical.
+    // Update lengths are measured times: any float from a millisecond to a stall of hours must
+    // come back identical.
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> exponent(-4.0f, 2.5f);
+    std::uniform_real_distribution<float> exponent(-2.99f, 4.9f);
     std::string text = kHeader;
     std::vector<float> lengths;
     for (int i = 0; i < 2000; ++i)
@@ -196,4 +203,69 @@ TEST(ReplayFile, ReadsAFileAndRefusesOneThatCannotBeReadNamingItAndTheReason)
         EXPECT_NE(refused.error.find(file.path), std::string::npos) << refused.error;
         EXPECT_NE(refused.error.find(file.reason), std::string::npos) << refused.error;
     }
+}
+
+TEST(ReplayFile, RepeatsWhatIsWrongWithControlBytesEscapedAndLongFieldsCut)
+{
+    const std::string longNumber(100000, '7');
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string name;
+        /// The whole message, as it must read.
+        std::string error;
+    } cases[] = {
+        {"a field that clears the screen", kHeader + "\x1b[2J 0 0 0 0 0\n", "a.replay",
+         "velmora: a.replay: line 2: the length is not a number: \"\\x1b[2J\""},
+        {"a version that sets the window's title", "velmora-replay \x1b]0;pwned\x07\n", "a.replay",
+         "velmora: a.replay: line 1: version \\x1b]0;pwned\\x07 cannot be read; this game reads "
+         "version 1"},
+        {"a name with a control byte and an accent", kHeader + "x 0 0 0 0 0\n",
+         "caf\xc3\xa9\x9b.replay",
+         "velmora: caf\xc3\xa9\\x9b.replay: line 2: the length is not a number: \"x\""},
+        {"a field of a hundred thousand digits", kHeader + longNumber + " 0 0 0 0 0\n", "a.replay",
+         "velmora: a.replay: line 2: the length is out of range: \"" + longNumber.substr(0, 40) +
+             "...\""},
+        {"a bad value with invalid UTF-8", kHeader + "0.02 0 0 0 0 \xff\n", "a.replay",
+         "velmora: a.replay: line 2: the aim delta is not a number: \"\\xff\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseReplay(c.text, c.name).error, c.error);
+    }
+
+    const ReplayReading cut = parseReplay(kHeader + kGoodLine + "0.0", "\x1b[1m.replay");
+    EXPECT_EQ(cut.warning.rfind("velmora: \\x1b[1m.replay: line 3 is cut off", 0), 0u)
+        << cut.warning;
+}
+
+TEST(ReplayFile, RefusesAnEndlessOrOversizedSourceWithoutReadingItAll)
+{
+    // An endless source of bytes that are not a header is refused at its first line.
+    const ReplayReading zeros = readReplay("/dev/zero");
+    EXPECT_EQ(zeros.error.rfind("velmora: /dev/zero: line 1: not a replay", 0), 0u) << zeros.error;
+    EXPECT_TRUE(zeros.updates.empty());
+
+    // A file of the largest size is read in full; one byte more is refused at once, by its size.
+    TemporaryDirectory directory;
+    const auto sparseRecording = [&](const std::string& name, long long size)
+    {
+        const std::string path = directory.write(name, kHeader + kGoodLine);
+        EXPECT_EQ(truncate(path.c_str(), size), 0);
+        return path;
+    };
+    const ReplayReading largest =
+        readReplay(sparseRecording("largest.replay", kLargestReplayBytes));
+    EXPECT_TRUE(largest.error.empty()) << largest.error;
+    EXPECT_EQ(largest.updates.size(), 1u);
+    EXPECT_NE(largest.warning.find("line 3 is cut off"), std::string::npos) << largest.warning;
+
+    const std::string tooLarge = sparseRecording("too-large.replay", kLargestReplayBytes + 1);
+    const ReplayReading refused = readReplay(tooLarge);
+    EXPECT_EQ(refused.error, "velmora: cannot read the replay " + tooLarge +
+                                 ": it is larger than 64 MiB, the most a recording holds (10 "
+                                 "hours of play)");
+    EXPECT_TRUE(refused.updates.empty());
 }

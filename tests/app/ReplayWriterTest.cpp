@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -115,4 +117,94 @@ TEST(ReplayWriter, WritesEverythingWhenItGoesAway)
         EXPECT_EQ(linesOnDisk(path), 0u);
     }
     EXPECT_EQ(readReplay(path).updates.size(), 5u);
+}
+
+namespace
+{
+/// Limits the size of the files this process writes while it lives, as `ulimit -f` does, with
+/// SIGXFSZ ignored so that a write past the limit fails with EFBIG instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousAction = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousAction);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous = {};
+    void (*previousAction)(int) = SIG_DFL;
+};
+
+bool exists(const std::string& path)
+{
+    struct stat status = {};
+    return lstat(path.c_str(), &status) == 0;
+}
+} // namespace
+
+TEST(ReplayWriter, RemovesAFileItCreatedAndCouldWriteNothingIntoButNoOtherFile)
+{
+    TemporaryDirectory directory;
+    const std::string created = directory.path("new.replay");
+    const std::string kept = directory.write("kept.replay", "a file of the user's\n");
+    {
+        const FileSizeLimit nothing(0);
+        for (const std::string& path : {created, kept})
+        {
+            SCOPED_TRACE(path);
+            const ReplayWriter writer(path);
+            EXPECT_FALSE(writer.isOpen());
+            EXPECT_EQ(writer.error(),
+                      "velmora: cannot write the recording " + path + ": File too large");
+        }
+    }
+    EXPECT_FALSE(exists(created));
+    // The file that was there is emptied by opening it, as any recording into it would, but it
+    // stays.
+    EXPECT_TRUE(exists(kept));
+
+    // A device that is always full was not created by the writer either.
+    const ReplayWriter full("/dev/full");
+    EXPECT_FALSE(full.isOpen());
+    EXPECT_EQ(full.error(),
+              "velmora: cannot write the recording /dev/full: No space left on device");
+    EXPECT_TRUE(exists("/dev/full"));
+}
+
+TEST(ReplayWriter, ARecordingCutShortByAFullDiskSaysSoOnEveryCloseAndKeepsWhatWasWritten)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.path("cut.replay");
+    bool failed = false;
+    {
+        const FileSizeLimit small(100);
+        ReplayWriter writer(path);
+        ASSERT_TRUE(writer.isOpen()) << writer.error();
+        for (int i = 0; i < 120 && !failed; ++i)
+            failed = !writer.write(updateOf(0.0171f, i % 2 == 0));
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(writer.isOpen());
+        EXPECT_EQ(writer.error(),
+                  "velmora: cannot write the recording " + path + ": File too large");
+        EXPECT_FALSE(writer.close());
+        EXPECT_FALSE(writer.close());
+    }
+    // What reached the file before the disk filled up replays.
+    const std::string text = readWholeFile(path);
+    EXPECT_EQ(text.size(), 100u);
+    const ReplayReading reading = parseReplay(text, "cut.replay");
+    EXPECT_TRUE(reading.error.empty()) << reading.error;
+    EXPECT_GE(reading.updates.size(), 3u);
 }

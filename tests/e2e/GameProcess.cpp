@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -239,13 +240,15 @@ bool GameProcess::tryReap(int options)
     if (child < 0 || status)
         return true;
     int raw = 0;
+    rusage usage = {};
     pid_t result;
     do
-        result = ::waitpid(child, &raw, options);
+        result = ::wait4(child, &raw, options, &usage);
     while (result < 0 && errno == EINTR);
     if (result == child)
     {
         status = decode(raw);
+        status->peakResidentKilobytes = usage.ru_maxrss;
         return true;
     }
     return result < 0; // no such child: nothing left to wait for

@@ -17,6 +17,8 @@ struct ExitStatus
     bool signalled = false;
     int signal = 0;
     bool coreDumped = false;
+    /// The most memory the child held at once (its peak resident set), kilobytes.
+    long peakResidentKilobytes = 0;
 
     bool isCleanExit(int expectedCode) const { return exited && code == expectedCode; }
     /// "exit code 0", "killed by signal 11 (core dumped)", ...

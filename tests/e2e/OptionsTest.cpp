@@ -60,6 +60,7 @@ TEST(Options, RefusalsGoToStandardErrorWithCodeTwoBeforeAnyWindowOpens)
     } cases[] = {
         {{"--fullscreen"}, "velmora: unrecognised option '--fullscreen'"},
         {{"--record"}, "velmora: option '--record' needs a FILE"},
+        {{"--\x1b[2Jwipe"}, "velmora: unrecognised option '--\\x1b[2Jwipe'"},
     };
     for (const auto& c : cases)
     {

@@ -240,6 +240,16 @@ TEST(RecordingFiles, EveryUnusableFileIsRefusedWithOneLineAndCodeTwoBeforeAnyWin
         {"an update of no time",
          {"--replay", replayOf("zero.replay", "velmora-replay 1\n0 0 0 0 0 0\n")},
          {"zero.replay: line 2"}},
+        {"an update too short for the world to step",
+         {"--replay", replayOf("tiny.replay", "velmora-replay 1\n1.40129846e-45 0 0 0 0 0\n")},
+         {"tiny.replay: line 2", "at least 0.001 s"}},
+        {"an update longer than a day",
+         {"--replay", replayOf("ages.replay", "velmora-replay 1\n90000 0 0 0 0 0\n")},
+         {"ages.replay: line 2", "at most 86400 s"}},
+        {"a replay whose name and field hold terminal escape sequences",
+         {"--replay",
+          replayOf("\x1b[31mred.replay", "velmora-replay 1\n\x1b]0;title\x07 0 0 0 0 0\n")},
+         {"\\x1b[31mred.replay: line 2", "\"\\x1b]0;title\\x07\""}},
         {"Space neither held nor up",
          {"--replay", replayOf("space.replay", "velmora-replay 1\n0.02 2 0 0 0 0\n")},
          {"space.replay: line 2"}},
@@ -278,6 +288,12 @@ TEST(RecordingFiles, EveryUnusableFileIsRefusedWithOneLineAndCodeTwoBeforeAnyWin
             std::this_thread::sleep_for(milliseconds(20));
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
         EXPECT_EQ(error.rfind("velmora: ", 0), 0u) << error;
+        // Nothing from the file reaches the terminal raw: its one line break is its end.
+        const std::string line = error.substr(0, error.find('\n'));
+        EXPECT_EQ(std::find_if(line.begin(), line.end(),
+                               [](unsigned char c) { return c < 0x20 || c == 0x7f; }),
+                  line.end())
+            << error;
         for (const std::string& mention : refusal.mentions)
             EXPECT_NE(error.find(mention), std::string::npos) << error;
     }

@@ -64,7 +64,7 @@ RunningGame::RunningGame(std::string workingDirectory, std::vector<std::string> 
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult RunningGame::closeCleanly()
+::testing::AssertionResult RunningGame::closeCleanly(int exitCode)
 {
     if (!game)
         return ::testing::AssertionFailure() << "the game was never started";
@@ -78,7 +78,7 @@ RunningGame::RunningGame(std::string workingDirectory, std::vector<std::string> 
                << "the game did not end within " << kExitTimeout.count()
                << " s of the close request and was killed\n"
                << trace();
-    if (!status->isCleanExit(0))
+    if (!status->isCleanExit(exitCode))
         return ::testing::AssertionFailure() << "the game ended with " << status->describe() << "\n"
                                              << trace();
     return ::testing::AssertionSuccess();

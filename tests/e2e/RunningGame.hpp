@@ -31,8 +31,8 @@ public:
 
     /// Starts the binary and waits for the end of start-up, its window and the keyboard focus.
     ::testing::AssertionResult startUp();
-    /// Sends a window manager's close request and expects the game to end with exit code 0.
-    ::testing::AssertionResult closeCleanly();
+    /// Sends a window manager's close request and expects the game to end with `exitCode`.
+    ::testing::AssertionResult closeCleanly(int exitCode = 0);
 
     XSession& x() { return session; }
     GameProcess& process() { return *game; }

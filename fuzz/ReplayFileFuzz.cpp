@@ -1,0 +1,73 @@
+#include "FuzzCheck.hpp"
+#include "app/ReplayFile.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+// Any bytes as a recording: one that is accepted holds only updates the keyboard could have
+// played, and writes back to lines that read as the very same updates; one that is refused says
+// so in one safe line naming the file and the line.
+
+namespace
+{
+const std::string kName = "fuzz.replay";
+
+bool sameBits(float first, float second)
+{
+    return std::memcmp(&first, &second, sizeof first) == 0;
+}
+
+bool sameUpdate(const UpdateInput& first, const UpdateInput& second)
+{
+    return sameBits(first.seconds, second.seconds) && first.spaceHeld == second.spaceHeld &&
+           sameBits(first.move.x, second.move.x) && sameBits(first.move.y, second.move.y) &&
+           sameBits(first.rotation, second.rotation) && sameBits(first.aimDelta, second.aimDelta);
+}
+
+bool isKeyValue(float value, float step)
+{
+    return value == -step || value == 0.0f || value == step;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const ReplayReading reading = parseReplay(text, kName);
+
+    if (!reading.error.empty())
+    {
+        require(reading.updates.empty(), "a refused recording plays nothing");
+        require(reading.warning.empty(), "a refused recording has no warning");
+        require(isSafeLine(reading.error), "the error is one safe line");
+        require(reading.error.rfind("velmora: " + kName + ": line ", 0) == 0,
+                "the error names the file and the line");
+        return 0;
+    }
+    if (!reading.warning.empty())
+    {
+        require(isSafeLine(reading.warning), "the warning is one safe line");
+        require(reading.warning.rfind("velmora: " + kName + ": line ", 0) == 0,
+                "the warning names the file and the line");
+    }
+
+    std::string again = std::string(kReplayHeader) + "\n";
+    for (const UpdateInput& update : reading.updates)
+    {
+        require(std::isfinite(update.seconds) && update.seconds >= kShortestReplayedSeconds &&
+                    update.seconds <= kLongestReplayedSeconds,
+                "every length lies within the bounds");
+        require(isKeyValue(update.move.x, 1.0f) && isKeyValue(update.move.y, 1.0f) &&
+                    isKeyValue(update.rotation, 5.0f) && isKeyValue(update.aimDelta, 0.025f),
+                "every control is one the keys give");
+        again += formatReplayLine(update) + "\n";
+    }
+    const ReplayReading back = parseReplay(again, kName);
+    require(back.error.empty() && back.warning.empty(), "a written recording reads back cleanly");
+    require(back.updates.size() == reading.updates.size(), "every update reads back");
+    for (std::size_t i = 0; i < back.updates.size(); ++i)
+        require(sameUpdate(back.updates[i], reading.updates[i]), "an update reads back unchanged");
+    return 0;
+}
