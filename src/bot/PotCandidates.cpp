@@ -59,7 +59,9 @@ void addBanks(const TableView& view, int target, int pocket, std::vector<PotCand
         const auto bank = bankPoint(view, ball.position, aim, ball.radius, cushion);
         if (!bank)
             continue;
-        const auto [point, kept] = *bank;
+        // Named copies rather than a structured binding: a lambda below captures the point.
+        const b2Vec2 point = bank->first;
+        const float kept = bank->second;
         const bool nearPocket = std::any_of(
             view.pockets.begin(), view.pockets.end(),
             [&](const Area& area) { return b2Distance(point, area.centre) < kBankNearPocket; });

@@ -64,9 +64,10 @@ TEST(Shot, HoldingSpaceChargesInHundredthsAndReleasingItFiresTheWhiteBall)
     // The ball has left its spot: the upper half of its start area (above the aim line's band)
     // no longer shows it.
     const PixelRect ballTop = RunningGame::worldArea(aimed, -2.9f, -1.15f, -2.6f, -1.05f);
-    const auto [later, ballLeft] = game.grabUntil(
-        [&](const Frame& frame) { return frame.countDifferences(aimed, ballTop) > 100; },
-        kEffectTimeout);
+    const auto [later, ballLeft] =
+        game.grabUntil([&aimed = aimed, &ballTop](const Frame& frame)
+                       { return frame.countDifferences(aimed, ballTop) > 100; },
+                       kEffectTimeout);
     EXPECT_TRUE(ballLeft) << "only " << later.countDifferences(aimed, ballTop)
                           << " pixels of the white ball's start area changed";
 
@@ -133,9 +134,10 @@ TEST(Focus, KeysLetGoOfInAnotherWindowStopTheCubeAndFireTheCharge)
 
     // The charge was fired: the white ball leaves its spot, and charging stops.
     const PixelRect ballTop = RunningGame::worldArea(aimed, -2.9f, -1.15f, -2.6f, -1.05f);
-    const auto [later, ballLeft] = game.grabUntil(
-        [&](const Frame& frame) { return frame.countDifferences(aimed, ballTop) > 100; },
-        kEffectTimeout);
+    const auto [later, ballLeft] =
+        game.grabUntil([&aimed = aimed, &ballTop](const Frame& frame)
+                       { return frame.countDifferences(aimed, ballTop) > 100; },
+                       kEffectTimeout);
     EXPECT_TRUE(ballLeft) << "the charged shot was not fired\n" << game.trace();
     const std::size_t settled = game.process().lineCount();
     std::this_thread::sleep_for(milliseconds(500));
@@ -164,7 +166,7 @@ TEST(Overlay, TabDrawsThePhysicsShapesOverTheTableAndTabAgainRemovesThem)
         RunningGame::worldArea(plain, -4.2f, -2.4f, -3.8f, -1.2f),
         RunningGame::worldArea(plain, -1.5f, 0.8f, 1.5f, 1.2f),
     };
-    const auto differences = [&](const Frame& frame)
+    const auto differences = [&stillAreas, &plain = plain](const Frame& frame)
     {
         int total = 0;
         for (const PixelRect& area : stillAreas)

@@ -43,7 +43,7 @@ TEST(Mechanisms, SpinnersAndSliderMoveOnScreenWithoutAnyInput)
     constexpr std::size_t kParts = std::size(kMovingParts);
     std::array<int, kParts> mostColoured{};
     std::array<int, kParts> mostChanged{};
-    const auto seenMoving = [&](const Frame& frame)
+    const auto seenMoving = [&, &first = first](const Frame& frame)
     {
         bool all = true;
         for (std::size_t i = 0; i < kParts; ++i)

@@ -181,9 +181,10 @@ TEST(RecordAndReplay, DuringAReplayOnlyTabActsAndAtItsEndTheKeyboardTakesOver)
     game.x().pressKey(XK_Right);
     const PixelRect leftWall = RunningGame::worldArea(plain, -4.2f, -2.4f, -3.8f, -1.2f);
     game.x().tapKey(XK_Tab);
-    const auto [overlaid, drawn] = game.grabUntil(
-        [&](const Frame& frame) { return frame.countDifferences(plain, leftWall) > 500; },
-        kEffectTimeout);
+    const auto [overlaid, drawn] =
+        game.grabUntil([&plain = plain, &leftWall](const Frame& frame)
+                       { return frame.countDifferences(plain, leftWall) > 500; },
+                       kEffectTimeout);
     EXPECT_TRUE(drawn) << "Tab drew no overlay during the replay";
     std::this_thread::sleep_for(milliseconds(1500));
     EXPECT_EQ(game.process().lineCount(), from) << game.trace();
