@@ -52,7 +52,12 @@ public:
     /// finite, or so short that its inverse overflows, makes no world step.
     void update(float dt);
     /// Plays one update as main does: chargeShot, applyControls, then update with its length.
-    void play(const UpdateInput& input);
+    void play(const UpdateInput& input)
+    {
+        chargeShot(input.spaceHeld);
+        applyControls(input.move, input.rotation, input.aimDelta);
+        update(input.seconds);
+    }
     /// Reports the table's sounds to `sink` from now on (non-owning; null stops the reports).
     /// The contact listener goes on doing exactly what it does: the impact listener is chained
     /// in front of it and only reads the bodies.

@@ -122,13 +122,6 @@ void GameManager::update(float dt)
         debugDraw.clear();
 }
 
-void GameManager::play(const UpdateInput& input)
-{
-    chargeShot(input.spaceHeld);
-    applyControls(input.move, input.rotation, input.aimDelta);
-    update(input.seconds);
-}
-
 bool GameManager::isTableAtRest() const
 {
     if (!whiteBall.isAtRest() || !cube.isAtRest())

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -142,4 +143,30 @@ TEST_F(MatchPlay, AFinishedMatchWaitsForEnterAndTheNextOneBreaksWithTheOtherSide
     EXPECT_EQ(play.match().score(Side::First), 0);
     EXPECT_EQ(console.lines().back(), "Visit 1: Player 2 to play");
     EXPECT_TRUE(play.takesKeys());
+}
+
+TEST_F(MatchPlay, BotsPlanTheirVisitsOnTheirWorkersWhileTheUpdatesGoOnHoldingNoKey)
+{
+    // As in a window: each bot plans in the background, and updates come every few
+    // milliseconds, holding no key while it thinks.
+    MatchSource play(*game, MatchMode::BotAgainstBot, keys);
+    long thinkingUpdates = 0;
+    for (long i = 0; i < kMostUpdates && game->shotsFired() < 3; ++i)
+    {
+        const Bot* bot = play.botOf(play.match().sideToPlay());
+        const UpdateInput given = step(play);
+        // Still thinking once it answered: it gave this update while its worker planned.
+        if (bot->isThinking())
+        {
+            ++thinkingUpdates;
+            EXPECT_FALSE(given.spaceHeld);
+            EXPECT_EQ(given.move, b2Vec2(0.0f, 0.0f));
+            EXPECT_EQ(given.aimDelta, 0.0f);
+            EXPECT_NE(play.statusLine().find(" is thinking"), std::string::npos);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_EQ(game->shotsFired(), 3);
+    EXPECT_GT(thinkingUpdates, 0);
+    EXPECT_GE(play.match().visitNumber(), 3);
 }
