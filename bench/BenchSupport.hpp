@@ -16,7 +16,7 @@
 namespace bench
 {
 /// The update period main aims for, seconds.
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = kUpdateInterval;
 /// Iterations of every world step, as the game manager makes it.
 constexpr int kSolverIterations = 7;
 /// Updates with Space held before a full-power shot: the charge reaches 1 on the 101st.
@@ -71,9 +71,10 @@ inline std::unique_ptr<GameManager> quietGame()
 /// One paced update as main makes it, with no key held but (maybe) Space.
 inline void tick(GameManager& game, bool spaceHeld)
 {
-    game.chargeShot(spaceHeld);
-    game.applyControls(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f);
-    game.update(kStep);
+    UpdateInput input;
+    input.seconds = kStep;
+    input.spaceHeld = spaceHeld;
+    game.play(input);
 }
 
 /// The floor's twin of `tick`: the same calls in the same order, so that its world goes through

@@ -107,9 +107,7 @@ int main(int argc, char** argv)
         const Clock::time_point callStart = Clock::now();
         if (const std::optional<UpdateInput> update = demo.nextUpdate(elapsed, *game))
         {
-            game->chargeShot(update->spaceHeld);
-            game->applyControls(update->move, update->rotation, update->aimDelta);
-            game->update(update->seconds);
+            game->play(*update);
             clock.restart();
             const Clock::time_point callEnd = Clock::now();
             const double cost = millisecondsBetween(callStart, callEnd);
@@ -162,7 +160,7 @@ int main(int argc, char** argv)
     std::printf("updates (time from the end of one to the end of the next):\n");
     updateGapsThinking.print("while the bot plans", "ms");
     updateGapsOtherwise.print("otherwise", "ms");
-    std::printf("update calls (nextUpdate, chargeShot, applyControls, update):\n");
+    std::printf("update calls (nextUpdate, play):\n");
     handOvers.print("handing the table to the worker", "us", 1000.0);
     updatesThinking.print("while the worker plans", "us", 1000.0);
     collections.print("collecting the plan", "us", 1000.0);

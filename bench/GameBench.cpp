@@ -21,7 +21,7 @@ using bench::reportRatio;
 /// Updates before the at-rest measurement, long enough for the rack to fall asleep.
 constexpr int kSettlingUpdates = 300;
 
-// Update at rest: the game's update (with main's chargeShot and applyControls) against the bare
+// Update at rest: the game's update as main plays it (GameManager::play) against the bare
 // step of a twin game driven the same way. Most balls sleep, so the step is cheap and the
 // game's fixed costs show most.
 void BM_UpdateAtRest(benchmark::State& state)

@@ -30,7 +30,8 @@ bool samePlay(const CommandLine& first, const CommandLine& second)
 {
     return first.action == second.action && first.demo == second.demo &&
            first.mute == second.mute && first.recordPath == second.recordPath &&
-           first.replayPath == second.replayPath;
+           first.replayPath == second.replayPath && first.match == second.match &&
+           first.botLevel == second.botLevel;
 }
 
 /// The accepted command line written out again, with values after an equals sign or not.
@@ -48,6 +49,13 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
     };
     add("--replay", line.replayPath);
     add("--record", line.recordPath);
+    if (line.match)
+    {
+        const bool player = *line.match == MatchMode::VersusPlayer;
+        add("--versus", player ? "player" : "bot");
+        if (!player)
+            add("--bot-level", nameOf(line.botLevel));
+    }
     if (line.demo)
         arguments.push_back("--demo");
     if (line.mute)

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the warning names the file and the line");
     }
 
-    std::string again = std::string(kReplayHeader) + "\n";
+    std::string again = replayHeader(reading.match) + "\n";
     for (const UpdateInput& update : reading.updates)
     {
         require(std::isfinite(update.seconds) && update.seconds >= kShortestReplayedSeconds &&
@@ -67,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReplayReading back = parseReplay(again, kName);
     require(back.error.empty() && back.warning.empty(), "a written recording reads back cleanly");
     require(back.updates.size() == reading.updates.size(), "every update reads back");
+    require(back.match.has_value() == reading.match.has_value() &&
+                (!back.match || (back.match->mode == reading.match->mode &&
+                                 back.match->level == reading.match->level)),
+            "a match's header reads back as the same match");
     for (std::size_t i = 0; i < back.updates.size(); ++i)
         require(sameUpdate(back.updates[i], reading.updates[i]), "an update reads back unchanged");
     return 0;

@@ -23,7 +23,6 @@ namespace
 {
 constexpr unsigned kWidth = 1200;
 constexpr unsigned kHeight = 900;
-constexpr float kUpdateSeconds = 1.0f / 60.0f;
 /// Updates shown after the last pot, so the picture does not end on the ball's drop.
 constexpr int kTailUpdates = 75;
 
@@ -79,7 +78,7 @@ int main(int argc, char** argv)
     }
     GameManager game;
     Bot bot(options.seed);
-    const long mostUpdates = static_cast<long>(options.mostSeconds / kUpdateSeconds);
+    const long mostUpdates = static_cast<long>(options.mostSeconds / kUpdateInterval);
     long frames = 0;
     int pocketed = 0;
     int tail = -1;
@@ -99,9 +98,7 @@ int main(int argc, char** argv)
         const std::optional<Controls> controls = bot.next(game);
         if (!controls)
             break;
-        game.chargeShot(controls->spaceHeld);
-        game.applyControls(controls->move(), controls->rotation(), controls->aimDelta());
-        game.update(kUpdateSeconds);
+        game.play(controls->input(kUpdateInterval));
         drawFrame();
 
         if (game.pocketedCount != pocketed)

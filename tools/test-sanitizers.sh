@@ -23,4 +23,6 @@ cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-sanitize
-ctest --output-on-failure
+# Whole matches at full speed (label "long") take minutes under the sanitizers; the plain build's
+# suite runs them.
+ctest --output-on-failure -LE long

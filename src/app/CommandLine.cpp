@@ -8,16 +8,28 @@
 
 namespace
 {
-/// An option that takes a value, and where that value goes.
+/// The values of the options that take one, as given.
+struct Values
+{
+    std::string record;
+    std::string replay;
+    std::string versus;
+    std::string botLevel;
+};
+
+/// An option that takes a value, what the value is called in messages and where it goes.
 struct ValueOption
 {
     const char* name;
-    std::string CommandLine::*target;
+    const char* value;
+    std::string Values::*target;
 };
 
 const ValueOption kValueOptions[] = {
-    {"--record", &CommandLine::recordPath},
-    {"--replay", &CommandLine::replayPath},
+    {"--record", "a FILE", &Values::record},
+    {"--replay", "a FILE", &Values::replay},
+    {"--versus", "'bot' or 'player'", &Values::versus},
+    {"--bot-level", "'easy', 'normal' or 'hard'", &Values::botLevel},
 };
 
 CommandLine withAction(CommandLine::Action action)
@@ -47,6 +59,7 @@ bool setOnce(bool& flag)
 CommandLine parseCommandLine(int argc, const char* const* argv)
 {
     CommandLine result;
+    Values values;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -63,7 +76,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             if (argument == name)
             {
                 if (i + 1 >= argc)
-                    return refuse("option '" + name + "' needs a FILE");
+                    return refuse("option '" + name + "' needs " + option.value);
                 value = argv[++i];
             }
             else if (argument.compare(0, name.size() + 1, name + "=") == 0)
@@ -73,8 +86,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
 
             known = true;
             if (value.empty())
-                return refuse("option '" + name + "' needs a FILE");
-            std::string& target = result.*option.target;
+                return refuse("option '" + name + "' needs " + option.value);
+            std::string& target = values.*option.target;
             if (!target.empty())
                 return refuse("option '" + name + "' given more than once");
             target = value;
@@ -94,29 +107,67 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             return refuse("unexpected argument '" + printable(argument) + "'");
     }
 
+    result.recordPath = values.record;
+    result.replayPath = values.replay;
+    const std::string& versus = values.versus;
+    const std::string& botLevel = values.botLevel;
     if (result.demo && !result.replayPath.empty())
         return refuse("options '--demo' and '--replay' cannot be used together");
+    if (!versus.empty())
+    {
+        if (versus != "bot" && versus != "player")
+            return refuse("option '--versus' takes 'bot' or 'player', not '" + printable(versus) +
+                          "'");
+        if (!result.replayPath.empty())
+            return refuse("options '--versus' and '--replay' cannot be used together: a "
+                          "recording knows its own mode");
+        if (result.demo && versus == "player")
+            return refuse("options '--demo' and '--versus player' cannot be used together");
+        if (versus == "player")
+            result.match = MatchMode::VersusPlayer;
+        else
+            result.match = result.demo ? MatchMode::BotAgainstBot : MatchMode::VersusBot;
+    }
+    if (!botLevel.empty())
+    {
+        const std::optional<BotLevel> level = botLevelNamed(botLevel);
+        if (!level)
+            return refuse("option '--bot-level' takes 'easy', 'normal' or 'hard', not '" +
+                          printable(botLevel) + "'");
+        if (versus != "bot")
+            return refuse("option '--bot-level' needs '--versus bot'");
+        result.botLevel = *level;
+    }
     return result;
 }
 
 std::string usage()
 {
     return "Usage: velmora [--demo | --replay FILE] [--record FILE] [--mute]\n"
+           "       velmora [--demo] --versus bot [--bot-level LEVEL] [--record FILE] [--mute]\n"
+           "       velmora --versus player [--record FILE] [--mute]\n"
            "       velmora --help | --version\n"
            "\n"
            "A pool table seen from above: pot the fifteen balls with the cue ball, and push\n"
            "them about with the cube.\n"
            "\n"
            "Options:\n"
-           "  --demo           watch the bot play; it racks again when the table is clear\n"
-           "  --record FILE    write the controls of every update to FILE while playing\n"
-           "  --replay FILE    play back a recording, then hand over to the keyboard\n"
-           "  --mute           play without sound\n"
-           "  --help           show this help and exit\n"
-           "  --version        show the version and exit\n"
+           "  --demo             watch the bot play; it racks again when the table is clear\n"
+           "  --versus bot       play a match against the bot; with --demo, watch the bot\n"
+           "                     play both sides, one match after another\n"
+           "  --versus player    play a match against a friend at the same keyboard\n"
+           "  --bot-level LEVEL  the bot's strength in a match: easy, normal (the default)\n"
+           "                     or hard\n"
+           "  --record FILE      write the controls of every update to FILE while playing\n"
+           "  --replay FILE      play back a recording (a match as a match), then hand over\n"
+           "                     to the keyboard\n"
+           "  --mute             play without sound\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
            "\n"
            "Keys: W/A/S/D move the cube, Q/E turn it, Left/Right aim, hold Space to charge and\n"
-           "release it to shoot, Tab shows the physics outlines.\n";
+           "release it to shoot, Tab shows the physics outlines. In a match, the sides take\n"
+           "visits of one shot each; Enter starts a new match once one is over.\n";
 }
 
 std::string versionLine()

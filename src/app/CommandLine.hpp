@@ -1,5 +1,9 @@
 #pragma once
 
+#include "bot/BotLevel.hpp"
+#include "match/Match.hpp"
+
+#include <optional>
 #include <string>
 
 /// What the command line asks the game to do.
@@ -26,13 +30,19 @@ struct CommandLine
     std::string recordPath;
     /// The recording to play back before the keyboard takes over; empty when not replaying.
     std::string replayPath;
+    /// The match to play (`--versus`, with `--demo` the bot against itself); none for the game
+    /// without a match.
+    std::optional<MatchMode> match;
+    /// The strength of the bot in a match.
+    BotLevel botLevel = BotLevel::Normal;
     /// Why the command line was refused, one line without a newline.
     std::string error;
 };
 
 /// Reads the arguments after the program name. Options take their value as the next argument or
 /// after an equals sign (`--record FILE`, `--record=FILE`). The first unknown, repeated or
-/// incomplete argument refuses the whole command line.
+/// incomplete argument, a value an option does not take, or options that cannot go together
+/// refuse the whole command line.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 /// The usage text, several lines, ending with a newline.

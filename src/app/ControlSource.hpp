@@ -1,24 +1,10 @@
 #pragma once
 
-#include <box2d/b2_math.h>
+#include "game/UpdateInput.hpp"
 
 #include <optional>
 
 class GameManager;
-
-/// One update as main plays it: the controls it passes to chargeShot and applyControls, and
-/// the seconds it passes to update.
-struct UpdateInput
-{
-    float seconds = 0.0f;
-    bool spaceHeld = false;
-    /// The cube's velocity, each component -1, 0 or +1 m/s.
-    b2Vec2 move{0.0f, 0.0f};
-    /// The cube's angular velocity, -5, 0 or +5 rad/s.
-    float rotation = 0.0f;
-    /// Radians added to the aim: -0.025, 0 or +0.025.
-    float aimDelta = 0.0f;
-};
 
 /// Where main's updates come from: when the next one is due, its controls and its length. The
 /// keyboard, the bot and a recording are sources; a recorder wraps any of them.
@@ -35,4 +21,7 @@ public:
     virtual bool wantsNewGame() const { return false; }
     /// Tells the source that `game` has replaced the one it played.
     virtual void startNewGame(const GameManager& game) { static_cast<void>(game); }
+    /// Whether the player's keys act now. When they do not, main lets go of every held key
+    /// and ignores each until it is released, so that no key held across a change acts after it.
+    virtual bool takesKeys() const { return true; }
 };

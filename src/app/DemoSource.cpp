@@ -1,9 +1,5 @@
 #include "app/DemoSource.hpp"
 
-#include "app/InputState.hpp"
-
-#include <algorithm>
-
 DemoSource::DemoSource(std::uint32_t firstSeed, BotLimits limits)
     : seed(firstSeed), limits(limits),
       player(std::make_unique<Bot>(seed, limits, Planning::Background))
@@ -14,19 +10,13 @@ std::optional<UpdateInput> DemoSource::nextUpdate(float elapsedSeconds, const Ga
 {
     if (!isUpdateDue(elapsedSeconds))
         return std::nullopt;
-    noteLength(elapsedSeconds);
-    UpdateInput update;
-    update.seconds = elapsedSeconds;
+    player->setUpdateSeconds(lengths.note(elapsedSeconds));
     if (const std::optional<Controls> controls = player->next(game))
-    {
-        update.spaceHeld = controls->spaceHeld;
-        update.move = controls->move();
-        update.rotation = controls->rotation();
-        update.aimDelta = controls->aimDelta();
-    }
-    else
-        rested += elapsedSeconds;
-    return update;
+        return controls->input(elapsedSeconds);
+    rested += elapsedSeconds;
+    UpdateInput released;
+    released.seconds = elapsedSeconds;
+    return released;
 }
 
 bool DemoSource::wantsNewGame() const
@@ -39,17 +29,4 @@ void DemoSource::startNewGame(const GameManager&)
     ++seed;
     player = std::make_unique<Bot>(seed, limits, Planning::Background);
     rested = 0.0f;
-}
-
-void DemoSource::noteLength(float seconds)
-{
-    recentLengths[nextLength] = seconds;
-    nextLength = (nextLength + 1) % kRecentLengths;
-    lengthsKept = std::min(lengthsKept + 1, kRecentLengths);
-    // The median, so that a stall now and then does not throw the predictions off.
-    std::array<float, kRecentLengths> sorted = recentLengths;
-    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(lengthsKept / 2);
-    std::nth_element(sorted.begin(), middle,
-                     sorted.begin() + static_cast<std::ptrdiff_t>(lengthsKept));
-    player->setUpdateSeconds(*middle);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/ControlSource.hpp"
+#include "app/TypicalUpdateLength.hpp"
 #include "bot/Bot.hpp"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -25,21 +25,12 @@ public:
     const Bot& bot() const { return *player; }
 
 private:
-    /// Keeps `seconds` among the recent update lengths and tells the bot their median.
-    void noteLength(float seconds);
-
     std::uint32_t seed;
     BotLimits limits;
     std::unique_ptr<Bot> player;
     /// Seconds the demo has rested since its bot finished.
     float rested = 0.0f;
-    /// How many of the last update lengths the median is taken over: about a second's worth.
-    static constexpr std::size_t kRecentLengths = 61;
-
-    /// The lengths of the last updates, oldest overwritten first.
-    std::array<float, kRecentLengths> recentLengths{};
-    std::size_t lengthsKept = 0;
-    std::size_t nextLength = 0;
+    TypicalUpdateLength lengths;
 };
 
 /// What the demo waits between a finished game and the next rack, seconds.

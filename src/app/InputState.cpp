@@ -2,18 +2,19 @@
 
 namespace
 {
-constexpr float kCubeSpeed = 1.0f;
-constexpr float kCubeTurnSpeed = 5.0f;
-constexpr float kAimStep = 0.025f;
+/// The keys that are held, in the order of InputState::Key.
+constexpr sf::Keyboard::Key kKeys[] = {
+    sf::Keyboard::A, sf::Keyboard::D,    sf::Keyboard::W,     sf::Keyboard::S,    sf::Keyboard::Q,
+    sf::Keyboard::E, sf::Keyboard::Left, sf::Keyboard::Right, sf::Keyboard::Space};
+constexpr std::size_t kNotHeld = sizeof kKeys / sizeof kKeys[0];
 
-/// +value when only `positive` is held, -value when only `negative` is, else 0.
-float axis(bool negative, bool positive, float value)
+/// Where `key` stands in kKeys; kNotHeld for a key outside the key table.
+std::size_t indexOf(sf::Keyboard::Key key)
 {
-    if (negative && !positive)
-        return -value;
-    if (positive && !negative)
-        return value;
-    return 0.0f;
+    std::size_t index = 0;
+    while (index < kNotHeld && kKeys[index] != key)
+        ++index;
+    return index;
 }
 } // namespace
 
@@ -21,63 +22,48 @@ bool InputState::press(sf::Keyboard::Key key)
 {
     if (key == sf::Keyboard::Tab)
         return true;
-    if (setHeld(key, true))
-        derive();
+    const std::size_t index = indexOf(key);
+    if (index == kNotHeld || ignored[index])
+        return false;
+    held[index] = true;
+    derive();
     return false;
 }
 
 void InputState::release(sf::Keyboard::Key key)
 {
-    if (setHeld(key, false))
-        derive();
+    const std::size_t index = indexOf(key);
+    if (index == kNotHeld)
+        return;
+    ignored[index] = false;
+    held[index] = false;
+    derive();
 }
 
 void InputState::releaseAll()
 {
-    a = d = w = s = q = e = false;
-    left = right = space = false;
+    held.fill(false);
     derive();
 }
 
-bool InputState::setHeld(sf::Keyboard::Key key, bool held)
+void InputState::letGoUntilReleased()
 {
-    switch (key)
-    {
-    case sf::Keyboard::A:
-        a = held;
-        return true;
-    case sf::Keyboard::D:
-        d = held;
-        return true;
-    case sf::Keyboard::E:
-        e = held;
-        return true;
-    case sf::Keyboard::Q:
-        q = held;
-        return true;
-    case sf::Keyboard::S:
-        s = held;
-        return true;
-    case sf::Keyboard::W:
-        w = held;
-        return true;
-    case sf::Keyboard::Space:
-        space = held;
-        return true;
-    case sf::Keyboard::Left:
-        left = held;
-        return true;
-    case sf::Keyboard::Right:
-        right = held;
-        return true;
-    default:
-        return false;
-    }
+    for (std::size_t i = 0; i < kKeyCount; ++i)
+        ignored[i] = ignored[i] || held[i];
+    releaseAll();
+}
+
+UpdateInput InputState::controls(float seconds) const
+{
+    UpdateInput update = derived;
+    update.seconds = seconds;
+    return update;
 }
 
 void InputState::derive()
 {
-    move.Set(axis(a, d, kCubeSpeed), axis(w, s, kCubeSpeed));
-    rotation = axis(q, e, kCubeTurnSpeed);
-    aimDelta = axis(left, right, kAimStep);
+    derived = UpdateInput::fromKeys(
+        0.0f, isHeld(Key::Space), keyPairOf(isHeld(Key::A), isHeld(Key::D)),
+        keyPairOf(isHeld(Key::W), isHeld(Key::S)), keyPairOf(isHeld(Key::Q), isHeld(Key::E)),
+        keyPairOf(isHeld(Key::Left), isHeld(Key::Right)));
 }

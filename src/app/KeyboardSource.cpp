@@ -8,11 +8,5 @@ std::optional<UpdateInput> KeyboardSource::nextUpdate(float elapsedSeconds, cons
 {
     if (!isUpdateDue(elapsedSeconds))
         return std::nullopt;
-    UpdateInput update;
-    update.seconds = elapsedSeconds;
-    update.spaceHeld = input.isSpaceHeld();
-    update.move = input.getMove();
-    update.rotation = input.getRotation();
-    update.aimDelta = input.getAimDelta();
-    return update;
+    return input.controls(elapsedSeconds);
 }

@@ -18,6 +18,7 @@ public:
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;
+    bool takesKeys() const override { return source->takesKeys(); }
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the
     /// file. A failure to write it is reported on standard error once, when it happens.

@@ -18,9 +18,9 @@ constexpr std::size_t kFieldCount = 6;
 const char* const kFieldNames[kFieldCount] = {"the length", "Space",    "move x",
                                               "move y",     "rotation", "the aim delta"};
 /// The values the keys give each control, as the game receives them.
-constexpr float kMoveValues[] = {-1.0f, 0.0f, 1.0f};
-constexpr float kRotationValues[] = {-5.0f, 0.0f, 5.0f};
-constexpr float kAimValues[] = {-0.025f, 0.0f, 0.025f};
+constexpr float kMoveValues[] = {-kCubeSpeed, 0.0f, kCubeSpeed};
+constexpr float kRotationValues[] = {-kCubeTurnSpeed, 0.0f, kCubeTurnSpeed};
+constexpr float kAimValues[] = {-kAimStep, 0.0f, kAimStep};
 constexpr float kSpaceValues[] = {0.0f, 1.0f};
 constexpr char kVersionPrefix[] = "velmora-replay ";
 /// The most bytes of a field or a version that a message repeats.
@@ -120,14 +120,66 @@ std::string readUpdate(std::string_view line, UpdateInput& update)
     return {};
 }
 
-/// Recognises the first line of a recording, without its newline; returns what is wrong with
-/// it, or nothing.
-std::string checkHeader(std::string_view line)
+/// The word for each match mode in a header.
+const char* modeWord(MatchMode mode)
+{
+    switch (mode)
+    {
+    case MatchMode::VersusBot:
+        return "bot";
+    case MatchMode::VersusPlayer:
+        return "player";
+    case MatchMode::BotAgainstBot:
+        break;
+    }
+    return "bots";
+}
+
+/// Reads the match named after "velmora-replay 1 match " into `match`; false if it names none.
+bool readMatch(std::string_view words, RecordedMatch& match)
+{
+    const std::size_t space = words.find(' ');
+    const std::string_view word = words.substr(0, space);
+    const std::string_view level =
+        space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+    for (MatchMode mode : {MatchMode::VersusBot, MatchMode::VersusPlayer, MatchMode::BotAgainstBot})
+    {
+        if (word != modeWord(mode))
+            continue;
+        match.mode = mode;
+        // Two players need no level; a bot always has one.
+        if (mode == MatchMode::VersusPlayer)
+            return space == std::string_view::npos;
+        const std::optional<BotLevel> named = botLevelNamed(std::string(level));
+        if (!named)
+            return false;
+        match.level = *named;
+        return true;
+    }
+    return false;
+}
+
+/// Recognises the first line of a recording, without its newline: the game's header, or a
+/// match's, whose match goes into `match`. Returns what is wrong with it, or nothing.
+std::string checkHeader(std::string_view line, std::optional<RecordedMatch>& match)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    if (line == kReplayHeader)
+    const std::string_view plain = kReplayHeader;
+    if (line == plain)
         return {};
+    const std::string_view matchPrefix = " match ";
+    if (line.substr(0, plain.size()) == plain &&
+        line.substr(plain.size(), matchPrefix.size()) == matchPrefix)
+    {
+        RecordedMatch recorded;
+        if (!readMatch(line.substr(plain.size() + matchPrefix.size()), recorded))
+            return "not a match this game knows: the first line must be \"" + std::string(plain) +
+                   " match\" followed by \"bot LEVEL\", \"player\" or \"bots LEVEL\", LEVEL "
+                   "being easy, normal or hard";
+        match = recorded;
+        return {};
+    }
     const std::string_view prefix = kVersionPrefix;
     if (line.substr(0, prefix.size()) == prefix)
         return "version " + printable(line.substr(prefix.size()), kLongestQuote) +
@@ -141,6 +193,18 @@ std::string lineError(const std::string& name, std::size_t lineNumber, const std
     return "velmora: " + printable(name) + ": line " + std::to_string(lineNumber) + ": " + reason;
 }
 } // namespace
+
+std::string replayHeader(const std::optional<RecordedMatch>& match)
+{
+    std::string header = kReplayHeader;
+    if (!match)
+        return header;
+    header += " match ";
+    header += modeWord(match->mode);
+    if (match->mode != MatchMode::VersusPlayer)
+        header += std::string(" ") + nameOf(match->level);
+    return header;
+}
 
 std::string formatReplayLine(const UpdateInput& update)
 {
@@ -179,7 +243,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
         start = newline == std::string::npos ? text.size() : newline + 1;
         if (lineNumber == 1)
         {
-            const std::string wrong = checkHeader(line);
+            const std::string wrong = checkHeader(line, reading.match);
             if (!wrong.empty())
                 return fail(lineNumber, wrong);
             continue;
@@ -248,7 +312,8 @@ ReplayReading readReplay(const std::string& path)
         const std::size_t newline = text.find('\n');
         if (newline != std::string::npos || text.size() >= kHeaderReadBytes)
         {
-            const std::string wrong = checkHeader(std::string_view(text).substr(0, newline));
+            std::optional<RecordedMatch> match;
+            const std::string wrong = checkHeader(std::string_view(text).substr(0, newline), match);
             if (!wrong.empty())
                 return fail(lineError(path, 1, wrong));
             headerChecked = true;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/ControlSource.hpp"
+#include "bot/BotLevel.hpp"
+#include "match/Match.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
-/// The first line of a recording: the format's name and version.
+/// The first line of a recording of the game without a match: the format's name and version.
 inline constexpr char kReplayHeader[] = "velmora-replay 1";
 /// The shortest and the longest update a recording may hold, seconds: 1 ms and one day. The game
 /// records only updates longer than its update interval, and Box2D cannot step a world by a
@@ -16,6 +19,19 @@ constexpr float kLongestReplayedSeconds = 86400.0f;
 /// even with the longest lines the game writes.
 constexpr long long kLargestReplayBytes = 64ll * 1024 * 1024;
 
+/// What a match recording says of its match: who played, and how strong the bot was.
+struct RecordedMatch
+{
+    MatchMode mode = MatchMode::VersusBot;
+    /// Meaningless when no bot plays.
+    BotLevel level = BotLevel::Normal;
+};
+
+/// The first line of a recording: kReplayHeader, followed for a match by " match" and its mode,
+/// "bot LEVEL" (a player against the bot), "player" (two players) or "bots LEVEL" (the bot on
+/// both sides), LEVEL being "easy", "normal" or "hard".
+std::string replayHeader(const std::optional<RecordedMatch>& match);
+
 /// `update` as a line of a recording, without its newline: the length in seconds, written with
 /// nine significant digits so that it reads back as the same float, Space held as 0 or 1, then
 /// move x, move y, rotation and aim delta, separated by single spaces.
@@ -25,6 +41,8 @@ std::string formatReplayLine(const UpdateInput& update);
 struct ReplayReading
 {
     std::vector<UpdateInput> updates;
+    /// The match the recording holds, as its header says; none for the game without a match.
+    std::optional<RecordedMatch> match;
     /// Why the recording cannot be played back, one line naming the file and the line number;
     /// empty when it can.
     std::string error;

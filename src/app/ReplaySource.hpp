@@ -16,6 +16,7 @@ public:
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;
+    bool takesKeys() const override { return then->takesKeys(); }
 
     /// Whether every recorded update has been played.
     bool isFinished() const { return played == recorded.size(); }

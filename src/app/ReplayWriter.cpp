@@ -16,7 +16,7 @@ namespace
 constexpr mode_t kNewFileMode = 0666;
 } // namespace
 
-ReplayWriter::ReplayWriter(std::string path) : filePath(std::move(path))
+ReplayWriter::ReplayWriter(std::string path, const std::string& header) : filePath(std::move(path))
 {
     // Exclusive creation tells a file of ours from one that was there (a device, a file the
     // user keeps), which must never be removed.
@@ -41,7 +41,7 @@ ReplayWriter::ReplayWriter(std::string path) : filePath(std::move(path))
     }
     // The header reaches the file at once, so that even a recorder killed in its first second
     // leaves a file that replays.
-    if (std::fputs(kReplayHeader, file) < 0 || std::fputc('\n', file) == EOF ||
+    if (std::fputs(header.c_str(), file) < 0 || std::fputc('\n', file) == EOF ||
         std::fflush(file) != 0)
         fail(errno);
 }

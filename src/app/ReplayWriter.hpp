@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ControlSource.hpp"
+#include "app/ReplayFile.hpp"
 
 #include <cstdio>
 #include <string>
@@ -11,9 +12,9 @@
 class ReplayWriter
 {
 public:
-    /// Creates or empties the file at `path` and writes the header. When that fails, isOpen()
-    /// is false and error() says why.
-    explicit ReplayWriter(std::string path);
+    /// Creates or empties the file at `path` and writes `header` as its first line. When that
+    /// fails, isOpen() is false and error() says why.
+    explicit ReplayWriter(std::string path, const std::string& header = kReplayHeader);
     /// Closes the file, writing whatever is left.
     ~ReplayWriter();
     ReplayWriter(const ReplayWriter&) = delete;

@@ -5,6 +5,7 @@
 #include "app/InputState.hpp"
 #include "app/KeyboardSource.hpp"
 #include "app/Letterbox.hpp"
+#include "app/MatchSource.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
@@ -72,6 +73,9 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     std::vector<UpdateInput> replayed;
+    std::optional<RecordedMatch> match;
+    if (commandLine.match)
+        match = RecordedMatch{*commandLine.match, commandLine.botLevel};
     if (!commandLine.replayPath.empty())
     {
         ReplayReading reading = readReplay(commandLine.replayPath);
@@ -83,11 +87,13 @@ int main(int argc, char** argv)
         if (!reading.warning.empty())
             std::cerr << reading.warning << std::endl;
         replayed = std::move(reading.updates);
+        // A recording of a match is played as that match.
+        match = reading.match;
     }
     std::unique_ptr<ReplayWriter> recording;
     if (!commandLine.recordPath.empty())
     {
-        recording = std::make_unique<ReplayWriter>(commandLine.recordPath);
+        recording = std::make_unique<ReplayWriter>(commandLine.recordPath, replayHeader(match));
         if (!recording->isOpen())
         {
             std::cerr << recording->error() << std::endl;
@@ -126,7 +132,7 @@ int main(int argc, char** argv)
     { fitted.view.setViewport(letterboxViewport(window.getSize(), fitted.viewSize)); };
 
     // Every game manager of the run is made here: the first one, and each fresh table of the
-    // demo, so whatever a game needs attached is attached to all of them alike.
+    // demo or of a new match, so whatever a game needs attached is attached to all of them alike.
     const auto newGame = [&dataDirectory, &sound, &fitToWindow]()
     {
         auto made = std::make_unique<GameManager>(dataDirectory);
@@ -136,13 +142,22 @@ int main(int argc, char** argv)
     };
     std::unique_ptr<GameManager> game = newGame();
 
-    // Where the updates come from: the keyboard, the bot, or a recording and then the keyboard;
-    // a recorder writes down whatever is played.
+    // Where the updates come from: the keyboard, the bot, a match's sides, or a recording and
+    // then the keyboard or the match; a recorder writes down whatever is played.
     InputState input;
     std::unique_ptr<ControlSource> source = std::make_unique<KeyboardSource>(input);
-    if (commandLine.demo)
+    MatchSource* matchPlay = nullptr;
+    if (match)
+    {
+        MatchBots bots;
+        bots.levels = {match->level, match->level};
+        auto made = std::make_unique<MatchSource>(*game, match->mode, input, bots);
+        matchPlay = made.get();
+        source = std::move(made);
+    }
+    else if (commandLine.demo)
         source = std::make_unique<DemoSource>();
-    else if (!commandLine.replayPath.empty())
+    if (!commandLine.replayPath.empty())
         source = std::make_unique<ReplaySource>(std::move(replayed), std::move(source));
     Recorder* recorder = nullptr;
     if (recording)
@@ -155,8 +170,8 @@ int main(int argc, char** argv)
 
     while (window.isOpen())
     {
-        // Events: keys become held flags; Tab flips the overlay; a new size refits the view; a
-        // close request ends the loop.
+        // Events: keys become held flags; Tab flips the overlay; Enter asks a finished match
+        // for a new one; a new size refits the view; a close request ends the loop.
         sf::Event event;
         while (window.pollEvent(event))
         {
@@ -168,24 +183,31 @@ int main(int argc, char** argv)
             {
                 if (input.press(event.key.code))
                     game->debugDrawEnabled = !game->debugDrawEnabled;
+                else if (matchPlay != nullptr && event.key.code == sf::Keyboard::Enter)
+                    matchPlay->askForNewMatch();
             }
             else if (event.type == sf::Event::KeyReleased)
                 input.release(event.key.code);
             else if (event.type == sf::Event::LostFocus)
                 input.releaseAll();
         }
+        // Keys act only while the source takes them: not during the bot's visit or after a
+        // match's shot, and no key held across that change acts once it is over.
+        if (!source->takesKeys())
+            input.letGoUntilReleased();
 
         // Paced update: at most once per pass, when the source has one due.
         const float elapsed = clock.getElapsedTime().asSeconds();
         if (const std::optional<UpdateInput> update = source->nextUpdate(elapsed, *game))
         {
-            game->chargeShot(update->spaceHeld);
-            game->applyControls(update->move, update->rotation, update->aimDelta);
-            game->update(update->seconds);
+            game->play(*update);
+            if (matchPlay != nullptr)
+                matchPlay->played(*game, update->seconds);
             clock.restart();
         }
 
-        // New rack: the demo goes on with a fresh table once it has cleared this one.
+        // New rack: the demo goes on with a fresh table once it has cleared this one, and a
+        // match once it is over and a new one is asked for.
         if (source->wantsNewGame())
         {
             const bool overlay = game->debugDrawEnabled;
@@ -197,6 +219,8 @@ int main(int argc, char** argv)
         }
 
         // Render every pass.
+        if (matchPlay != nullptr)
+            game->setStatusLine(matchPlay->statusLine());
         window.clear(sf::Color(255, 255, 255, 255));
         window.draw(*game, sf::RenderStates::Default);
         window.display();

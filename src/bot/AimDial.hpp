@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/UpdateInput.hpp"
+
 #include <utility>
 #include <vector>
 
@@ -10,8 +12,8 @@
 class AimDial
 {
 public:
-    /// Angle added by one update of turning, radians: what the Left and Right keys give.
-    static constexpr float kStep = 0.025f;
+    /// Angle added by one update of turning, radians: the game's aim step.
+    static constexpr float kStep = kAimStep;
 
     /// `mostSteps` bounds the turn either way.
     AimDial(float currentAim, int mostSteps);

@@ -1,6 +1,8 @@
 #include "bot/Bot.hpp"
 
+#include "bot/AimDial.hpp"
 #include "bot/MotionModel.hpp"
+#include "bot/PotSearch.hpp"
 #include "game/GameManager.hpp"
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 
 namespace
 {
-/// Main's update length at 60 updates per second.
-constexpr float kUpdateSeconds = 1.0f / 60.0f;
 /// Below this speed (m/s) a ball counts as still for planning.
 constexpr float kStillSpeed = 0.005f;
 /// The cube counts as parked within this distance of its parking spot, metres.
@@ -23,6 +23,8 @@ constexpr int kMostCubeUpdates = 900;
 constexpr int kFlapOpeningUpdates = 60;
 /// How far the cube backs off the trigger to press it again, metres.
 constexpr float kRetriggerDistance = 0.45f;
+/// Mixed into the seed of the errors' generator, so that its numbers are not the planner's.
+constexpr std::uint32_t kErrorSeedMix = 0x9e3779b9u;
 /// A game is given up after this many updates whatever the shots, so that play always ends
 /// (nearly two hours of game time).
 constexpr long kMostUpdates = 400000;
@@ -66,8 +68,9 @@ b2Vec2 parkingSpotFor(const TableView& view)
 }
 } // namespace
 
-Bot::Bot(std::uint32_t seed, BotLimits limits, Planning planning)
-    : random(seed), limits(limits), planning(planning)
+Bot::Bot(std::uint32_t seed, BotLimits limits, Planning planning, BotLevel level)
+    : random(seed), errorRandom(seed ^ kErrorSeedMix), level(level), limits(limits),
+      planning(planning)
 {
     if (planning == Planning::Background)
         worker = std::make_unique<WorkerThread>();
@@ -210,11 +213,31 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             break;
         case Phase::Release:
             countShot();
-            if (plan.kind == ShotPlan::Kind::Pot)
+            if (visitsOnly)
+            {
+                shotsBeforeRelease = game.shotsFired();
+                phase = Phase::ConfirmShot;
+            }
+            else if (plan.kind == ShotPlan::Kind::Pot)
                 startSettling(Phase::CountPot);
             else
                 phase = Phase::ShotDone;
             return released;
+        case Phase::ConfirmShot:
+            // A visit is one shot the game fired. A cue ball knocked into motion while the bot
+            // charged leaves the charge to fire once it rests, or leaves none: then the bot
+            // settles, parks and plans again.
+            if (game.shotsFired() > shotsBeforeRelease)
+            {
+                // Whoever asked for the visit waits for the table; the pot is counted then.
+                afterVisit = plan.kind == ShotPlan::Kind::Pot ? Phase::CountPot : Phase::ShotDone;
+                phase = Phase::VisitOver;
+                break;
+            }
+            if (game.charge > 0.0f)
+                return released;
+            phase = Phase::NextShot;
+            break;
         case Phase::CountPot:
             if (game.balls[static_cast<std::size_t>(plan.target)].pocketed)
                 ++summary.potsMade;
@@ -225,6 +248,8 @@ std::optional<Controls> Bot::decide(const GameManager& game)
                 onShot(plan);
             phase = Phase::NextShot;
             break;
+        case Phase::VisitOver:
+            return std::nullopt;
         case Phase::Finish:
             summary.pocketed = game.pocketedCount;
             summary.cleared = allPocketed(game);
@@ -234,6 +259,13 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             return std::nullopt;
         }
     }
+}
+
+void Bot::playOneVisit()
+{
+    visitsOnly = true;
+    if (phase == Phase::VisitOver)
+        phase = afterVisit;
 }
 
 void Bot::startSettling(Phase then)
@@ -294,6 +326,8 @@ void Bot::startShot()
 {
     plan = planned.plan;
     summary.planningSeconds.push_back(planned.seconds);
+    if (level != BotLevel::Hard)
+        misjudge();
     if (onPlan)
         onPlan(planView, plan);
     // The updates spent thinking count towards the wait for a mechanism's gap: the table was
@@ -301,6 +335,27 @@ void Bot::startShot()
     waitUpdates = std::max(0, plan.waitUpdates - thinkingUpdates);
     phase = Phase::TurnAim;
     count = 0;
+}
+
+void Bot::misjudge()
+{
+    const Misjudgement spread = misjudgementOf(level);
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    const auto error = [&]()
+    { return std::clamp(normal(errorRandom), -kMostMisjudgement, kMostMisjudgement); };
+
+    // The aim meant, turned by the error, then reached on the keys' own grid of aims.
+    const AimDial dial(planView.aimAngle, PotSearch::kMostAimSteps);
+    const float meant = dial.aimAfter(plan.aimSteps);
+    const int steps = dial.nearest(meant + spread.aimRadians * error(), PotSearch::kMostAimSteps);
+    // The charge still starts when planned, so a shot timed through a mechanism's gap keeps its
+    // timing as far as the longer or shorter turn allows.
+    plan.waitUpdates = std::max(0, plan.waitUpdates + std::abs(plan.aimSteps) - std::abs(steps));
+    plan.aimSteps = steps;
+
+    const float charge =
+        static_cast<float>(plan.chargeUpdates) * (1.0f + spread.chargeFraction * error());
+    plan.chargeUpdates = std::clamp(static_cast<int>(std::lround(charge)), 1, kFullChargeUpdates);
 }
 
 void Bot::countShot()
@@ -327,9 +382,7 @@ BotReport playWithBot(GameManager& game, Bot& bot,
     {
         if (onControls)
             onControls(*controls);
-        game.chargeShot(controls->spaceHeld);
-        game.applyControls(controls->move(), controls->rotation(), controls->aimDelta());
-        game.update(kUpdateSeconds);
+        game.play(controls->input(kUpdateInterval));
     }
     return bot.report();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bot/BotLevel.hpp"
 #include "bot/Controls.hpp"
 #include "bot/ShotPlanner.hpp"
 #include "bot/TableView.hpp"
@@ -58,15 +59,17 @@ enum class Planning
 
 /// Plays the game through the player's controls alone until every ball is pocketed or a limit
 /// is reached, one update at a time: asked before each update, it answers with the keys it
-/// holds, which the caller hands to chargeShot and applyControls before update. It reads the
+/// holds, which the caller hands to the game with GameManager::play. It reads the
 /// game's public members to plan and changes nothing itself.
 /// First it parks the cube on the trapdoors' trigger, which holds the bottom-left pocket open,
 /// and it puts the cube back whenever it has been knocked off or the flaps have shut.
 class Bot
 {
 public:
-    /// `seed` drives the bot's own random choices: tie-breaks and fallbacks.
-    explicit Bot(std::uint32_t seed, BotLimits limits = {}, Planning planning = Planning::Inline);
+    /// `seed` drives the bot's own random choices: tie-breaks and fallbacks, and at the easier
+    /// levels, from a generator of their own, the errors of its shots.
+    explicit Bot(std::uint32_t seed, BotLimits limits = {}, Planning planning = Planning::Inline,
+                 BotLevel level = BotLevel::Hard);
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
@@ -77,6 +80,13 @@ public:
     /// The length of the updates the game is given, seconds, which the bot's predictions step
     /// by; 1/60 s unless set. Main's updates in a window run a little longer.
     void setUpdateSeconds(float seconds) { updateSeconds = seconds; }
+
+    /// From now on plays one visit at a time: it takes one shot (parking the cube and aiming
+    /// first), answers nothing from the update after the game fired it, and waits there until
+    /// asked for its next visit. Call it again for each visit; a pot is counted at the next one.
+    void playOneVisit();
+    /// True from the update after a visit's shot until the next call to playOneVisit.
+    bool isVisitOver() const { return phase == Phase::VisitOver; }
 
     /// True once the table is clear or a limit is reached; the report is then complete.
     bool isFinished() const { return phase == Phase::Finished; }
@@ -108,8 +118,10 @@ private:
         Wait,
         Charge,
         Release,
+        ConfirmShot,
         CountPot,
         ShotDone,
+        VisitOver,
         Finish,
         Finished,
     };
@@ -138,13 +150,18 @@ private:
     void startShot();
     /// Works out the shot for `planView`; timed.
     Planned makePlan();
+    /// Turns the plan's aim and charge by the level's random errors; on the caller's thread.
+    void misjudge();
     void countShot();
 
     std::mt19937 random;
+    /// Draws the errors of the easier levels; used on the caller's thread only.
+    std::mt19937 errorRandom;
+    BotLevel level;
     BotLimits limits;
     Planning planning;
     BotReport summary;
-    float updateSeconds = 1.0f / 60.0f;
+    float updateSeconds = kUpdateInterval;
 
     Phase phase = Phase::Begin;
     /// Updates spent so far in a phase that counts them.
@@ -152,6 +169,11 @@ private:
     Phase afterSettling = Phase::NextShot;
     Phase afterParking = Phase::NextShot;
     Phase afterDriving = Phase::NextShot;
+    /// Where the next visit starts, once the last one is over.
+    Phase afterVisit = Phase::NextShot;
+    bool visitsOnly = false;
+    /// The game's shots before the release of a visit's shot.
+    int shotsBeforeRelease = 0;
     b2Vec2 parkingSpot{0.0f, 0.0f};
     b2Vec2 driveTarget{0.0f, 0.0f};
 

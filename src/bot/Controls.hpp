@@ -1,14 +1,8 @@
 #pragma once
 
-#include <box2d/b2_math.h>
+#include "game/UpdateInput.hpp"
 
-/// One of a key pair's three states: the first key held, neither (or both), the second held.
-enum class KeyPair
-{
-    Negative = -1,
-    Neither = 0,
-    Positive = 1,
-};
+#include <box2d/b2_math.h>
 
 /// What the player's keys say for one update. Only the key states are stored, so the values
 /// handed to the game are always ones the keys can produce.
@@ -30,6 +24,8 @@ struct Controls
     float rotation() const;
     /// Radians added to the aim: -0.025, 0 or +0.025.
     float aimDelta() const;
+    /// The update of `seconds` that these keys give.
+    UpdateInput input(float seconds) const;
 };
 
 /// The key pair state with the sign of `sign`.

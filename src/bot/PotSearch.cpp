@@ -7,9 +7,6 @@
 
 namespace
 {
-/// The most updates the aim is turned: half a turn plus one full turn either way, so that
-/// every direction is on offer on the three interleaved grids.
-constexpr int kMostAimSteps = 378;
 /// Charges tried, as multiples of the least that should reach the pocket.
 constexpr float kChargeFactors[] = {1.0f, 1.5f, 2.2f};
 constexpr int kLeastChargeUpdates = 3;

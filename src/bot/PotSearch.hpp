@@ -28,6 +28,10 @@ public:
     ShotOutcome predict(const ShotPlan& plan, float aimOffset = 0.0f);
     const AimDial& aims() const { return dial; }
 
+    /// The most updates the aim is turned: half a turn plus one full turn either way, so that
+    /// every direction is on offer on the three interleaved grids.
+    static constexpr int kMostAimSteps = 378;
+
 private:
     /// Adds the pots near the candidate's aims to `found`, and those that fail only for a
     /// mechanism in the way to `needTiming`.

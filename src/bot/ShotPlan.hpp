@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bot/ShotSimulator.hpp"
+#include "game/UpdateInput.hpp"
 
 /// One play with the cue: turn the aim, wait, charge, release.
 struct ShotPlan
@@ -33,8 +34,6 @@ struct ShotPlan
     int updatesBeforeShot() const;
 };
 
-/// Charge added per update while Space is held, as the game adds it.
-constexpr float kChargeStep = 0.01f;
 /// Holding Space this many updates charges fully.
 constexpr int kFullChargeUpdates = 100;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/UpdateInput.hpp"
+
 #include <box2d/b2_math.h>
 
 #include <vector>
@@ -71,7 +73,7 @@ struct FlapState
 /// The physical values that the bot's motion model needs, as the bodies carry them.
 struct PhysicsRules
 {
-    float step = 1.0f / 60.0f;
+    float step = kUpdateInterval;
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;
     float restitution = 0.0f;

@@ -11,6 +11,11 @@ namespace
 constexpr unsigned int kCharacterSize = 25;
 /// Metres per text pixel before a text's own scale factor: a 25-pixel glyph stands 0.25 m tall.
 constexpr float kTextScale = 0.01f;
+/// The status line: in the free part of the grey band, below the help and above the score,
+/// white to stand apart from the black texts.
+const sf::Vector2f kStatusPosition(-4.4f, 2.3f);
+constexpr float kStatusScale = 0.8f;
+const sf::Color kStatusColour(255, 255, 255, 255);
 
 const char* const kHelp = "WASD to move cube, Q/E to rotate cube \n"
                           "Left/Right Arrow Keys to aim ball \n"
@@ -38,6 +43,8 @@ GameManager::GameManager(const std::string& dataDirectory)
     setupText(scoreText, 0.1f - viewSize.x / 2.0f, viewSize.y / 2.0f - 0.3f, 1.0f);
     setupText(helpText, 0.1f - viewSize.x / 2.0f, viewSize.y / 2.0f - 2.25f, 0.75f);
     helpText.setString(kHelp);
+    setupText(statusText, kStatusPosition.x, kStatusPosition.y, kStatusScale);
+    statusText.setFillColor(kStatusColour);
     std::cout << "Texts complete. start game world creation" << std::endl;
 
     createGameWorld();
@@ -63,6 +70,15 @@ void GameManager::attachSound(SoundSink* sink)
     }
     impactListener = ImpactListener(&contactListener, sink);
     world->SetContactListener(&impactListener);
+}
+
+void GameManager::setStatusLine(const std::string& line)
+{
+    // Called on every frame of a match: the text is rebuilt only when the line changes.
+    if (line == statusLine)
+        return;
+    statusLine = line;
+    statusText.setString(line);
 }
 
 void GameManager::setupText(sf::Text& text, float x, float y, float scale)
@@ -96,6 +112,8 @@ void GameManager::draw(sf::RenderTarget& target, sf::RenderStates states) const
     target.draw(chargeBar, sf::RenderStates::Default);
     target.draw(scoreText, sf::RenderStates::Default);
     target.draw(helpText, sf::RenderStates::Default);
+    if (!statusLine.empty())
+        target.draw(statusText, sf::RenderStates::Default);
     if (debugDrawEnabled)
         target.draw(debugDraw, sf::RenderStates::Default);
 }

@@ -2,6 +2,7 @@
 
 #include "debug/SFMLDebugDraw.hpp"
 #include "game/Ray.hpp"
+#include "game/UpdateInput.hpp"
 #include "objects/Block.hpp"
 #include "objects/BodyUserData.hpp"
 #include "objects/ContactListener.hpp"
@@ -50,10 +51,32 @@ public:
     /// Advances the game by one world step of `dt` seconds, never clamped. A length that is not
     /// finite, or so short that its inverse overflows, makes no world step.
     void update(float dt);
+    /// Plays one update as main does: chargeShot, applyControls, then update with its length.
+    void play(const UpdateInput& input)
+    {
+        chargeShot(input.spaceHeld);
+        applyControls(input.move, input.rotation, input.aimDelta);
+        update(input.seconds);
+    }
     /// Reports the table's sounds to `sink` from now on (non-owning; null stops the reports).
     /// The contact listener goes on doing exactly what it does: the impact listener is chained
     /// in front of it and only reads the bodies.
     void attachSound(SoundSink* sink);
+
+    /// Shows `line` in the grey band under the table, between the help and the score, drawn
+    /// after the other texts; an empty line shows nothing, as in a game that never sets one.
+    void setStatusLine(const std::string& line);
+
+    /// Shots fired so far: releases of Space that sent the resting cue ball off.
+    int shotsFired() const { return static_cast<int>(shots.size()); }
+    /// Whether every numbered ball in play, the cue ball and the cube move slower than the cue
+    /// ball's rest speed. The mechanisms never rest and are not counted.
+    bool isTableAtRest() const;
+    /// Numbered balls pocketed from shot `shot` on (1 for the first shot): in the update that
+    /// fired it and every update after.
+    int pocketedSinceShot(int shot) const;
+    /// Whether the cue ball has gone into a pocket from shot `shot` on.
+    bool cueBallPocketedSinceShot(int shot) const;
 
     sf::View view;
     /// The world area shown in the window, metres.
@@ -101,6 +124,8 @@ public:
     sf::Font font;
     sf::Text scoreText;
     sf::Text helpText;
+    /// The line set by setStatusLine; empty unless one is set.
+    sf::Text statusText;
     int pocketedCount = 0;
     float charge = 0.0f;
     /// The records that lead from bodies back to their objects; released after the world.
@@ -110,11 +135,20 @@ public:
     /// Times a ball in play, the cue ball or the cube ended a world step past a wall's middle
     /// and was put back on the table. Play never reads it; tools report it.
     long long strayReturns = 0;
+    /// Times the cue ball went into a pocket.
+    int cueBallPocketings = 0;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
+    /// The game's counts as a shot was fired, before its world step.
+    struct Shot
+    {
+        int pocketedBefore = 0;
+        int cueBallPocketingsBefore = 0;
+    };
+
     void setupText(sf::Text& text, float x, float y, float scale);
     /// Builds the whole table; called once, last, by the constructor.
     void createGameWorld();
@@ -139,4 +173,8 @@ private:
 
     /// The font file in the data folder; the balls and the cube load it for themselves too.
     std::string fontFile;
+    /// Every shot fired, in order.
+    std::vector<Shot> shots;
+    /// What statusText shows.
+    std::string statusLine;
 };

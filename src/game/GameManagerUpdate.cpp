@@ -13,8 +13,6 @@
 
 namespace
 {
-/// Charge added per update while Space is held.
-constexpr float kChargeStep = 0.01f;
 /// The charge bar at full charge, metres.
 constexpr float kChargeBarWidth = 1.28f;
 constexpr float kChargeBarHeight = 0.64f;
@@ -49,6 +47,7 @@ void GameManager::chargeShot(bool spaceHeld)
             if (charge > 0.0f)
             {
                 // The ball is at rest here, so the shot fires.
+                shots.push_back(Shot{pocketedCount, cueBallPocketings});
                 whiteBall.shoot(charge);
                 if (sound != nullptr)
                     sound->play(SoundKind::CueStrike,
@@ -84,6 +83,10 @@ void GameManager::update(float dt)
     const bool steppable = std::isfinite(dt) && (dt <= 0.0f || std::isfinite(1.0f / dt));
     if (steppable)
         world->Step(dt, solverIterations, solverIterations);
+    // A cue ball that reaches a pocket asks to go back to its spot. It asks once more when its
+    // contact with the pocket ends, from the spot itself, and that is no new pocketing.
+    if (whiteBall.respawnPending && whiteBall.getPosition() != whiteBall.spawnPosition)
+        ++cueBallPocketings;
     sendStraysBack();
 
     int liveCount = 0;
@@ -117,6 +120,28 @@ void GameManager::update(float dt)
 
     if (debugDrawEnabled)
         debugDraw.clear();
+}
+
+bool GameManager::isTableAtRest() const
+{
+    if (!whiteBall.isAtRest() || !cube.isAtRest())
+        return false;
+    for (const DynamicPolygon& ball : balls)
+    {
+        if (!ball.pocketed && !ball.isAtRest())
+            return false;
+    }
+    return true;
+}
+
+int GameManager::pocketedSinceShot(int shot) const
+{
+    return pocketedCount - shots.at(static_cast<std::size_t>(shot - 1)).pocketedBefore;
+}
+
+bool GameManager::cueBallPocketedSinceShot(int shot) const
+{
+    return cueBallPocketings > shots.at(static_cast<std::size_t>(shot - 1)).cueBallPocketingsBefore;
 }
 
 void GameManager::sendStraysBack()

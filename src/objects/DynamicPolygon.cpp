@@ -6,6 +6,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include <cmath>
 #include <iostream>
 #include <vector>
 
@@ -75,6 +76,12 @@ void DynamicPolygon::update()
     const b2Vec2 position = body->GetPosition();
     setPosition(position.x, position.y);
     setRotation(body->GetAngle() * kRadiansToDegrees);
+}
+
+bool DynamicPolygon::isAtRest() const
+{
+    const b2Vec2 velocity = body->GetLinearVelocity();
+    return std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y) < kRestSpeed;
 }
 
 void DynamicPolygon::placeAt(b2Vec2 position)

@@ -30,6 +30,9 @@ public:
     /// Carries out a pending respawn, then makes the shape follow the body.
     void update() override;
 
+    /// True when the body moves slower than kRestSpeed: a cue ball at rest can be shot and
+    /// shows its aim line.
+    bool isAtRest() const;
     /// Puts the body at `position` (metres), unturned and at rest; the shape follows on update.
     void placeAt(b2Vec2 position);
     /// Sets the body's velocities (m/s and rad/s); a non-zero value wakes the body.
@@ -45,4 +48,7 @@ public:
     bool respawnPending = false;
     /// 1 to 15 for the numbered balls, 0 for the cue ball, -1 for the cube.
     int number = 0;
+
+    /// Below this speed an object counts as at rest, m/s.
+    static constexpr float kRestSpeed = 0.1f;
 };

@@ -17,8 +17,6 @@ public:
     float getAimAngle() const { return aimAngle; }
     /// Adds `delta` radians to the aim.
     void turnAim(float delta) { aimAngle += delta; }
-    /// True when the ball moves slower than 0.1 m/s.
-    bool isAtRest() const;
     /// Applies an impulse of `power` newton-seconds along the aim, only when at rest.
     void shoot(float power);
 

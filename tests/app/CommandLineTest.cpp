@@ -22,6 +22,7 @@ TEST(CommandLine, NoArgumentsPlaysTheGameAsItIs)
     EXPECT_FALSE(plain.mute);
     EXPECT_TRUE(plain.recordPath.empty());
     EXPECT_TRUE(plain.replayPath.empty());
+    EXPECT_FALSE(plain.match.has_value());
 }
 
 TEST(CommandLine, ReadsEveryOptionInEitherForm)
@@ -40,6 +41,32 @@ TEST(CommandLine, ReadsEveryOptionInEitherForm)
 
     // A value that looks like an option is still the value: the file is named "--mute".
     EXPECT_EQ(parse({"--record", "--mute"}).recordPath, "--mute");
+}
+
+TEST(CommandLine, AMatchIsAgainstTheBotAtNormalUnlessToldOtherwise)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        MatchMode mode;
+        BotLevel level;
+    } cases[] = {
+        {{"--versus", "bot"}, MatchMode::VersusBot, BotLevel::Normal},
+        {{"--bot-level=easy", "--versus=bot"}, MatchMode::VersusBot, BotLevel::Easy},
+        {{"--versus", "player", "--mute"}, MatchMode::VersusPlayer, BotLevel::Normal},
+        {{"--versus", "bot", "--demo", "--bot-level", "hard"},
+         MatchMode::BotAgainstBot,
+         BotLevel::Hard},
+    };
+    for (const auto& c : cases)
+    {
+        const CommandLine line = parse(c.arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        ASSERT_TRUE(line.match.has_value());
+        EXPECT_EQ(*line.match, c.mode);
+        EXPECT_EQ(line.botLevel, c.level);
+    }
+    EXPECT_FALSE(parse({"--demo"}).match.has_value()) << "plain --demo is no match";
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
@@ -69,6 +96,21 @@ TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
         {{"--demo", "--replay", "x"},
          "velmora: options '--demo' and '--replay' cannot be used together"},
         {{"--mute=yes"}, "velmora: unrecognised option '--mute=yes'"},
+        {{"--versus"}, "velmora: option '--versus' needs 'bot' or 'player'"},
+        {{"--versus", "cat"}, "velmora: option '--versus' takes 'bot' or 'player', not 'cat'"},
+        {{"--versus", "bot", "--versus=bot"}, "velmora: option '--versus' given more than once"},
+        {{"--versus", "bot", "--replay", "x"},
+         "velmora: options '--versus' and '--replay' cannot be used together: a recording "
+         "knows its own mode"},
+        {{"--demo", "--versus", "player"},
+         "velmora: options '--demo' and '--versus player' cannot be used together"},
+        {{"--bot-level=easy"}, "velmora: option '--bot-level' needs '--versus bot'"},
+        {{"--bot-level", "easy", "--versus", "player"},
+         "velmora: option '--bot-level' needs '--versus bot'"},
+        {{"--versus", "bot", "--bot-level", "expert"},
+         "velmora: option '--bot-level' takes 'easy', 'normal' or 'hard', not 'expert'"},
+        {{"--versus", "bot", "--bot-level"},
+         "velmora: option '--bot-level' needs 'easy', 'normal' or 'hard'"},
     };
     for (const Case& c : cases)
     {

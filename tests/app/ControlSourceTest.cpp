@@ -136,9 +136,7 @@ TEST_F(ControlSources, TheDemoRacksAFreshTableAboutThreeSecondsAfterItsBotFinish
         ASSERT_TRUE(update);
         keysPressed = keysPressed || update->spaceHeld || update->move.x != 0.0f ||
                       update->move.y != 0.0f || update->aimDelta != 0.0f;
-        game.chargeShot(update->spaceHeld);
-        game.applyControls(update->move, update->rotation, update->aimDelta);
-        game.update(update->seconds);
+        game.play(*update);
         ++updates;
         ASSERT_FALSE(demo.wantsNewGame());
         // Updates come every few milliseconds in a window, not back to back.

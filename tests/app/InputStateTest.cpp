@@ -114,6 +114,30 @@ TEST(InputState, LosingTheFocusLetsGoOfEveryHeldKey)
     }
 }
 
+TEST(InputState, KeysHeldWhenTheControlsPassAreIgnoredUntilTheirRelease)
+{
+    InputState input = holding({Key::W, Key::Space, Key::Right});
+    input.letGoUntilReleased();
+    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+    EXPECT_FALSE(input.isSpaceHeld());
+    EXPECT_EQ(input.getAimDelta(), 0.0f);
+
+    // The keyboard repeats the presses of a key still down: they are ignored.
+    input.press(Key::W);
+    input.press(Key::Space);
+    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+    EXPECT_FALSE(input.isSpaceHeld());
+    // A key that was not down acts at once, and a released one acts when pressed again.
+    input.press(Key::D);
+    EXPECT_EQ(input.getMove(), b2Vec2(1.0f, 0.0f));
+    input.release(Key::W);
+    input.press(Key::W);
+    EXPECT_EQ(input.getMove(), b2Vec2(1.0f, -1.0f));
+    EXPECT_FALSE(input.isSpaceHeld());
+    EXPECT_EQ(input.controls(0.02f).move, b2Vec2(1.0f, -1.0f));
+    EXPECT_EQ(input.controls(0.02f).seconds, 0.02f);
+}
+
 TEST(InputState, TabAsksForTheOverlayOnEveryPressAndIsNeverHeld)
 {
     InputState input;

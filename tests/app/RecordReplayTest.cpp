@@ -56,9 +56,7 @@ TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPl
             const float elapsed = kLengths[static_cast<std::size_t>(i) % std::size(kLengths)];
             const std::optional<UpdateInput> update = recorder.nextUpdate(elapsed, game);
             ASSERT_TRUE(update) << "update " << i;
-            game.chargeShot(update->spaceHeld);
-            game.applyControls(update->move, update->rotation, update->aimDelta);
-            game.update(update->seconds);
+            game.play(*update);
             ++updatesPlayed;
             // Updates come every few milliseconds in a window, not back to back.
             if (bot.bot().isThinking())
@@ -83,9 +81,7 @@ TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPl
         const std::optional<UpdateInput> update =
             replay.nextUpdate(reading.updates[i].seconds, game);
         ASSERT_TRUE(update);
-        game.chargeShot(update->spaceHeld);
-        game.applyControls(update->move, update->rotation, update->aimDelta);
-        game.update(update->seconds);
+        game.play(*update);
     }
     EXPECT_TRUE(replay.isFinished());
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -43,6 +44,16 @@ TEST(ReplayFile, RefusesEveryRecordingTheKeyboardCouldNotHaveMadeNamingTheFileAn
         {"another kind of file", "P6 1200 900 255\n" + kGoodLine, 1, "not a replay"},
         {"a header with a space too many", "velmora-replay  1\n" + kGoodLine, 1, "version"},
         {"a later version", "velmora-replay 2\n" + kGoodLine, 1, "version 2"},
+        {"a match without its mode", "velmora-replay 1 match\n" + kGoodLine, 1, "version 1 match"},
+        {"a match of no known mode", "velmora-replay 1 match bot-bot\n" + kGoodLine, 1,
+         "not a match"},
+        {"a bot without its level", "velmora-replay 1 match bot\n" + kGoodLine, 1, "not a match"},
+        {"a level no bot has", "velmora-replay 1 match bots expert\n" + kGoodLine, 1,
+         "not a match"},
+        {"two players with a level", "velmora-replay 1 match player normal\n" + kGoodLine, 1,
+         "not a match"},
+        {"a match with a space too many", "velmora-replay 1 match  bot normal\n" + kGoodLine, 1,
+         "not a match"},
         {"too few fields", kHeader + kGoodLine + "0.0166666675 0 0 0 0\n", 3, "found 5"},
         {"too many fields", kHeader + "0.0166666675 0 0 0 0 0 0\n", 2, "found 7"},
         {"an empty line", kHeader + kGoodLine + "\n" + kGoodLine, 3, "empty"},
@@ -142,6 +153,38 @@ TEST(ReplayFile, WritesALineThatReadsBackAsTheSameFloatsBitForBit)
     ASSERT_EQ(reading.updates.size(), lengths.size());
     for (std::size_t i = 0; i < lengths.size(); ++i)
         ASSERT_EQ(bitsOf(reading.updates[i].seconds), bitsOf(lengths[i])) << "update " << i;
+}
+
+TEST(ReplayFile, AMatchHeaderNamesTheModeAndTheBotsLevelAndReadsBackAsWritten)
+{
+    const struct
+    {
+        std::optional<RecordedMatch> match;
+        const char* header;
+    } cases[] = {
+        {std::nullopt, "velmora-replay 1"},
+        {RecordedMatch{MatchMode::VersusBot, BotLevel::Easy}, "velmora-replay 1 match bot easy"},
+        {RecordedMatch{MatchMode::VersusPlayer, BotLevel::Normal}, "velmora-replay 1 match player"},
+        {RecordedMatch{MatchMode::BotAgainstBot, BotLevel::Hard},
+         "velmora-replay 1 match bots hard"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(replayHeader(c.match), c.header);
+        const ReplayReading reading =
+            parseReplay(std::string(c.header) + "\n" + kGoodLine, "match.replay");
+        ASSERT_TRUE(reading.error.empty()) << reading.error;
+        EXPECT_EQ(reading.updates.size(), 1u);
+        ASSERT_EQ(reading.match.has_value(), c.match.has_value());
+        if (!c.match)
+            continue;
+        EXPECT_EQ(reading.match->mode, c.match->mode);
+        if (c.match->mode != MatchMode::VersusPlayer)
+        {
+            EXPECT_EQ(reading.match->level, c.match->level);
+        }
+    }
 }
 
 TEST(ReplayFile, PlaysACutOffFileUpToItsLastCompleteLineWithAWarning)

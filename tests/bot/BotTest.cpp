@@ -107,9 +107,7 @@ TEST_F(TableClearingBot, LeavesATableThatItsControlsAloneReproduceWhereverItPlan
         GameManager replayed;
         for (const Controls& update : controls)
         {
-            replayed.chargeShot(update.spaceHeld);
-            replayed.applyControls(update.move(), update.rotation(), update.aimDelta());
-            replayed.update(kUpdateSeconds);
+            replayed.play(update.input(kUpdateSeconds));
         }
 
         EXPECT_EQ(snapshot(played), snapshot(replayed));
@@ -144,9 +142,7 @@ TEST_F(TableClearingBot, PlansTheSameShotInTheBackgroundWhileTheUpdatesGoOnWithN
             }
             else if (planned[i])
                 break;
-            game.chargeShot(controls->spaceHeld);
-            game.applyControls(controls->move(), controls->rotation(), controls->aimDelta());
-            game.update(kUpdateSeconds);
+            game.play(controls->input(kUpdateSeconds));
             ++updatesBeforePlaying[i];
             waitWhileThinking(bot);
         }
@@ -160,4 +156,35 @@ TEST_F(TableClearingBot, PlansTheSameShotInTheBackgroundWhileTheUpdatesGoOnWithN
     EXPECT_EQ(planned[1]->aimSteps, planned[0]->aimSteps);
     EXPECT_EQ(planned[1]->waitUpdates, planned[0]->waitUpdates);
     EXPECT_EQ(planned[1]->chargeUpdates, planned[0]->chargeUpdates);
+}
+
+TEST_F(TableClearingBot, PlaysOneVisitAtATimeWhenAskedAndWaitsBetweenThem)
+{
+    GameManager game;
+    Bot bot(kSeed);
+    UpdateInput released;
+    released.seconds = kUpdateSeconds;
+    for (int visit = 1; visit <= 3; ++visit)
+    {
+        SCOPED_TRACE(visit);
+        bot.playOneVisit();
+        long updates = 0;
+        while (const std::optional<Controls> controls = bot.next(game))
+        {
+            ASSERT_LT(++updates, 100000);
+            ASSERT_EQ(game.shotsFired(), visit - 1) << "no second shot within one visit";
+            game.play(controls->input(kUpdateSeconds));
+        }
+        EXPECT_TRUE(bot.isVisitOver());
+        EXPECT_EQ(game.shotsFired(), visit);
+
+        // Between visits it answers nothing, however long the table takes to come to rest.
+        for (int i = 0; i < 2000 && !game.isTableAtRest(); ++i)
+        {
+            game.play(released);
+            EXPECT_FALSE(bot.next(game));
+        }
+        EXPECT_EQ(game.shotsFired(), visit);
+    }
+    EXPECT_EQ(bot.report().shots, 3);
 }

@@ -22,9 +22,11 @@ class Prediction : public ::testing::Test
 protected:
     void play(bool spaceHeld = false, float aimDelta = 0.0f)
     {
-        game.chargeShot(spaceHeld);
-        game.applyControls(b2Vec2(0.0f, 0.0f), 0.0f, aimDelta);
-        game.update(kUpdateSeconds);
+        UpdateInput input;
+        input.seconds = kUpdateSeconds;
+        input.spaceHeld = spaceHeld;
+        input.aimDelta = aimDelta;
+        game.play(input);
     }
 
     sf::Context context;

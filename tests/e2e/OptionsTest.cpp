@@ -60,6 +60,9 @@ TEST(Options, RefusalsGoToStandardErrorWithCodeTwoBeforeAnyWindowOpens)
     } cases[] = {
         {{"--fullscreen"}, "velmora: unrecognised option '--fullscreen'"},
         {{"--record"}, "velmora: option '--record' needs a FILE"},
+        {{"--demo", "--versus", "player"},
+         "velmora: options '--demo' and '--versus player' cannot be used together"},
+        {{"--bot-level=easy"}, "velmora: option '--bot-level' needs '--versus bot'"},
         {{"--\x1b[2Jwipe"}, "velmora: unrecognised option '--\\x1b[2Jwipe'"},
     };
     for (const auto& c : cases)

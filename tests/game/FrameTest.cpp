@@ -253,3 +253,37 @@ TEST_F(FrameTest, TextsAndTheChargeBarLieOverTheMasks)
     const unsigned int filledPixels = (filled.to.x - filled.from.x) * (filled.to.y - filled.from.y);
     EXPECT_GT(differingPixels(charged, empty, filled), filledPixels / 4);
 }
+
+TEST_F(FrameTest, TheStatusLineIsWhiteInTheBandUnderTheTableClearOfTheOtherTexts)
+{
+    const sf::Image plain = drawFrame();
+    // The longest line a match shows.
+    game->setStatusLine("Player 1 12   Player 2 3   - Player 1 wins 12-3, Enter for a new match");
+    const sf::Image withLine = drawFrame();
+
+    // It stays in the view, below the table's walls, and overlaps none of the other texts or
+    // the charge bar.
+    const sf::FloatRect line = game->statusText.getGlobalBounds();
+    const sf::FloatRect view(-4.5f, -3.375f, 9.0f, 6.75f);
+    EXPECT_TRUE(view.contains(line.left, line.top));
+    EXPECT_TRUE(view.contains(line.left + line.width, line.top + line.height));
+    for (const Block& wall : game->blocks)
+        EXPECT_GT(line.top, wall.getGlobalBounds().top + wall.getGlobalBounds().height);
+    EXPECT_FALSE(line.intersects(game->helpText.getGlobalBounds()));
+    EXPECT_FALSE(line.intersects(game->scoreText.getGlobalBounds()));
+    EXPECT_FALSE(line.intersects(game->chargeBarBackground.getGlobalBounds()));
+
+    // White glyphs on the grey, and not a pixel changed anywhere else.
+    const auto white = [](sf::Color colour, unsigned int, unsigned int)
+    { return colour.r > 200 && colour.g > 200 && colour.b > 200; };
+    // The glyphs' smoothed edges reach a pixel or two past the text's bounds.
+    const PixelArea band = areaOf(line.left - 0.02f, line.top - 0.02f,
+                                  line.left + line.width + 0.02f, line.top + line.height + 0.02f);
+    EXPECT_GT(countPixels(withLine, band, white), 500u);
+    const PixelArea whole{{0, 0}, {kWidth, kHeight}};
+    EXPECT_EQ(differingPixels(withLine, plain, whole), differingPixels(withLine, plain, band));
+
+    // An empty line shows nothing at all, as in the game without a match.
+    game->setStatusLine("");
+    EXPECT_EQ(differingPixels(drawFrame(), plain, whole), 0u);
+}

@@ -296,12 +296,7 @@ TEST_F(GameManagerTest, ACueBallLeftAtRestWithNoChargeFallsAsleepAndStaysAsleep)
 {
     // Every update at rest without Space passes through the release branch; with no charge it
     // must leave the ball alone, or it would wake the ball again and again.
-    const auto updateHandsOff = [this]
-    {
-        game->chargeShot(false);
-        game->applyControls(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f);
-        game->update(kStep);
-    };
+    const auto updateHandsOff = [this] { game->play(UpdateInput{kStep}); };
     int updates = 0;
     while (game->whiteBall.body->IsAwake() && updates < 90)
     {

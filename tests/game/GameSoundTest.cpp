@@ -23,9 +23,10 @@ constexpr long kFullCharge = 101;
 /// One update as main makes it, with no key held but (maybe) Space.
 void tick(GameManager& game, bool spaceHeld)
 {
-    game.chargeShot(spaceHeld);
-    game.applyControls(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f);
-    game.update(kStep);
+    UpdateInput input;
+    input.seconds = kStep;
+    input.spaceHeld = spaceHeld;
+    game.play(input);
 }
 
 int countOf(const RecordingSink& sink, SoundKind kind)

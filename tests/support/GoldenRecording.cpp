@@ -62,9 +62,7 @@ GoldenReplay replayRecording(const std::string& path)
                                " was not given when its length had passed";
                 return result;
             }
-            game.chargeShot(update->spaceHeld);
-            game.applyControls(update->move, update->rotation, update->aimDelta);
-            game.update(update->seconds);
+            game.play(*update);
             ++result.updates;
         }
         result.state = captureState(game);

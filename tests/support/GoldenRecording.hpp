@@ -42,7 +42,7 @@ struct GoldenReplay
     std::size_t updates = 0;
 };
 
-/// Replays the recording at `path` through a fresh game manager, with the calls main makes for
+/// Replays the recording at `path` through a fresh game manager, with the call main makes for
 /// each update, reading it with the game's own recording reader.
 GoldenReplay replayRecording(const std::string& path);
 

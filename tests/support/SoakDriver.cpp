@@ -291,9 +291,9 @@ void SoakDriver::chooseControls()
         }
         else
         {
-            randomControls.move.Set(static_cast<float>(randomBetween(-1, 1)),
-                                    static_cast<float>(randomBetween(-1, 1)));
-            randomControls.rotation = 5.0f * static_cast<float>(randomBetween(-1, 1));
+            randomControls.move.Set(kCubeSpeed * static_cast<float>(randomBetween(-1, 1)),
+                                    kCubeSpeed * static_cast<float>(randomBetween(-1, 1)));
+            randomControls.rotation = kCubeTurnSpeed * static_cast<float>(randomBetween(-1, 1));
         }
     }
     --cubeUpdatesLeft;
@@ -302,7 +302,7 @@ void SoakDriver::chooseControls()
     if (aimUpdatesLeft == 0)
     {
         aimUpdatesLeft = randomBetween(1, 120);
-        randomControls.aimDelta = 0.025f * static_cast<float>(randomBetween(-1, 1));
+        randomControls.aimDelta = kAimStep * static_cast<float>(randomBetween(-1, 1));
     }
     --aimUpdatesLeft;
 
@@ -338,6 +338,7 @@ std::vector<SoakViolation> SoakDriver::step(float dt)
 std::vector<SoakViolation> SoakDriver::play(const SoakControls& given, float dt)
 {
     controls = given;
+    controls.seconds = dt;
     // The release fires only if the cue ball rests now: chargeShot tests the same condition.
     if (!controls.spaceHeld && played.charge > 0.0f && played.whiteBall.isAtRest())
     {
@@ -345,9 +346,7 @@ std::vector<SoakViolation> SoakDriver::play(const SoakControls& given, float dt)
         if (played.charge >= 1.0f)
             ++fullShots;
     }
-    played.chargeShot(controls.spaceHeld);
-    played.applyControls(controls.move, controls.rotation, controls.aimDelta);
-    played.update(dt);
+    played.play(controls);
     ++updates;
 
     std::vector<SoakViolation> found;

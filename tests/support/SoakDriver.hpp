@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/UpdateInput.hpp"
+
 #include <box2d/b2_math.h>
 
 #include <array>
@@ -69,14 +71,8 @@ enum class Place
 /// that they do not share a mistake with what they check.
 Place placeOf(b2Vec2 centre);
 
-/// The four controls main passes before one update.
-struct SoakControls
-{
-    bool spaceHeld = false;
-    b2Vec2 move{0.0f, 0.0f};
-    float rotation = 0.0f;
-    float aimDelta = 0.0f;
-};
+/// The controls main passes before one update; the driver gives them the update's length.
+using SoakControls = UpdateInput;
 
 /// One body's transform and velocities as raw float bits, with its awake flag.
 struct BodyState
@@ -107,7 +103,7 @@ std::string firstDifference(const GameState& first, const GameState& second);
 /// FNV-1a (64 bits) over the raw bytes of the state, body names left out.
 std::uint64_t stateHash(const GameState& state);
 
-/// Plays a game through the calls main makes on every update (chargeShot, applyControls, update)
+/// Plays a game through the call main makes on every update (GameManager::play)
 /// with controls drawn from a seeded generator: cube drives, aim turns and shots charged for a
 /// random number of updates. After every update it checks the whole game: every body's values
 /// finite; the balls in play, the cue ball and the cube back inside the playing area by the end

@@ -162,9 +162,10 @@ void captureBreak(std::uint32_t seed, std::ostream& out, Checks& checks)
     Clock::time_point next = Clock::now();
     const auto tick = [&](bool spaceHeld)
     {
-        game->chargeShot(spaceHeld);
-        game->applyControls(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f);
-        game->update(kStep);
+        UpdateInput input;
+        input.seconds = kStep;
+        input.spaceHeld = spaceHeld;
+        game->play(input);
         next += std::chrono::microseconds(16667);
         std::this_thread::sleep_until(next);
     };

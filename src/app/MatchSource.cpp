@@ -1,0 +1,127 @@
+#include "app/MatchSource.hpp"
+
+#include "app/DemoSource.hpp"
+#include "app/InputState.hpp"
+
+#include <limits>
+
+namespace
+{
+/// A match ends by its own rules, never by the bot's limits on a game of its own.
+BotLimits matchLimits()
+{
+    BotLimits limits;
+    limits.mostShots = std::numeric_limits<int>::max();
+    return limits;
+}
+} // namespace
+
+MatchSource::MatchSource(const GameManager& game, MatchMode mode, const InputState& keys,
+                         MatchBots bots)
+    : mode(mode), keys(keys), setup(bots), nextSeed(bots.firstSeed),
+      rules(std::make_unique<Match>(game, mode, Side::First))
+{
+    makeBots();
+}
+
+std::optional<UpdateInput> MatchSource::nextUpdate(float elapsedSeconds, const GameManager& game)
+{
+    if (!isUpdateDue(elapsedSeconds))
+        return std::nullopt;
+    return controls(elapsedSeconds, game);
+}
+
+UpdateInput MatchSource::controls(float elapsedSeconds, const GameManager& game)
+{
+    const float typical = lengths.note(elapsedSeconds);
+    UpdateInput released;
+    released.seconds = elapsedSeconds;
+    if (rules->isOver())
+    {
+        secondsOver += elapsedSeconds;
+        return released;
+    }
+    if (!rules->isVisitOpen())
+        return released;
+
+    const Side side = rules->sideToPlay();
+    const std::size_t index = static_cast<std::size_t>(side);
+    Bot* bot = bots[index].get();
+    if (bot == nullptr)
+        return keys.controls(elapsedSeconds);
+    if (botVisits[index] != rules->visitNumber())
+    {
+        // A visit of the bot's that ended before its shot leaves it mid-visit: a fresh bot
+        // starts the new one.
+        if (botVisits[index] != 0 && !bot->isVisitOver())
+        {
+            makeBot(side);
+            bot = bots[index].get();
+        }
+        botVisits[index] = rules->visitNumber();
+        bot->playOneVisit();
+    }
+    bot->setUpdateSeconds(typical);
+    if (const std::optional<Controls> controls = bot->next(game))
+        return controls->input(elapsedSeconds);
+    return released;
+}
+
+bool MatchSource::wantsNewGame() const
+{
+    if (!rules->isOver())
+        return false;
+    return newMatchAsked || (mode == MatchMode::BotAgainstBot && secondsOver >= kDemoRackPause);
+}
+
+void MatchSource::startNewGame(const GameManager& game)
+{
+    const Side breaker = otherSide(rules->breaker());
+    // The old bots may still be planning on their workers: they finish before they go.
+    rules = std::make_unique<Match>(game, mode, breaker);
+    makeBots();
+    newMatchAsked = false;
+    secondsOver = 0.0f;
+}
+
+bool MatchSource::takesKeys() const
+{
+    return !rules->isOver() && rules->isVisitOpen() && !rules->isBot(rules->sideToPlay());
+}
+
+void MatchSource::played(const GameManager& game, float seconds)
+{
+    rules->afterUpdate(game, seconds);
+}
+
+void MatchSource::askForNewMatch()
+{
+    if (rules->isOver())
+        newMatchAsked = true;
+}
+
+std::string MatchSource::statusLine() const
+{
+    const Bot* bot = botOf(rules->sideToPlay());
+    return rules->statusLine(bot != nullptr && bot->isThinking());
+}
+
+void MatchSource::makeBots()
+{
+    for (Side side : {Side::First, Side::Second})
+    {
+        const std::size_t index = static_cast<std::size_t>(side);
+        bots[index].reset();
+        botVisits[index] = 0;
+        if (rules->isBot(side))
+            makeBot(side);
+    }
+}
+
+void MatchSource::makeBot(Side side)
+{
+    // Each bot has a seed of its own, so two bots never make the same choices.
+    const std::size_t index = static_cast<std::size_t>(side);
+    bots[index] =
+        std::make_unique<Bot>(nextSeed++, matchLimits(), setup.planning, setup.levels[index]);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+/// How well the bot plays. Hard plays every shot as it planned it; the easier levels misjudge
+/// the aim and the charge of each planned shot by random errors, as a player's hand would.
+enum class BotLevel
+{
+    Easy,
+    Normal,
+    Hard,
+};
+
+/// The spread of a level's errors: standard deviations of a normal distribution, each error
+/// cut off at kMostMisjudgement of them, so no error makes a deliberately silly shot.
+struct Misjudgement
+{
+    /// Of the aim, radians.
+    float aimRadians = 0.0f;
+    /// Of the charge, as a fraction of the planned charge.
+    float chargeFraction = 0.0f;
+};
+
+/// Errors beyond this many standard deviations are cut back to it.
+constexpr float kMostMisjudgement = 2.5f;
+
+Misjudgement misjudgementOf(BotLevel level);
+/// "easy", "normal" or "hard".
+const char* nameOf(BotLevel level);
+/// The level called `name`, if one is.
+std::optional<BotLevel> botLevelNamed(const std::string& name);
