@@ -153,10 +153,12 @@ TEST_F(MatchPlay, BotsPlanTheirVisitsOnTheirWorkersWhileTheUpdatesGoOnHoldingNoK
     long thinkingUpdates = 0;
     for (long i = 0; i < kMostUpdates && game->shotsFired() < 3; ++i)
     {
-        const Bot* bot = play.botOf(play.match().sideToPlay());
+        const Side side = play.match().sideToPlay();
         const UpdateInput given = step(play);
-        // Still thinking once it answered: it gave this update while its worker planned.
-        if (bot->isThinking())
+        // The bot that answered, which may be a fresh one for a new visit: still thinking once it
+        // answered, it gave this update while its worker planned.
+        const Bot* bot = play.botOf(side);
+        if (bot != nullptr && bot->isThinking())
         {
             ++thinkingUpdates;
             EXPECT_FALSE(given.spaceHeld);
