@@ -1,6 +1,6 @@
 #include "sounds/SoundAnalysis.hpp"
 
-#include "sounds/PowerSpectrum.hpp"
+#include "sounds/Periodogram.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +82,7 @@ SoundMeasures measureSound(const std::vector<double>& samples, unsigned int samp
     measures.fallMs = 1000.0 * static_cast<double>(lastLoud - peakAt) / rate;
 
     // The strongest partial, from the windowed spectrum.
-    const PowerSpectrum windowed(samples, sampleRate, true, kSpectrumPoints);
+    const Periodogram windowed(samples, sampleRate, true, kSpectrumPoints);
     const std::size_t strongest = windowed.strongestBin();
     measures.partialHz = windowed.frequency(strongest);
     double near = 0.0;
@@ -97,8 +97,8 @@ SoundMeasures measureSound(const std::vector<double>& samples, unsigned int samp
 
     // Energies and the spectrum's centre from the unwindowed spectrum, padded to twice the length
     // so that the weighting does not wrap the sound's end onto its start.
-    const PowerSpectrum plain(samples, sampleRate, false,
-                              std::max(kSpectrumPoints, 2 * samples.size()));
+    const Periodogram plain(samples, sampleRate, false,
+                            std::max(kSpectrumPoints, 2 * samples.size()));
     double low = 0.0;
     double weighted = 0.0;
     double aWeighted = 0.0;

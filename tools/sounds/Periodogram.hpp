@@ -8,14 +8,14 @@ namespace sounds
 /// How a signal's energy spreads over frequency, from 0 Hz up to half its sample rate, in evenly
 /// spaced bins. The powers add up to the energy of the (windowed) signal: the sum of its squared
 /// samples.
-class PowerSpectrum
+class Periodogram
 {
 public:
     /// The spectrum of `samples` taken `sampleRate` times a second, weighted by a Hann window over
     /// their whole length when `hann` is set, and zero-padded to the first power of two of at
     /// least `minimumPoints` points and at least the signal's length.
-    PowerSpectrum(const std::vector<double>& samples, unsigned int sampleRate, bool hann,
-                  std::size_t minimumPoints);
+    Periodogram(const std::vector<double>& samples, unsigned int sampleRate, bool hann,
+                std::size_t minimumPoints);
 
     std::size_t size() const { return powers.size(); }
     /// The centre of bin `bin`, Hz.

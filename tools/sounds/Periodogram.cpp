@@ -1,4 +1,4 @@
-#include "sounds/PowerSpectrum.hpp"
+#include "sounds/Periodogram.hpp"
 
 #include <cmath>
 #include <complex>
@@ -43,8 +43,8 @@ void transform(std::vector<std::complex<double>>& values)
 }
 } // namespace
 
-PowerSpectrum::PowerSpectrum(const std::vector<double>& samples, unsigned int sampleRate, bool hann,
-                             std::size_t minimumPoints)
+Periodogram::Periodogram(const std::vector<double>& samples, unsigned int sampleRate, bool hann,
+                         std::size_t minimumPoints)
 {
     std::size_t points = 1;
     while (points < minimumPoints || points < samples.size())
@@ -72,7 +72,7 @@ PowerSpectrum::PowerSpectrum(const std::vector<double>& samples, unsigned int sa
     binWidth = static_cast<double>(sampleRate) / static_cast<double>(points);
 }
 
-double PowerSpectrum::total() const
+double Periodogram::total() const
 {
     double sum = 0.0;
     for (double p : powers)
@@ -80,7 +80,7 @@ double PowerSpectrum::total() const
     return sum;
 }
 
-std::size_t PowerSpectrum::strongestBin() const
+std::size_t Periodogram::strongestBin() const
 {
     std::size_t strongest = powers.size() > 1 ? 1 : 0;
     for (std::size_t k = 1; k < powers.size(); ++k)
