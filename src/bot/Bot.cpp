@@ -171,6 +171,7 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             }
             planView = TableView::capture(game);
             planView.rules.step = updateSeconds;
+            planDemands = visitDemands;
             startPlanning();
             break;
         case Phase::Think:
@@ -261,9 +262,10 @@ std::optional<Controls> Bot::decide(const GameManager& game)
     }
 }
 
-void Bot::playOneVisit()
+void Bot::playOneVisit(const ShotDemands& demands)
 {
     visitsOnly = true;
+    visitDemands = demands;
     if (phase == Phase::VisitOver)
         phase = afterVisit;
 }
@@ -303,7 +305,7 @@ Controls Bot::driveKeys(const GameManager& game) const
 Bot::Planned Bot::makePlan()
 {
     const auto start = std::chrono::steady_clock::now();
-    ShotPlanner planner(planView, random);
+    ShotPlanner planner(planView, random, planDemands);
     Planned made{planner.choose()};
     made.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return made;
@@ -371,6 +373,9 @@ void Bot::countShot()
         break;
     case ShotPlan::Kind::Scatter:
         ++summary.scatters;
+        break;
+    case ShotPlan::Kind::Safety:
+        ++summary.safeties;
         break;
     }
 }

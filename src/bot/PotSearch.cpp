@@ -33,9 +33,10 @@ bool pots(const ShotOutcome& outcome)
 }
 } // namespace
 
-PotSearch::PotSearch(const TableView& view)
-    : view(view), dial(view.aimAngle, kMostAimSteps), simulator(view, Clearance{}),
-      simulatorWithoutMechanisms(view, Clearance{}, false)
+PotSearch::PotSearch(const TableView& view, ShotDemands demands)
+    : view(view), asked(demands), dial(view.aimAngle, kMostAimSteps), simulator(view, Clearance{}),
+      simulatorWithoutMechanisms(view, Clearance{}, false),
+      simulatorFollowingCue(view, Clearance{}, true, true)
 {
     forecasts.emplace_back(view);
 }
@@ -65,6 +66,20 @@ ShotOutcome PotSearch::predict(const ShotPlan& plan, float aimOffset, const Shot
     const b2Vec2 impulse(std::cos(aim) * charge, std::sin(aim) * charge);
     const b2Vec2 velocity = (1.0f / view.cue.mass) * impulse;
     return chosen.run(velocity, plan.target, forecastAt(plan.updatesBeforeShot()));
+}
+
+bool PotSearch::isLegal(const ShotPlan& plan)
+{
+    if (!asked.foulOtherwise)
+        return true;
+    const int met = plan.predicted.cueMet;
+    if (met < 0 || !asked.mayHitFirst.contains(view.balls[static_cast<std::size_t>(met)].number) ||
+        plan.predicted.cueScratched)
+        return false;
+    // A pot ends the prediction as the ball drops: the cue ball's own way on is followed apart.
+    if (plan.predicted.result != ShotResult::Pocketed)
+        return true;
+    return !predict(plan, 0.0f, simulatorFollowingCue).cueScratched;
 }
 
 std::vector<int> PotSearch::chargesFor(const PotCandidate& candidate) const
@@ -126,7 +141,7 @@ void PotSearch::tryCandidate(const PotCandidate& candidate, std::vector<ShotPlan
             plan.target = candidate.target;
             plan.bank = candidate.bank;
             plan.predicted = predict(plan);
-            if (pots(plan.predicted))
+            if (pots(plan.predicted) && isLegal(plan))
             {
                 plan.pocket = plan.predicted.pocket;
                 plan.margin = marginOf(plan);
@@ -152,7 +167,7 @@ std::optional<ShotPlan> PotSearch::timed(const ShotPlan& blocked)
     {
         plan.waitUpdates = wait;
         plan.predicted = predict(plan);
-        if (!pots(plan.predicted))
+        if (!pots(plan.predicted) || !isLegal(plan))
             continue;
         // A gap met only at one instant is too fine: the neighbours must pot as well.
         ShotPlan early = plan;
@@ -173,7 +188,11 @@ std::vector<ShotPlan> PotSearch::find(Route route, std::mt19937& random, std::si
     std::vector<ShotPlan> found;
     std::vector<ShotPlan> needTiming;
     for (const PotCandidate& candidate : potCandidates(view, route))
-        tryCandidate(candidate, found, needTiming);
+    {
+        if (asked.mayHitFirst.contains(
+                view.balls[static_cast<std::size_t>(candidate.target)].number))
+            tryCandidate(candidate, found, needTiming);
+    }
 
     // Waiting for a gap costs time and trusts the forecast: only when nothing sure is on.
     const bool sureOne =

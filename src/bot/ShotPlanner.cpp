@@ -31,10 +31,20 @@ constexpr float kDistinctSpots = 0.15f;
 constexpr float kGroupReach = 0.7f;
 /// A scatter picks among this many of the most crowded balls.
 constexpr std::size_t kScatterChoices = 2;
+/// Safe shots tried: charge updates, from a roll onto a near ball to one across the table.
+constexpr int kSafetyCharges[] = {6, 10, 16, 24};
+/// Aims tried around the line to a ball's centre for a safe shot, radians either way, and the
+/// offsets at which a safe shot's first contact is tested again to measure its spread.
+constexpr float kSafetyWindow = 0.12f;
+constexpr float kSpreadSteps[] = {0.01f, 0.02f, 0.04f};
+/// A spread this wide (radians) counts as sure; wider ones score no better.
+constexpr float kSureSpread = 0.04f;
+/// What each update of charge costs a safe shot's score: softer keeps the balls where they are.
+constexpr float kCostPerCharge = 0.002f;
 } // namespace
 
-ShotPlanner::ShotPlanner(const TableView& view, std::mt19937& random)
-    : view(view), random(random), search(view)
+ShotPlanner::ShotPlanner(const TableView& view, std::mt19937& random, ShotDemands demands)
+    : view(view), random(random), search(view, demands)
 {
 }
 
@@ -42,8 +52,21 @@ ShotPlan ShotPlanner::choose()
 {
     if (std::optional<ShotPlan> pot = bestPot())
         return *pot;
-    if (std::optional<ShotPlan> move = bestReposition())
-        return *move;
+    if (!search.demands().foulOtherwise)
+    {
+        if (std::optional<ShotPlan> move = bestReposition())
+            return *move;
+        return scatter();
+    }
+    if (search.demands().breaks)
+    {
+        if (std::optional<ShotPlan> opening = legalScatter())
+            return *opening;
+    }
+    if (std::optional<ShotPlan> safe = bestSafety())
+        return *safe;
+    if (std::optional<ShotPlan> hard = legalScatter())
+        return *hard;
     return scatter();
 }
 
@@ -139,13 +162,12 @@ std::optional<ShotPlan> ShotPlanner::bestReposition()
     return *best;
 }
 
-ShotPlan ShotPlanner::scatter()
+std::vector<int> ShotPlanner::byCrowding(BallSet among)
 {
-    // Full power straight at one of the balls with the most neighbours, to spread a group.
     std::vector<std::pair<int, int>> crowded;
     for (std::size_t i = 0; i < view.balls.size(); ++i)
     {
-        if (!view.balls[i].inPlay)
+        if (!view.balls[i].inPlay || !among.contains(view.balls[i].number))
             continue;
         int neighbours = 0;
         for (const BallState& other : view.balls)
@@ -155,20 +177,112 @@ ShotPlan ShotPlanner::scatter()
         }
         crowded.emplace_back(neighbours, static_cast<int>(i));
     }
-    ShotPlan plan;
-    plan.kind = ShotPlan::Kind::Scatter;
-    plan.chargeUpdates = kFullChargeUpdates;
-    if (crowded.empty())
-        return plan;
     std::shuffle(crowded.begin(), crowded.end(), random);
     std::stable_sort(crowded.begin(), crowded.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    const std::size_t choices = std::min(crowded.size(), kScatterChoices);
-    const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, choices - 1)(random);
-    plan.target = crowded[pick].second;
-    const b2Vec2 toBall =
-        view.balls[static_cast<std::size_t>(plan.target)].position - view.cue.position;
+    std::vector<int> order;
+    for (const auto& [neighbours, index] : crowded)
+        order.push_back(index);
+    return order;
+}
+
+ShotPlan ShotPlanner::scatterAt(int target)
+{
+    ShotPlan plan;
+    plan.kind = ShotPlan::Kind::Scatter;
+    plan.chargeUpdates = kFullChargeUpdates;
+    plan.target = target;
+    const b2Vec2 toBall = view.balls[static_cast<std::size_t>(target)].position - view.cue.position;
     plan.aimSteps = search.aims().nearest(angleOf(toBall), kHalfTurnSteps);
     plan.predicted = search.predict(plan);
     return plan;
+}
+
+std::optional<ShotPlan> ShotPlanner::legalScatter()
+{
+    // The most crowded balls first; the first whose predicted first contact is allowed.
+    for (int target : byCrowding(search.demands().mayHitFirst))
+    {
+        const ShotPlan plan = scatterAt(target);
+        if (search.isLegal(plan))
+            return plan;
+    }
+    return std::nullopt;
+}
+
+float ShotPlanner::legalSpread(const ShotPlan& plan)
+{
+    float spread = 0.0f;
+    for (float offset : kSpreadSteps)
+    {
+        for (float signedOffset : {offset, -offset})
+        {
+            ShotPlan turned = plan;
+            turned.predicted = search.predict(plan, signedOffset);
+            if (!search.isLegal(turned))
+                return spread;
+        }
+        spread = offset;
+    }
+    return spread;
+}
+
+std::optional<ShotPlan> ShotPlanner::bestSafety()
+{
+    // Every ball that may be met first, at the aims around the line to it and a few charges:
+    // the legal shots are scored by how far the aim may stray, and softer is better.
+    std::uniform_real_distribution<float> jitter(0.0f, kJitter);
+    std::optional<ShotPlan> best;
+    float bestScore = 0.0f;
+    for (std::size_t i = 0; i < view.balls.size(); ++i)
+    {
+        const BallState& ball = view.balls[i];
+        if (!ball.inPlay || !search.demands().mayHitFirst.contains(ball.number))
+            continue;
+        const float direction = angleOf(ball.position - view.cue.position);
+        for (int steps : search.aims().near(direction, kSafetyWindow))
+        {
+            for (int chargeUpdates : kSafetyCharges)
+            {
+                ShotPlan plan;
+                plan.kind = ShotPlan::Kind::Safety;
+                plan.aimSteps = steps;
+                plan.chargeUpdates = chargeUpdates;
+                plan.target = static_cast<int>(i);
+                plan.predicted = search.predict(plan);
+                if (!search.isLegal(plan))
+                    continue;
+                // Only the cheap test for every shot; the spread for those that may win.
+                const float ceiling = 1.0f - kCostPerCharge * static_cast<float>(chargeUpdates);
+                if (best && ceiling + kJitter <= bestScore)
+                    continue;
+                plan.margin = legalSpread(plan);
+                const float value = std::min(plan.margin, kSureSpread) / kSureSpread -
+                                    kCostPerCharge * static_cast<float>(chargeUpdates) +
+                                    jitter(random);
+                if (!best || value > bestScore)
+                {
+                    best = plan;
+                    bestScore = value;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+ShotPlan ShotPlanner::scatter()
+{
+    // Full power straight at one of the balls with the most neighbours, to spread a group.
+    const std::vector<int> crowded = byCrowding(BallSet::all());
+    if (crowded.empty())
+    {
+        ShotPlan plan;
+        plan.kind = ShotPlan::Kind::Scatter;
+        plan.chargeUpdates = kFullChargeUpdates;
+        return plan;
+    }
+    const std::size_t choices = std::min(crowded.size(), kScatterChoices);
+    const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, choices - 1)(random);
+    return scatterAt(crowded[pick]);
 }

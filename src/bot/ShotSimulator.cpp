@@ -13,8 +13,9 @@ constexpr int kLongestPrediction = 600;
 constexpr float kStoppedSpeed = 0.02f;
 } // namespace
 
-ShotSimulator::ShotSimulator(const TableView& view, Clearance clearance, bool mechanisms)
-    : view(view), clearance(clearance), mechanisms(mechanisms)
+ShotSimulator::ShotSimulator(const TableView& view, Clearance clearance, bool mechanisms,
+                             bool followCue)
+    : view(view), clearance(clearance), mechanisms(mechanisms), followCue(followCue)
 {
 }
 
@@ -33,16 +34,21 @@ bool ShotSimulator::inSpinnerTrigger(const Disc& disc) const
     return distanceToArea(disc.position, view.spinnerTrigger) < disc.radius;
 }
 
-Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForecast& forecast) const
+Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForecast& forecast,
+                               int* ball) const
 {
     for (std::size_t i = 0; i < view.balls.size(); ++i)
     {
-        const BallState& ball = view.balls[i];
-        if (!ball.inPlay || static_cast<int>(i) == skip)
+        const BallState& other = view.balls[i];
+        if (!other.inPlay || static_cast<int>(i) == skip)
             continue;
-        const float reach = disc.radius + ball.radius + clearance.balls;
-        if (b2DistanceSquared(disc.position, ball.position) < reach * reach)
+        const float reach = disc.radius + other.radius + clearance.balls;
+        if (b2DistanceSquared(disc.position, other.position) < reach * reach)
+        {
+            if (ball != nullptr)
+                *ball = static_cast<int>(i);
             return Blocker::Ball;
+        }
     }
     const float cubeReach = disc.radius + view.cubeOutline.skin + clearance.balls;
     if (b2Distance(disc.position, view.cube.position) < view.cube.radius + cubeReach &&
@@ -92,7 +98,11 @@ ShotOutcome ShotSimulator::simulate(b2Vec2 cueVelocity, int target,
     {
         // Contacts are found where the previous step left the bodies.
         if (flight.ballMoving && targetDone(flight, outcome))
+        {
+            if (followCue && outcome.result == ShotResult::Pocketed)
+                followCueAfterPot(flight, step, outcome);
             return outcome;
+        }
         bool hit = false;
         if (flight.cueActive && cueDone(flight, hit, outcome))
             return outcome;
@@ -134,17 +144,23 @@ bool ShotSimulator::cueDone(Flight& flight, bool& hit, ShotOutcome& outcome) con
     {
         flight.cueActive = false;
         outcome.result = ShotResult::CueScratched;
+        outcome.cueScratched = true;
         return !flight.ballMoving;
     }
-    const Blocker found = blocker(flight.cue, flight.target, flight.forecast);
+    int met = -1;
+    const Blocker found = blocker(flight.cue, flight.target, flight.forecast, &met);
     if (found != Blocker::None)
     {
         flight.cueActive = false;
         outcome.result = ShotResult::CueBlocked;
         outcome.blocker = found;
+        if (outcome.cueMet < 0)
+            outcome.cueMet = met;
         return !flight.ballMoving;
     }
     hit = flight.target >= 0 && touching(flight.cue, flight.ball);
+    if (hit && outcome.cueMet < 0)
+        outcome.cueMet = flight.target;
     return false;
 }
 
@@ -197,6 +213,24 @@ void ShotSimulator::move(Flight& flight, bool hit) const
     if (hit)
         separate(flight.cue, flight.ball, view.rules);
     flight.forecast.step();
+}
+
+void ShotSimulator::followCueAfterPot(Flight& flight, int step, ShotOutcome& outcome) const
+{
+    for (; step <= kLongestPrediction && flight.cueActive; ++step)
+    {
+        if (pocketTouched(flight.cue) >= 0)
+        {
+            outcome.cueScratched = true;
+            return;
+        }
+        if (blocker(flight.cue, flight.target, flight.forecast) != Blocker::None ||
+            flight.cue.velocity.Length() < kStoppedSpeed)
+            return;
+        damp(flight.cue, view.rules);
+        advance(flight.cue, view.rules);
+        flight.forecast.step();
+    }
 }
 
 bool ShotSimulator::stopped(const Flight& flight, ShotOutcome& outcome) const

@@ -45,6 +45,10 @@ struct ShotOutcome
     b2Vec2 cueRest{0.0f, 0.0f};
     /// The cut: the angle between the cue ball's path and the aimed-at ball's, radians.
     float cutAngle = 0.0f;
+    /// The ball the cue ball met first, as an index into the view's balls; -1 for none.
+    int cueMet = -1;
+    /// Whether the cue ball went into a pocket while the prediction followed it.
+    bool cueScratched = false;
 };
 
 /// How much room the prediction demands around the moving balls, metres, so that a near thing
@@ -63,8 +67,10 @@ class ShotSimulator
 {
 public:
     /// Without `mechanisms` the spinners and the slider are left out, to see whether a shot
-    /// fails only for want of timing.
-    ShotSimulator(const TableView& view, Clearance clearance, bool mechanisms = true);
+    /// fails only for want of timing. With `followCue`, a prediction whose aimed-at ball is
+    /// pocketed goes on with the cue ball until it stops, meets something or is pocketed too.
+    ShotSimulator(const TableView& view, Clearance clearance, bool mechanisms = true,
+                  bool followCue = false);
 
     /// `target` is an index into the view's balls, or -1 for a shot that should touch nothing.
     /// `forecast` must stand at the step the shot is fired in; it is copied, not changed.
@@ -103,12 +109,18 @@ private:
     void move(Flight& flight, bool hit) const;
     /// Whether the ball that matters has come to rest.
     bool stopped(const Flight& flight, ShotOutcome& outcome) const;
-    /// What `disc` runs into: a ball other than `skip`, the cube, a flap or a mechanism.
-    Blocker blocker(const Disc& disc, int skip, const MechanismForecast& forecast) const;
+    /// Follows the cue ball alone from `step` on, once the aimed-at ball is down, to see whether
+    /// it goes into a pocket too.
+    void followCueAfterPot(Flight& flight, int step, ShotOutcome& outcome) const;
+    /// What `disc` runs into: a ball other than `skip`, the cube, a flap or a mechanism. For a
+    /// ball, `ball` (if given) is set to its index.
+    Blocker blocker(const Disc& disc, int skip, const MechanismForecast& forecast,
+                    int* ball = nullptr) const;
     int pocketTouched(const Disc& disc) const;
     bool inSpinnerTrigger(const Disc& disc) const;
 
     const TableView& view;
     Clearance clearance;
     bool mechanisms;
+    bool followCue;
 };

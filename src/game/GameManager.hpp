@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug/SFMLDebugDraw.hpp"
+#include "game/BallSet.hpp"
 #include "game/Ray.hpp"
 #include "game/UpdateInput.hpp"
 #include "objects/Block.hpp"
@@ -77,6 +78,13 @@ public:
     int pocketedSinceShot(int shot) const;
     /// Whether the cue ball has gone into a pocket from shot `shot` on.
     bool cueBallPocketedSinceShot(int shot) const;
+    /// The numbered balls pocketed from shot `shot` on.
+    BallSet ballsPocketedSinceShot(int shot) const;
+    /// The numbered ball the cue ball touched first from shot `shot` on: one ball, or several
+    /// when it met them in the same world step; empty until it touches one.
+    BallSet firstContactSinceShot(int shot) const;
+    /// The numbered balls out of play, in pockets.
+    BallSet pocketedBalls() const;
 
     sf::View view;
     /// The world area shown in the window, metres.
@@ -147,6 +155,8 @@ private:
     {
         int pocketedBefore = 0;
         int cueBallPocketingsBefore = 0;
+        BallSet ballsDownBefore;
+        BallSet firstContact;
     };
 
     void setupText(sf::Text& text, float x, float y, float scale);
@@ -163,6 +173,8 @@ private:
     /// at the nearest free point of the table's long centre line; the cue ball and the cube by a
     /// respawn at their start, which their own update carries out later in the same update.
     void sendStraysBack();
+    /// Records the numbered balls the cue ball touches now as the last shot's first contact.
+    void noteFirstContact();
     /// Where the numbered ball `ball` goes back onto the table.
     b2Vec2 putBackSpot(const DynamicPolygon& ball) const;
     /// Gives `object`'s body its user-data record; only once the object sits at its final address.
@@ -175,6 +187,8 @@ private:
     std::string fontFile;
     /// Every shot fired, in order.
     std::vector<Shot> shots;
+    /// Whether the last shot's cue ball has yet to touch a numbered ball.
+    bool firstContactPending = false;
     /// What statusText shows.
     std::string statusLine;
 };

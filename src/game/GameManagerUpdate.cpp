@@ -3,6 +3,7 @@
 #include "game/PlayingArea.hpp"
 #include "objects/CollisionFilter.hpp"
 
+#include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
@@ -47,7 +48,8 @@ void GameManager::chargeShot(bool spaceHeld)
             if (charge > 0.0f)
             {
                 // The ball is at rest here, so the shot fires.
-                shots.push_back(Shot{pocketedCount, cueBallPocketings});
+                shots.push_back(Shot{pocketedCount, cueBallPocketings, pocketedBalls(), BallSet()});
+                firstContactPending = true;
                 whiteBall.shoot(charge);
                 if (sound != nullptr)
                     sound->play(SoundKind::CueStrike,
@@ -83,6 +85,9 @@ void GameManager::update(float dt)
     const bool steppable = std::isfinite(dt) && (dt <= 0.0f || std::isfinite(1.0f / dt));
     if (steppable)
         world->Step(dt, solverIterations, solverIterations);
+    // Only from a shot until its cue ball first touches a ball; otherwise one test.
+    if (firstContactPending)
+        noteFirstContact();
     // A cue ball that reaches a pocket asks to go back to its spot. It asks once more when its
     // contact with the pocket ends, from the spot itself, and that is no new pocketing.
     if (whiteBall.respawnPending && whiteBall.getPosition() != whiteBall.spawnPosition)
@@ -142,6 +147,51 @@ int GameManager::pocketedSinceShot(int shot) const
 bool GameManager::cueBallPocketedSinceShot(int shot) const
 {
     return cueBallPocketings > shots.at(static_cast<std::size_t>(shot - 1)).cueBallPocketingsBefore;
+}
+
+BallSet GameManager::ballsPocketedSinceShot(int shot) const
+{
+    return pocketedBalls() - shots.at(static_cast<std::size_t>(shot - 1)).ballsDownBefore;
+}
+
+BallSet GameManager::firstContactSinceShot(int shot) const
+{
+    return shots.at(static_cast<std::size_t>(shot - 1)).firstContact;
+}
+
+BallSet GameManager::pocketedBalls() const
+{
+    BallSet down;
+    for (const DynamicPolygon& ball : balls)
+    {
+        if (ball.pocketed)
+            down = down | BallSet::of(ball.number);
+    }
+    return down;
+}
+
+void GameManager::noteFirstContact()
+{
+    // The contacts that touch after the step: one that began in it stays on the list at least
+    // until the next step, so none is missed. Pockets and triggers are sensors, not contacts.
+    BallSet touched;
+    for (const b2ContactEdge* edge = whiteBall.body->GetContactList(); edge != nullptr;
+         edge = edge->next)
+    {
+        const b2Contact* contact = edge->contact;
+        if (!contact->IsTouching() || contact->GetFixtureA()->IsSensor() ||
+            contact->GetFixtureB()->IsSensor())
+            continue;
+        for (const DynamicPolygon& ball : balls)
+        {
+            if (ball.body == edge->other)
+                touched = touched | BallSet::of(ball.number);
+        }
+    }
+    if (touched.empty())
+        return;
+    shots.back().firstContact = touched;
+    firstContactPending = false;
 }
 
 void GameManager::sendStraysBack()

@@ -1,0 +1,75 @@
+#include "game/GameManager.hpp"
+#include "support/CoutCapture.hpp"
+#include "support/MatchTable.hpp"
+
+#include <SFML/Window/Context.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+/// Updates enough for any of these shots to run its course.
+constexpr int kShotUpdates = 600;
+} // namespace
+
+TEST(FirstContact, IsTheFirstNumberedBallTheCueBallTouchesFromAShotOn)
+{
+    const struct
+    {
+        const char* name;
+        /// Ball put in open table with the cue ball aimed straight at it; 0 for none.
+        int struck;
+        /// Ball put just behind the struck one, in the line of the shot; 0 for none.
+        int behind;
+        /// Ball put on the pocket lip for a pot; 0 for none.
+        int potted;
+        int charge;
+        BallSet expected;
+    } cases[] = {
+        {"a soft shot at a ball", 11, 0, 0, MatchTable::kTouchCharge, BallSet::of(11)},
+        {"a hard shot through a ball into another", 2, 14, 0, 60, BallSet::of(2)},
+        {"a pot", 0, 0, 5, MatchTable::kCleanCharge, BallSet::of(5)},
+        {"a shot that reaches nothing", 0, 0, 0, MatchTable::kSoftCharge, BallSet()},
+    };
+    const sf::Context context;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CoutCapture quiet;
+        MatchTable table;
+        if (c.struck != 0)
+            table.lineUpTouch(c.struck);
+        if (c.behind != 0)
+        {
+            MatchTable::place(table.ball(c.behind).body,
+                              MatchTable::kTouchSpot +
+                                  b2Vec2(2.0f * MatchTable::kContactDistance, 0.0f));
+            table.tick();
+        }
+        if (c.potted != 0)
+            table.lineUpPot(c.potted, MatchTable::kCleanCut);
+        if (c.struck == 0 && c.potted == 0)
+            table.game->whiteBall.aimAngle = 3.14159265f;
+
+        UpdateInput space;
+        space.spaceHeld = true;
+        for (int i = 0; i < c.charge; ++i)
+            table.tick(space);
+        table.tick();
+        ASSERT_EQ(table.game->shotsFired(), 1);
+        for (int i = 0; i < kShotUpdates; ++i)
+            table.tick();
+        EXPECT_EQ(table.game->firstContactSinceShot(1), c.expected);
+        if (c.behind != 0)
+        {
+            EXPECT_NE(table.ball(c.behind).body->GetPosition().x,
+                      MatchTable::kTouchSpot.x + 2.0f * MatchTable::kContactDistance)
+                << "the second ball was struck too";
+        }
+        if (c.potted != 0)
+        {
+            EXPECT_EQ(table.game->ballsPocketedSinceShot(1), BallSet::of(c.potted));
+        }
+    }
+}
