@@ -17,9 +17,9 @@ BotLimits matchLimits()
 } // namespace
 
 MatchSource::MatchSource(const GameManager& game, MatchMode mode, const InputState& keys,
-                         MatchBots bots)
-    : mode(mode), keys(keys), setup(bots), nextSeed(bots.firstSeed),
-      rules(std::make_unique<Match>(game, mode, Side::First))
+                         MatchBots bots, const std::string& rules)
+    : mode(mode), rulesName(rules), keys(keys), setup(bots), nextSeed(bots.firstSeed),
+      rules(std::make_unique<Match>(game, mode, Side::First, makeRules(rules)))
 {
     makeBots();
 }
@@ -59,7 +59,11 @@ UpdateInput MatchSource::controls(float elapsedSeconds, const GameManager& game)
             bot = bots[index].get();
         }
         botVisits[index] = rules->visitNumber();
-        bot->playOneVisit();
+        ShotDemands demands;
+        demands.mayHitFirst = rules->firstContactsAllowed(game);
+        demands.foulOtherwise = rules->rules().isContactRequired();
+        demands.breaks = rules->isBreakDue();
+        bot->playOneVisit(demands);
     }
     bot->setUpdateSeconds(typical);
     if (const std::optional<Controls> controls = bot->next(game))
@@ -71,14 +75,16 @@ bool MatchSource::wantsNewGame() const
 {
     if (!rules->isOver())
         return false;
-    return newMatchAsked || (mode == MatchMode::BotAgainstBot && secondsOver >= kDemoRackPause);
+    // A match that starts again needs no Enter: the fresh table follows the pause.
+    const bool byItself = mode == MatchMode::BotAgainstBot || rules->startsAgain();
+    return newMatchAsked || (byItself && secondsOver >= kDemoRackPause);
 }
 
 void MatchSource::startNewGame(const GameManager& game)
 {
-    const Side breaker = otherSide(rules->breaker());
+    const Side breaker = rules->startsAgain() ? rules->breaker() : otherSide(rules->breaker());
     // The old bots may still be planning on their workers: they finish before they go.
-    rules = std::make_unique<Match>(game, mode, breaker);
+    rules = std::make_unique<Match>(game, mode, breaker, makeRules(rulesName));
     makeBots();
     newMatchAsked = false;
     secondsOver = 0.0f;

@@ -5,6 +5,7 @@
 #include "bot/Bot.hpp"
 #include "bot/BotLevel.hpp"
 #include "match/Match.hpp"
+#include "match/RulesByName.hpp"
 
 #include <array>
 #include <cstdint>
@@ -32,10 +33,10 @@ struct MatchBots
 class MatchSource : public ControlSource
 {
 public:
-    /// Starts a match on `game`, the first side breaking. `keys` is main's held-key state and
-    /// must outlive the source.
+    /// Starts a match on `game` under the rules called `rules`, the first side breaking. `keys`
+    /// is main's held-key state and must outlive the source.
     MatchSource(const GameManager& game, MatchMode mode, const InputState& keys,
-                MatchBots bots = {});
+                MatchBots bots = {}, const std::string& rules = kDefaultRules);
 
     /// An update is due at main's pace, once more than 1/60 s has passed; see controls().
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
@@ -65,6 +66,8 @@ private:
     void makeBot(Side side);
 
     MatchMode mode;
+    /// The name of the rules every match is played under.
+    std::string rulesName;
     const InputState& keys;
     MatchBots setup;
     /// The seed of the next bot made.

@@ -1,6 +1,7 @@
 #include "bot/Bot.hpp"
 
 #include "bot/AimDial.hpp"
+#include "bot/CubeSweep.hpp"
 #include "bot/MotionModel.hpp"
 #include "bot/PotSearch.hpp"
 #include "game/GameManager.hpp"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -123,6 +125,10 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             const TableView view = TableView::capture(game);
             parkingSpot = parkingSpotFor(view);
             const bool parked = b2Distance(view.cube.position, parkingSpot) < kParkedDistance;
+            // Where a ball pushed before the shot is a foul, the cube stays put rather than
+            // push one on its way.
+            const auto mayDrive = [&](const b2Vec2& target)
+            { return !visitDemands.foulOtherwise || cubeSweepsClear(view, target); };
             if (parked && view.trapdoorsOpen())
                 phase = afterParking;
             else if (parked)
@@ -130,11 +136,16 @@ std::optional<Controls> Bot::decide(const GameManager& game)
                 // On the trigger with the flaps shut: a ball's contact with the trigger ended
                 // after the cube's began. Back off and press it again.
                 const b2Vec2 away = parkingSpot - view.trapdoorTrigger.centre;
-                startDriving(parkingSpot + (kRetriggerDistance / away.Length()) * away,
-                             Phase::DriveToSpot);
+                const b2Vec2 backOff = parkingSpot + (kRetriggerDistance / away.Length()) * away;
+                if (mayDrive(backOff))
+                    startDriving(backOff, Phase::DriveToSpot);
+                else
+                    phase = afterParking;
             }
-            else
+            else if (mayDrive(parkingSpot))
                 phase = Phase::DriveToSpot;
+            else
+                phase = afterParking;
             break;
         }
         case Phase::DriveToSpot:

@@ -12,6 +12,10 @@ constexpr float kChargeFactors[] = {1.0f, 1.5f, 2.2f};
 constexpr int kLeastChargeUpdates = 3;
 /// The cue ball should still have this speed when it meets the ball, m/s.
 constexpr float kLeastMeetingSpeed = 0.3f;
+/// Under demands on the first contact, the cue ball should meet its first ball faster than this,
+/// m/s: the visit ends once every ball moves slower than the rest speed, 0.1 m/s, and a touch
+/// after that comes too late; the rest allows for the model's error.
+constexpr float kLeastContactSpeed = 0.25f;
 /// A hit passes on no less than this share of the cue ball's speed, for the charge estimate.
 constexpr float kLeastShare = 0.15f;
 /// Aim offsets (radians) at which a pot is tested again to measure its margin.
@@ -23,6 +27,9 @@ constexpr float kSureWithoutTiming = 0.003f;
 constexpr float kWindowReach = 0.03f;
 constexpr float kNarrowestWindow = 0.012f;
 constexpr float kWidestWindow = 0.06f;
+/// Room given around the pockets to a cue ball followed after a pot, metres: the model's paths
+/// drift from the engine's after a few cushions.
+constexpr float kScratchRoom = 0.15f;
 /// The longest wait tried for a mechanism's gap: a little over the slider's round trip.
 constexpr int kLongestWait = 240;
 constexpr int kWaitStep = 2;
@@ -35,8 +42,11 @@ bool pots(const ShotOutcome& outcome)
 
 PotSearch::PotSearch(const TableView& view, ShotDemands demands)
     : view(view), asked(demands), dial(view.aimAngle, kMostAimSteps), simulator(view, Clearance{}),
-      simulatorWithoutMechanisms(view, Clearance{}, false),
-      simulatorFollowingCue(view, Clearance{}, true, true)
+      simulatorWithoutMechanisms(view, Clearance{}, Watch{false, false, false}),
+      simulatorFollowingCue(view,
+                            Clearance{Clearance{}.balls, Clearance{}.mechanisms, kScratchRoom},
+                            Watch{true, true, false}),
+      simulatorOfContact(view, Clearance{0.0f, Clearance{}.mechanisms}, Watch{true, false, true})
 {
     forecasts.emplace_back(view);
 }
@@ -57,6 +67,11 @@ ShotOutcome PotSearch::predict(const ShotPlan& plan, float aimOffset)
     return predict(plan, aimOffset, simulator);
 }
 
+ShotOutcome PotSearch::predictContact(const ShotPlan& plan, float aimOffset)
+{
+    return predict(plan, aimOffset, simulatorOfContact);
+}
+
 ShotOutcome PotSearch::predict(const ShotPlan& plan, float aimOffset, const ShotSimulator& chosen)
 {
     // The game's impulse along the aim, turned into the cue ball's change of velocity; the
@@ -74,7 +89,7 @@ bool PotSearch::isLegal(const ShotPlan& plan)
         return true;
     const int met = plan.predicted.cueMet;
     if (met < 0 || !asked.mayHitFirst.contains(view.balls[static_cast<std::size_t>(met)].number) ||
-        plan.predicted.cueScratched)
+        plan.predicted.cueMetSpeed < kLeastContactSpeed || plan.predicted.cueScratched)
         return false;
     // A pot ends the prediction as the ball drops: the cue ball's own way on is followed apart.
     if (plan.predicted.result != ShotResult::Pocketed)

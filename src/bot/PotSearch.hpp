@@ -29,6 +29,9 @@ public:
 
     /// The model's prediction of a plan, the aim turned by `aimOffset` radians more.
     ShotOutcome predict(const ShotPlan& plan, float aimOffset = 0.0f);
+    /// As predict, but a ball counts as met only when the cue ball really touches it, not when
+    /// it passes near: what the first contact of a shot is judged by.
+    ShotOutcome predictContact(const ShotPlan& plan, float aimOffset = 0.0f);
     /// Whether `plan`, as predicted, is no foul under the demands: its cue ball meets a ball it
     /// may meet first and, followed after a pot, stays out of the pockets.
     bool isLegal(const ShotPlan& plan);
@@ -60,5 +63,6 @@ private:
     ShotSimulator simulator;
     ShotSimulator simulatorWithoutMechanisms;
     ShotSimulator simulatorFollowingCue;
+    ShotSimulator simulatorOfContact;
     std::vector<MechanismForecast> forecasts;
 };

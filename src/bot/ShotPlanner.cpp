@@ -3,7 +3,6 @@
 #include "bot/AimGeometry.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,9 @@ constexpr float kSureMargin = 0.008f;
 constexpr float kTimingRisk = 0.1f;
 /// What each update of turning or waiting costs a pot's score.
 constexpr float kCostPerUpdate = 0.0002f;
+/// Where a pocketed cue ball is a foul, what each update of charge costs a pot's score: a harder
+/// shot sends the cue ball further, past more pockets.
+constexpr float kScratchRiskPerCharge = 0.004f;
 /// Ties are broken by a random amount up to this.
 constexpr float kJitter = 0.01f;
 /// Cue ball moves tried: charge updates, from a nudge to a run the length of the table.
@@ -31,8 +33,10 @@ constexpr float kDistinctSpots = 0.15f;
 constexpr float kGroupReach = 0.7f;
 /// A scatter picks among this many of the most crowded balls.
 constexpr std::size_t kScatterChoices = 2;
-/// Safe shots tried: charge updates, from a roll onto a near ball to one across the table.
+/// Safe shots tried straight at a ball: charge updates, from a roll onto a near ball to one
+/// across the table; and off the cushions, harder for the longer way.
 constexpr int kSafetyCharges[] = {6, 10, 16, 24};
+constexpr int kKickCharges[] = {16, 28, 45, 70};
 /// Aims tried around the line to a ball's centre for a safe shot, radians either way, and the
 /// offsets at which a safe shot's first contact is tested again to measure its spread.
 constexpr float kSafetyWindow = 0.12f;
@@ -74,8 +78,11 @@ float ShotPlanner::score(const ShotPlan& plan) const
 {
     const float timing = plan.waitUpdates > 0 ? kTimingRisk : 0.0f;
     const int updates = std::abs(plan.aimSteps) + plan.waitUpdates;
+    const float scratchRisk = search.demands().foulOtherwise
+                                  ? kScratchRiskPerCharge * static_cast<float>(plan.chargeUpdates)
+                                  : 0.0f;
     return std::min(plan.margin, kSureMargin) / kSureMargin - timing -
-           kCostPerUpdate * static_cast<float>(updates);
+           kCostPerUpdate * static_cast<float>(updates) - scratchRisk;
 }
 
 std::optional<ShotPlan> ShotPlanner::bestPot()
@@ -200,10 +207,11 @@ ShotPlan ShotPlanner::scatterAt(int target)
 
 std::optional<ShotPlan> ShotPlanner::legalScatter()
 {
-    // The most crowded balls first; the first whose predicted first contact is allowed.
+    // The most crowded balls first; the first whose first contact is allowed.
     for (int target : byCrowding(search.demands().mayHitFirst))
     {
-        const ShotPlan plan = scatterAt(target);
+        ShotPlan plan = scatterAt(target);
+        plan.predicted = search.predictContact(plan);
         if (search.isLegal(plan))
             return plan;
     }
@@ -218,7 +226,7 @@ float ShotPlanner::legalSpread(const ShotPlan& plan)
         for (float signedOffset : {offset, -offset})
         {
             ShotPlan turned = plan;
-            turned.predicted = search.predict(plan, signedOffset);
+            turned.predicted = search.predictContact(plan, signedOffset);
             if (!search.isLegal(turned))
                 return spread;
         }
@@ -227,46 +235,55 @@ float ShotPlanner::legalSpread(const ShotPlan& plan)
     return spread;
 }
 
+void ShotPlanner::trySafety(int aimSteps, int chargeUpdates, std::optional<ShotPlan>& best,
+                            float& bestScore)
+{
+    ShotPlan plan;
+    plan.kind = ShotPlan::Kind::Safety;
+    plan.aimSteps = aimSteps;
+    plan.chargeUpdates = chargeUpdates;
+    plan.predicted = search.predictContact(plan);
+    if (!search.isLegal(plan))
+        return;
+    // Only the cheap test for every shot; the spread for those that may win.
+    const float cost = kCostPerCharge * static_cast<float>(chargeUpdates);
+    if (best && 1.0f - cost + kJitter <= bestScore)
+        return;
+    plan.target = plan.predicted.cueMet;
+    plan.margin = legalSpread(plan);
+    std::uniform_real_distribution<float> jitter(0.0f, kJitter);
+    const float value = std::min(plan.margin, kSureSpread) / kSureSpread - cost + jitter(random);
+    if (!best || value > bestScore)
+    {
+        best = plan;
+        bestScore = value;
+    }
+}
+
 std::optional<ShotPlan> ShotPlanner::bestSafety()
 {
-    // Every ball that may be met first, at the aims around the line to it and a few charges:
-    // the legal shots are scored by how far the aim may stray, and softer is better.
-    std::uniform_real_distribution<float> jitter(0.0f, kJitter);
+    // Straight at each ball that may be met first, on the aims around the line to it; the legal
+    // shots are scored by how far the aim may stray, and softer is better.
     std::optional<ShotPlan> best;
     float bestScore = 0.0f;
-    for (std::size_t i = 0; i < view.balls.size(); ++i)
+    for (const BallState& ball : view.balls)
     {
-        const BallState& ball = view.balls[i];
         if (!ball.inPlay || !search.demands().mayHitFirst.contains(ball.number))
             continue;
         const float direction = angleOf(ball.position - view.cue.position);
         for (int steps : search.aims().near(direction, kSafetyWindow))
         {
             for (int chargeUpdates : kSafetyCharges)
-            {
-                ShotPlan plan;
-                plan.kind = ShotPlan::Kind::Safety;
-                plan.aimSteps = steps;
-                plan.chargeUpdates = chargeUpdates;
-                plan.target = static_cast<int>(i);
-                plan.predicted = search.predict(plan);
-                if (!search.isLegal(plan))
-                    continue;
-                // Only the cheap test for every shot; the spread for those that may win.
-                const float ceiling = 1.0f - kCostPerCharge * static_cast<float>(chargeUpdates);
-                if (best && ceiling + kJitter <= bestScore)
-                    continue;
-                plan.margin = legalSpread(plan);
-                const float value = std::min(plan.margin, kSureSpread) / kSureSpread -
-                                    kCostPerCharge * static_cast<float>(chargeUpdates) +
-                                    jitter(random);
-                if (!best || value > bestScore)
-                {
-                    best = plan;
-                    bestScore = value;
-                }
-            }
+                trySafety(steps, chargeUpdates, best, bestScore);
         }
+    }
+    if (best)
+        return best;
+    // No ball to be met straight: off the cushions, in every direction.
+    for (int steps = -kHalfTurnSteps; steps <= kHalfTurnSteps; ++steps)
+    {
+        for (int chargeUpdates : kKickCharges)
+            trySafety(steps, chargeUpdates, best, bestScore);
     }
     return best;
 }

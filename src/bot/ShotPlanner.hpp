@@ -39,6 +39,10 @@ private:
     /// How far either way (radians) the aim of `plan` can be off with its first contact still
     /// allowed.
     float legalSpread(const ShotPlan& plan);
+    /// Scores the safe shot of `aimSteps` and `chargeUpdates`, and keeps it in `best` if it is
+    /// legal and scores above `bestScore`.
+    void trySafety(int aimSteps, int chargeUpdates, std::optional<ShotPlan>& best,
+                   float& bestScore);
 
     const TableView& view;
     std::mt19937& random;

@@ -11,12 +11,37 @@ namespace
 constexpr int kLongestPrediction = 600;
 /// Below this speed a ball is as good as stopped for the prediction, m/s.
 constexpr float kStoppedSpeed = 0.02f;
+/// Balls this much further apart than their radii still touch for the engine, metres: its
+/// linear slop.
+constexpr float kTouchSlop = 0.005f;
 } // namespace
 
-ShotSimulator::ShotSimulator(const TableView& view, Clearance clearance, bool mechanisms,
-                             bool followCue)
-    : view(view), clearance(clearance), mechanisms(mechanisms), followCue(followCue)
+ShotSimulator::ShotSimulator(const TableView& view, Clearance clearance, Watch watch)
+    : view(view), clearance(clearance), watch(watch)
 {
+}
+
+ShotSimulator::LeftBehind ShotSimulator::restingAgainst(const Disc& cue, int target,
+                                                        bool behindOnly) const
+{
+    // As the engine's contacts touch: within the two radii (or the skin) and its slop.
+    const auto behind = [&](const b2Vec2& position)
+    { return !behindOnly || b2Dot(position - cue.position, cue.velocity) <= 0.0f; };
+    LeftBehind found;
+    for (std::size_t i = 0; i < view.balls.size(); ++i)
+    {
+        const BallState& ball = view.balls[i];
+        if (!ball.inPlay || static_cast<int>(i) == target)
+            continue;
+        const float reach = cue.radius + ball.radius + kTouchSlop;
+        if (b2DistanceSquared(ball.position, cue.position) < reach * reach && behind(ball.position))
+            found.balls.push_back(static_cast<int>(i));
+    }
+    found.cube =
+        distanceToOutline(cue.position, view.cubeOutline, view.cube.position, view.cubeAngle) <
+            cue.radius + view.cubeOutline.skin + kTouchSlop &&
+        behind(view.cube.position);
+    return found;
 }
 
 int ShotSimulator::pocketTouched(const Disc& disc) const
@@ -35,12 +60,15 @@ bool ShotSimulator::inSpinnerTrigger(const Disc& disc) const
 }
 
 Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForecast& forecast,
-                               int* ball) const
+                               int* ball, const LeftBehind* ignored) const
 {
     for (std::size_t i = 0; i < view.balls.size(); ++i)
     {
         const BallState& other = view.balls[i];
         if (!other.inPlay || static_cast<int>(i) == skip)
+            continue;
+        if (ignored != nullptr && std::find(ignored->balls.begin(), ignored->balls.end(),
+                                            static_cast<int>(i)) != ignored->balls.end())
             continue;
         const float reach = disc.radius + other.radius + clearance.balls;
         if (b2DistanceSquared(disc.position, other.position) < reach * reach)
@@ -51,7 +79,8 @@ Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForeca
         }
     }
     const float cubeReach = disc.radius + view.cubeOutline.skin + clearance.balls;
-    if (b2Distance(disc.position, view.cube.position) < view.cube.radius + cubeReach &&
+    if ((ignored == nullptr || !ignored->cube) &&
+        b2Distance(disc.position, view.cube.position) < view.cube.radius + cubeReach &&
         distanceToOutline(disc.position, view.cubeOutline, view.cube.position, view.cubeAngle) <
             cubeReach)
         return Blocker::Cube;
@@ -64,7 +93,8 @@ Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForeca
             mechanismReach + flap.flap.skin)
             return Blocker::Flap;
     }
-    if (mechanisms && forecast.distanceToMechanisms(disc.position, mechanismReach) < mechanismReach)
+    if (watch.mechanisms &&
+        forecast.distanceToMechanisms(disc.position, mechanismReach) < mechanismReach)
         return Blocker::Mechanism;
     return Blocker::None;
 }
@@ -92,6 +122,8 @@ ShotOutcome ShotSimulator::simulate(b2Vec2 cueVelocity, int target,
     if (target >= 0)
         flight.ball = Disc::from(view.balls[static_cast<std::size_t>(target)]);
     flight.cueInTrigger = inSpinnerTrigger(flight.cue);
+    if (watch.contactAsTheGame)
+        flight.leftBehind = restingAgainst(flight.cue, target, true);
 
     ShotOutcome outcome;
     for (int step = 1; step <= kLongestPrediction; ++step)
@@ -99,7 +131,7 @@ ShotOutcome ShotSimulator::simulate(b2Vec2 cueVelocity, int target,
         // Contacts are found where the previous step left the bodies.
         if (flight.ballMoving && targetDone(flight, outcome))
         {
-            if (followCue && outcome.result == ShotResult::Pocketed)
+            if (watch.cueAfterPot && outcome.result == ShotResult::Pocketed)
                 followCueAfterPot(flight, step, outcome);
             return outcome;
         }
@@ -147,20 +179,40 @@ bool ShotSimulator::cueDone(Flight& flight, bool& hit, ShotOutcome& outcome) con
         outcome.cueScratched = true;
         return !flight.ballMoving;
     }
+    if (!flight.leftBehind.empty())
+    {
+        // What was left behind is met again only once the cue ball has parted from it.
+        const LeftBehind still = restingAgainst(flight.cue, flight.target, false);
+        std::vector<int>& balls = flight.leftBehind.balls;
+        balls.erase(std::remove_if(balls.begin(), balls.end(),
+                                   [&still](int ball) {
+                                       return std::find(still.balls.begin(), still.balls.end(),
+                                                        ball) == still.balls.end();
+                                   }),
+                    balls.end());
+        flight.leftBehind.cube = flight.leftBehind.cube && still.cube;
+    }
     int met = -1;
-    const Blocker found = blocker(flight.cue, flight.target, flight.forecast, &met);
+    const Blocker found =
+        blocker(flight.cue, flight.target, flight.forecast, &met, &flight.leftBehind);
     if (found != Blocker::None)
     {
         flight.cueActive = false;
         outcome.result = ShotResult::CueBlocked;
         outcome.blocker = found;
-        if (outcome.cueMet < 0)
+        if (outcome.cueMet < 0 && met >= 0)
+        {
             outcome.cueMet = met;
+            outcome.cueMetSpeed = flight.cue.velocity.Length();
+        }
         return !flight.ballMoving;
     }
     hit = flight.target >= 0 && touching(flight.cue, flight.ball);
     if (hit && outcome.cueMet < 0)
+    {
         outcome.cueMet = flight.target;
+        outcome.cueMetSpeed = flight.cue.velocity.Length();
+    }
     return false;
 }
 
@@ -219,7 +271,12 @@ void ShotSimulator::followCueAfterPot(Flight& flight, int step, ShotOutcome& out
 {
     for (; step <= kLongestPrediction && flight.cueActive; ++step)
     {
-        if (pocketTouched(flight.cue) >= 0)
+        const bool nearPocket = std::any_of(view.pockets.begin(), view.pockets.end(),
+                                            [&](const Area& pocket) {
+                                                return distanceToArea(flight.cue.position, pocket) <
+                                                       flight.cue.radius + clearance.pockets;
+                                            });
+        if (nearPocket)
         {
             outcome.cueScratched = true;
             return;

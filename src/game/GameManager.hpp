@@ -73,6 +73,9 @@ public:
     /// Whether every numbered ball in play, the cue ball and the cube move slower than the cue
     /// ball's rest speed. The mechanisms never rest and are not counted.
     bool isTableAtRest() const;
+    /// Whether every numbered ball in play, the cue ball and the cube have as good as stopped:
+    /// each slower than kStillSpeed.
+    bool isTableStill() const;
     /// Numbered balls pocketed from shot `shot` on (1 for the first shot): in the update that
     /// fired it and every update after.
     int pocketedSinceShot(int shot) const;
@@ -81,7 +84,8 @@ public:
     /// The numbered balls pocketed from shot `shot` on.
     BallSet ballsPocketedSinceShot(int shot) const;
     /// The numbered ball the cue ball touched first from shot `shot` on: one ball, or several
-    /// when it met them in the same world step; empty until it touches one.
+    /// when it met them in the same world step; empty until it touches one. A ball the cue ball
+    /// rested against and was shot away from is not touched until the two have parted.
     BallSet firstContactSinceShot(int shot) const;
     /// The numbered balls out of play, in pockets.
     BallSet pocketedBalls() const;
@@ -146,6 +150,10 @@ public:
     /// Times the cue ball went into a pocket.
     int cueBallPocketings = 0;
 
+    /// Slower than this a body has as good as stopped, m/s: under the game's damping it glides
+    /// at most another centimetre.
+    static constexpr float kStillSpeed = 0.005f;
+
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
@@ -175,6 +183,10 @@ private:
     void sendStraysBack();
     /// Records the numbered balls the cue ball touches now as the last shot's first contact.
     void noteFirstContact();
+    /// The numbered balls whose contact with the cue ball touches now.
+    BallSet ballsTouchingCueBall() const;
+    /// Of those, the ones behind the cue ball's aim: a shot now would leave them.
+    BallSet ballsLeftBehind() const;
     /// Where the numbered ball `ball` goes back onto the table.
     b2Vec2 putBackSpot(const DynamicPolygon& ball) const;
     /// Gives `object`'s body its user-data record; only once the object sits at its final address.
@@ -189,6 +201,9 @@ private:
     std::vector<Shot> shots;
     /// Whether the last shot's cue ball has yet to touch a numbered ball.
     bool firstContactPending = false;
+    /// Balls the cue ball rested against, behind its aim, when the last shot fired, as long as
+    /// they still touch it.
+    BallSet leftBehind;
     /// What statusText shows.
     std::string statusLine;
 };

@@ -50,6 +50,7 @@ void GameManager::chargeShot(bool spaceHeld)
                 // The ball is at rest here, so the shot fires.
                 shots.push_back(Shot{pocketedCount, cueBallPocketings, pocketedBalls(), BallSet()});
                 firstContactPending = true;
+                leftBehind = ballsLeftBehind();
                 whiteBall.shoot(charge);
                 if (sound != nullptr)
                     sound->play(SoundKind::CueStrike,
@@ -139,6 +140,20 @@ bool GameManager::isTableAtRest() const
     return true;
 }
 
+bool GameManager::isTableStill() const
+{
+    const auto still = [](const DynamicPolygon& object)
+    { return object.body->GetLinearVelocity().Length() < kStillSpeed; };
+    if (!still(whiteBall) || !still(cube))
+        return false;
+    for (const DynamicPolygon& ball : balls)
+    {
+        if (!ball.pocketed && !still(ball))
+            return false;
+    }
+    return true;
+}
+
 int GameManager::pocketedSinceShot(int shot) const
 {
     return pocketedCount - shots.at(static_cast<std::size_t>(shot - 1)).pocketedBefore;
@@ -173,8 +188,38 @@ BallSet GameManager::pocketedBalls() const
 void GameManager::noteFirstContact()
 {
     // The contacts that touch after the step: one that began in it stays on the list at least
-    // until the next step, so none is missed. Pockets and triggers are sensors, not contacts.
-    BallSet touched;
+    // until the next step, so none is missed. A ball left behind counts again once it has
+    // parted from the cue ball.
+    const BallSet touching = ballsTouchingCueBall();
+    leftBehind = leftBehind & touching;
+    const BallSet touched = touching - leftBehind;
+    if (touched.empty())
+        return;
+    shots.back().firstContact = touched;
+    firstContactPending = false;
+}
+
+BallSet GameManager::ballsLeftBehind() const
+{
+    // A ball the cue ball rests against is no contact of a shot that leaves it.
+    const BallSet touching = ballsTouchingCueBall();
+    if (touching.empty())
+        return touching;
+    const b2Vec2 aim(std::cos(whiteBall.aimAngle), std::sin(whiteBall.aimAngle));
+    BallSet behind;
+    for (const DynamicPolygon& ball : balls)
+    {
+        const b2Vec2 toBall = ball.body->GetPosition() - whiteBall.body->GetPosition();
+        if (touching.contains(ball.number) && b2Dot(aim, toBall) <= 0.0f)
+            behind = behind | BallSet::of(ball.number);
+    }
+    return behind;
+}
+
+BallSet GameManager::ballsTouchingCueBall() const
+{
+    // Pockets and triggers are sensors, whose contacts are no touch.
+    BallSet touching;
     for (const b2ContactEdge* edge = whiteBall.body->GetContactList(); edge != nullptr;
          edge = edge->next)
     {
@@ -185,13 +230,10 @@ void GameManager::noteFirstContact()
         for (const DynamicPolygon& ball : balls)
         {
             if (ball.body == edge->other)
-                touched = touched | BallSet::of(ball.number);
+                touching = touching | BallSet::of(ball.number);
         }
     }
-    if (touched.empty())
-        return;
-    shots.back().firstContact = touched;
-    firstContactPending = false;
+    return touching;
 }
 
 void GameManager::sendStraysBack()

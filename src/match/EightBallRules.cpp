@@ -1,5 +1,6 @@
 #include "match/EightBallRules.hpp"
 
+#include "game/GameManager.hpp"
 #include "match/Match.hpp"
 
 #include <iostream>
@@ -41,6 +42,11 @@ std::string numbersOf(BallSet balls)
     return text.empty() ? text : text + ")";
 }
 } // namespace
+
+bool EightBallRules::isAtRest(const GameManager& game) const
+{
+    return game.isTableStill();
+}
 
 BallSet EightBallRules::ballsOf(Group group)
 {

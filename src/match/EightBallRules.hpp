@@ -26,6 +26,9 @@ class EightBallRules : public RuleSet
 {
 public:
     const char* name() const override { return "eight-ball"; }
+    /// Every ball, the cue ball and the cube as good as stopped: a ball still rolling towards a
+    /// pocket, or a cue ball creeping into a ball, belongs to the shot that set it going.
+    bool isAtRest(const GameManager& game) const override;
     /// Once the black is down the match is decided.
     bool isDecided(BallSet down) const override { return down.contains(kBlack); }
     VisitVerdict judge(const Match& match, const Visit& visit) override;

@@ -41,7 +41,7 @@ void Match::afterUpdate(const GameManager& game, float seconds)
         return;
     // The shot's own update counts: its world step is the first that moves the cue ball.
     secondsSinceShot += seconds;
-    if (game.isTableAtRest() || secondsSinceShot >= kMostShotSeconds)
+    if (playedUnder->isAtRest(game) || secondsSinceShot >= kMostShotSeconds)
         endVisit(game);
 }
 

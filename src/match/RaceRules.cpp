@@ -1,5 +1,6 @@
 #include "match/RaceRules.hpp"
 
+#include "game/GameManager.hpp"
 #include "match/Match.hpp"
 
 #include <iostream>
@@ -13,6 +14,11 @@ std::string scoreText(const Match& match)
            match.nameOf(Side::Second) + " " + std::to_string(match.score(Side::Second));
 }
 } // namespace
+
+bool RaceRules::isAtRest(const GameManager& game) const
+{
+    return game.isTableAtRest();
+}
 
 VisitVerdict RaceRules::judge(const Match& match, const Visit& visit)
 {

@@ -13,6 +13,8 @@ class RaceRules : public RuleSet
 {
 public:
     const char* name() const override { return "race"; }
+    /// Every ball, the cue ball and the cube slower than the cue ball's rest speed.
+    bool isAtRest(const GameManager& game) const override;
     bool isDecided(BallSet down) const override { return down == BallSet::all(); }
     VisitVerdict judge(const Match& match, const Visit& visit) override;
     /// The higher score wins.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class GameManager;
 class Match;
 
 /// One visit as the match saw it, once it has ended.
@@ -53,6 +54,8 @@ public:
 
     /// The name the rules are chosen by: "race" or "eight-ball".
     virtual const char* name() const = 0;
+    /// Whether the visit's table has come to rest in `game`: the visit then ends.
+    virtual bool isAtRest(const GameManager& game) const = 0;
     /// Whether the balls `down` leave nothing to shoot for: a visit then ends before its shot,
     /// as a shot's would, once the table rests.
     virtual bool isDecided(BallSet down) const = 0;

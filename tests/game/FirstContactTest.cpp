@@ -11,6 +11,10 @@ namespace
 {
 /// Updates enough for any of these shots to run its course.
 constexpr int kShotUpdates = 600;
+/// How far two balls put against each other overlap, metres.
+constexpr float kOverlap = 0.002f;
+/// Updates for the engine to find the contacts of balls put in place.
+constexpr int kSettleUpdates = 2;
 } // namespace
 
 TEST(FirstContact, IsTheFirstNumberedBallTheCueBallTouchesFromAShotOn)
@@ -24,13 +28,21 @@ TEST(FirstContact, IsTheFirstNumberedBallTheCueBallTouchesFromAShotOn)
         int behind;
         /// Ball put on the pocket lip for a pot; 0 for none.
         int potted;
+        /// Ball put against the cue ball, behind it; 0 for none.
+        int restingBehind;
+        /// Whether the cue ball is put against the struck ball, to be shot into it.
+        bool restingOnStruck;
         int charge;
         BallSet expected;
     } cases[] = {
-        {"a soft shot at a ball", 11, 0, 0, MatchTable::kTouchCharge, BallSet::of(11)},
-        {"a hard shot through a ball into another", 2, 14, 0, 60, BallSet::of(2)},
-        {"a pot", 0, 0, 5, MatchTable::kCleanCharge, BallSet::of(5)},
-        {"a shot that reaches nothing", 0, 0, 0, MatchTable::kSoftCharge, BallSet()},
+        {"a soft shot at a ball", 11, 0, 0, 0, false, MatchTable::kTouchCharge, BallSet::of(11)},
+        {"a hard shot through a ball into another", 2, 14, 0, 0, false, 60, BallSet::of(2)},
+        {"a pot", 0, 0, 5, 0, false, MatchTable::kCleanCharge, BallSet::of(5)},
+        {"a shot that reaches nothing", 0, 0, 0, 0, false, MatchTable::kSoftCharge, BallSet()},
+        {"a shot away from a ball the cue ball rests against", 11, 0, 0, 6, false,
+         MatchTable::kTouchCharge, BallSet::of(11)},
+        {"a shot into a ball the cue ball rests against", 11, 0, 0, 0, true,
+         MatchTable::kTouchCharge, BallSet::of(11)},
     };
     const sf::Context context;
     for (const auto& c : cases)
@@ -49,6 +61,16 @@ TEST(FirstContact, IsTheFirstNumberedBallTheCueBallTouchesFromAShotOn)
         }
         if (c.potted != 0)
             table.lineUpPot(c.potted, MatchTable::kCleanCut);
+        // Resting against each other: closer than two radii by less than the engine's slop, so
+        // that their contact touches and nothing pushes them apart.
+        const b2Vec2 resting(MatchTable::kBallsApart - kOverlap, 0.0f);
+        if (c.restingOnStruck)
+            MatchTable::place(table.game->whiteBall.body, MatchTable::kTouchSpot - resting);
+        if (c.restingBehind != 0)
+            MatchTable::place(table.ball(c.restingBehind).body,
+                              table.game->whiteBall.body->GetPosition() - resting);
+        for (int i = 0; i < kSettleUpdates; ++i)
+            table.tick();
         if (c.struck == 0 && c.potted == 0)
             table.game->whiteBall.aimAngle = 3.14159265f;
 

@@ -8,10 +8,23 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
+
+/// Shows a set of balls in test failures as its numbers: "{6, 11}".
+inline void PrintTo(const BallSet& balls, std::ostream* out)
+{
+    *out << "{";
+    for (int number = BallSet::kLowest; number <= BallSet::kHighest; ++number)
+    {
+        if (balls.contains(number))
+            *out << (number > balls.lowest() ? ", " : "") << number;
+    }
+    *out << "}";
+}
 
 /// A real game with a match reading it after every update, and the shots that tests of the
 /// rules play on it. Balls are put in place by hand; every control goes through
