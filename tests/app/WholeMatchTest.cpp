@@ -1,11 +1,13 @@
 #include "app/InputState.hpp"
 #include "app/MatchSource.hpp"
 #include "game/GameManager.hpp"
+#include "match/EightBallRules.hpp"
 #include "support/CoutCapture.hpp"
 
 #include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -67,4 +69,67 @@ TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSid
     play.startNewGame(*game);
     EXPECT_EQ(play.match().breaker(), Side::Second);
     EXPECT_EQ(console.lines().back(), "Visit 1: Bot 2 to play");
+}
+
+TEST(WholeMatch, TwoBotsPlayEightBallToAResultWithItsReason)
+{
+    sf::Context context;
+    CoutCapture console;
+    auto game = std::make_unique<GameManager>();
+    const InputState noKeys;
+    MatchBots bots;
+    bots.levels = {BotLevel::Hard, BotLevel::Normal};
+    bots.planning = Planning::Inline;
+    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys, bots, "eight-ball");
+
+    // At full speed, as above; a black on the break racks a fresh table for the same match.
+    long updates = 0;
+    for (;;)
+    {
+        while (!play.match().isOver() && ++updates < kMostUpdates)
+        {
+            const UpdateInput input = play.controls(kUpdateInterval, *game);
+            game->play(input);
+            play.played(*game, input.seconds);
+        }
+        if (!play.match().startsAgain())
+            break;
+        game = std::make_unique<GameManager>();
+        play.startNewGame(*game);
+    }
+    ASSERT_TRUE(play.match().isOver()) << "after " << updates << " updates";
+
+    const Match& match = play.match();
+    const auto& rules = dynamic_cast<const EightBallRules&>(match.rules());
+    const std::vector<std::string> lines = console.lines();
+    const std::string& reason = rules.endReason();
+    if (const std::optional<Side> winner = match.winner())
+    {
+        EXPECT_EQ(lines.back(), match.nameOf(*winner) + " wins: " + reason);
+        EXPECT_TRUE(
+            reason == EightBallRules::kBlackPotted || reason == EightBallRules::kBlackEarly ||
+            reason == EightBallRules::kBlackWithFoul || reason == EightBallRules::kBlackBeforeShot)
+            << reason;
+        EXPECT_TRUE(game->pocketedBalls().contains(EightBallRules::kBlack));
+        // The black potted legally wins only for a side whose group is down.
+        if (reason == EightBallRules::kBlackPotted)
+        {
+            const std::optional<Group> group = rules.groupOf(*winner);
+            ASSERT_TRUE(group.has_value());
+            EXPECT_EQ(game->pocketedBalls() & EightBallRules::ballsOf(*group),
+                      EightBallRules::ballsOf(*group));
+        }
+    }
+    else
+    {
+        EXPECT_EQ(reason, EightBallRules::kStalemate);
+        EXPECT_EQ(lines.back(), "Draw: stalemate");
+        EXPECT_EQ(match.emptyVisits(), Match::kMostEmptyVisits);
+    }
+    EXPECT_EQ(match.visitsOf(Side::First) + match.visitsOf(Side::Second), match.visitNumber());
+    const std::regex visitEnd("Visit " + std::to_string(match.visitNumber()) + " ends: .*");
+    const auto lastEnd =
+        std::find_if(lines.rbegin(), lines.rend(),
+                     [&](const std::string& line) { return std::regex_match(line, visitEnd); });
+    EXPECT_NE(lastEnd, lines.rend());
 }
