@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/GameManager.hpp"
+#include "game/ShotTiming.hpp"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
@@ -19,8 +20,6 @@ namespace bench
 constexpr float kStep = kUpdateInterval;
 /// Iterations of every world step, as the game manager makes it.
 constexpr int kSolverIterations = 7;
-/// Updates with Space held before a full-power shot: the charge reaches 1 on the 101st.
-constexpr int kFullChargeUpdates = 101;
 
 using Clock = std::chrono::steady_clock;
 
