@@ -11,8 +11,8 @@ struct TableView;
 
 /// Parks the cube on the trapdoors' trigger, which holds the bottom-left pocket open, and waits
 /// for the flaps to swing open, one update at a time through the cube's keys. It reads the cube
-/// and the flaps on every update through TableStatus and copies the table only once, to find
-/// where the cube stands; it changes nothing itself.
+/// and the flaps on every update through TableStatus, and copies the table once only, to find
+/// its spots; it changes nothing itself.
 class CubeParking
 {
 public:
@@ -32,7 +32,7 @@ private:
         OpenFlaps,
     };
 
-    /// Where the cube goes: the table's layout fixes both.
+    /// Where the cube goes; the table's layout fixes both.
     struct Spots
     {
         /// Where it stands to hold the trigger down.
