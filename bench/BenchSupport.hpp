@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/GameManager.hpp"
+#include "game/ShotTiming.hpp"
 #include "support/QuietConsole.hpp"
 
 #include <box2d/b2_body.h>
@@ -18,8 +19,6 @@ namespace bench
 constexpr float kStep = kUpdateInterval;
 /// Iterations of every world step, as the game manager makes it.
 constexpr int kSolverIterations = 7;
-/// Updates with Space held before a full-power shot: the charge reaches 1 on the 101st.
-constexpr int kFullChargeUpdates = 101;
 
 using Clock = std::chrono::steady_clock;
 

@@ -27,7 +27,6 @@ namespace
 /// A match is cut off after this many updates (over four hours of play); none should get near.
 constexpr long kMostUpdates = 1000000;
 
-constexpr std::array<BotLevel, 3> kLevels = {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard};
 
 struct Pairing
 {
@@ -162,7 +161,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("\nballs potted per visit (balls / visits):\n");
-    for (BotLevel level : kLevels)
+    for (BotLevel level : kBotLevels)
     {
         const LevelTotals& totals = levels[static_cast<std::size_t>(level)];
         std::printf("  %-7s %.3f (%ld / %ld)\n", nameOf(level),
