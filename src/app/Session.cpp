@@ -19,6 +19,7 @@ Session::~Session() = default;
 
 bool Session::run()
 {
+    // Each pass: events, derived input, paced update (and a new rack), render.
     while (window.isOpen())
     {
         handleEvents();
@@ -55,7 +56,7 @@ void Session::handleEvents()
 
 void Session::letGoOfKeysThatDoNotAct()
 {
-    // Not during the bot's visit or after a match's shot, for instance.
+    // The source says when: not during the bot's visit, nor after a match's shot.
     if (!source->takesKeys())
         keys.letGoUntilReleased();
 }
