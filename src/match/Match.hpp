@@ -112,7 +112,7 @@ private:
     std::array<int, 2> visitsEnded{0, 0};
     std::array<int, 2> potted{0, 0};
     int visitsWithoutPot = 0;
-    /// The game's counts when the visit started.
+    /// The game's pocketed count when the visit started.
     int pocketedAtVisitStart = 0;
     /// The number the game gives the visit's shot (GameManager::shotsFired once it is fired); 0
     /// for a visit that can have none, once every ball went down before its shot.
