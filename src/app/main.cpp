@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     // The game's view shows its whole area in proportion, centred, whatever the window's size;
     // the clear colour fills the rest. At the start size the view fills the window.
     const auto fitToWindow = [&window](GameManager& fitted)
-    { fitted.view.setViewport(letterboxViewport(window.getSize(), fitted.viewSize)); };
+    { fitted.setViewport(letterboxViewport(window.getSize(), fitted.viewSize())); };
 
     // Every game manager of the run is made here: the first one, and each fresh table of the
     // demo or of a new match, so whatever a game needs attached is attached to all of them alike.

@@ -36,9 +36,9 @@ float speedOf(const b2Body* body)
 
 bool tableAtRest(const GameManager& game)
 {
-    if (speedOf(game.whiteBall.body) >= kStillSpeed)
+    if (speedOf(game.whiteBall().body) >= kStillSpeed)
         return false;
-    for (const DynamicPolygon& ball : game.balls)
+    for (const DynamicPolygon& ball : game.balls())
     {
         if (!ball.pocketed && speedOf(ball.body) >= kStillSpeed)
             return false;
@@ -48,7 +48,7 @@ bool tableAtRest(const GameManager& game)
 
 bool allPocketed(const GameManager& game)
 {
-    return game.pocketedCount == static_cast<int>(game.balls.size());
+    return game.pocketedCount() == static_cast<int>(game.balls().size());
 }
 
 b2Vec2 parkingSpotFor(const TableView& view)
@@ -111,7 +111,7 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             break;
         case Phase::SettleCue:
             // The cue ball must be below the game's rest speed to take a shot at all.
-            if (!game.whiteBall.isAtRest() && summary.updates < kMostUpdates)
+            if (!game.whiteBall().isAtRest() && summary.updates < kMostUpdates)
                 return released;
             phase = afterSettling;
             break;
@@ -234,12 +234,12 @@ std::optional<Controls> Bot::decide(const GameManager& game)
                 phase = Phase::VisitOver;
                 break;
             }
-            if (game.charge > 0.0f)
+            if (game.charge() > 0.0f)
                 return released;
             phase = Phase::NextShot;
             break;
         case Phase::CountPot:
-            if (game.balls[static_cast<std::size_t>(plan.target)].pocketed)
+            if (game.balls()[static_cast<std::size_t>(plan.target)].pocketed)
                 ++summary.potsMade;
             phase = Phase::ShotDone;
             break;
@@ -251,7 +251,7 @@ std::optional<Controls> Bot::decide(const GameManager& game)
         case Phase::VisitOver:
             return std::nullopt;
         case Phase::Finish:
-            summary.pocketed = game.pocketedCount;
+            summary.pocketed = game.pocketedCount();
             summary.cleared = allPocketed(game);
             phase = Phase::Finished;
             break;
@@ -291,7 +291,7 @@ void Bot::startDriving(const b2Vec2& target, Phase then)
 
 Controls Bot::driveKeys(const GameManager& game) const
 {
-    const b2Vec2 offset = driveTarget - game.cube.body->GetPosition();
+    const b2Vec2 offset = driveTarget - game.cube().body->GetPosition();
     Controls keys;
     if (std::fabs(offset.x) > kCubeTolerance)
         keys.moveX = keyPairFor(offset.x > 0.0f ? 1 : -1);

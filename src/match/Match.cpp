@@ -8,7 +8,7 @@ namespace
 {
 bool allDown(const GameManager& game)
 {
-    return game.pocketedCount == static_cast<int>(game.balls.size());
+    return game.pocketedCount() == static_cast<int>(game.balls().size());
 }
 } // namespace
 
@@ -24,7 +24,7 @@ void Match::afterUpdate(const GameManager& game, float seconds)
     {
         // A cue ball that a mechanism or the cube keeps moving cannot be shot: after as long as
         // a shot may run, the visit ends without one.
-        secondsCueBallMoving = game.whiteBall.isAtRest() ? 0.0 : secondsCueBallMoving + seconds;
+        secondsCueBallMoving = game.whiteBall().isAtRest() ? 0.0 : secondsCueBallMoving + seconds;
         if (game.shotsFired() > shotsAtVisitStart)
             shot = shotsAtVisitStart + 1;
         else if (secondsCueBallMoving >= kMostShotSeconds)
@@ -109,7 +109,7 @@ void Match::startVisit(const GameManager& game, Side side)
     toPlay = side;
     ++visits;
     stage = Stage::BeforeShot;
-    pocketedAtVisitStart = game.pocketedCount;
+    pocketedAtVisitStart = game.pocketedCount();
     shotsAtVisitStart = game.shotsFired();
     shot = 0;
     secondsSinceShot = 0.0;
@@ -122,7 +122,7 @@ void Match::endVisit(const GameManager& game)
     // Balls that went down before the shot were pushed by the cube (or left rolling by the
     // previous visit): they score for the other side.
     const int byShot = shot > 0 ? game.pocketedSinceShot(shot) : 0;
-    const int beforeShot = game.pocketedCount - byShot - pocketedAtVisitStart;
+    const int beforeShot = game.pocketedCount() - byShot - pocketedAtVisitStart;
     const bool cueBallIn = shot > 0 && game.cueBallPocketedSinceShot(shot);
     const Side other = otherSide(toPlay);
     scores[index(toPlay)] += byShot;

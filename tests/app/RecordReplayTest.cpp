@@ -51,7 +51,7 @@ TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPl
         Recorder recorder(std::move(demo), std::make_unique<ReplayWriter>(path));
         for (long i = 0; i < kMostUpdates; ++i)
         {
-            if (i >= kUpdates && bot.bot().report().shots >= 2 && game.pocketedCount > 0)
+            if (i >= kUpdates && bot.bot().report().shots >= 2 && game.pocketedCount() > 0)
                 break;
             const float elapsed = kLengths[static_cast<std::size_t>(i) % std::size(kLengths)];
             const std::optional<UpdateInput> update = recorder.nextUpdate(elapsed, game);
