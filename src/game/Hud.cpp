@@ -12,11 +12,12 @@ namespace
 constexpr unsigned int kCharacterSize = 25;
 /// Metres per text pixel before a text's own scale factor: a 25-pixel glyph stands 0.25 m tall.
 constexpr float kTextScale = 0.01f;
-/// The score and the help stand 0.1 m from the view's left edge, this far above its bottom edge,
-/// metres.
+/// How far the score and the help stand from the view's left edge, metres.
+constexpr float kTextIndent = 0.1f;
+/// How far the score's and the help's tops stand above the view's bottom edge, metres.
 constexpr float kScoreRise = 0.3f;
 constexpr float kHelpRise = 2.25f;
-constexpr float kTextIndent = 0.1f;
+/// The score's and the help's sizes against kTextScale.
 constexpr float kScoreScale = 1.0f;
 constexpr float kHelpScale = 0.75f;
 /// The status line: in the free part of the grey band, below the help and above the score,

@@ -39,7 +39,7 @@ struct DynamicPolygonDef
 class DynamicPolygon : public sf::CircleShape, public PhysicalObject
 {
 public:
-    /// A placeholder with no body, replaced by the scene builder.
+    /// A placeholder with no body, replaced when the game builds its table.
     DynamicPolygon() = default;
     /// A dynamic body made from `def`: a circle, or a regular polygon on that circle. It loads
     /// its own font from the definition's font file.

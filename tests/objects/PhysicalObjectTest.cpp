@@ -239,7 +239,7 @@ TEST(PhysicalObject, PlacingTemporariesKeepsExactlyOneBodyEach)
     RecordingObject first("first", log);
     RecordingObject second("second", log);
 
-    // Placeholders replaced by temporaries, as the scene builder fills its members.
+    // Placeholders replaced by temporaries, as the game manager fills its members.
     Sensor trigger;
     Sensor pocket;
     WhiteBall whiteBall;
