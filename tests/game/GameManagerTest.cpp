@@ -283,7 +283,7 @@ TEST_F(GameManagerTest, FullChargeIsReachedOnTheHundredAndFirstUpdate)
     {
         game->chargeShot(true);
         // chargeAfter, which the bot predicts shots with, sums as the game does to the last bit.
-        ASSERT_EQ(game->charge, chargeAfter(i)) << i;
+        ASSERT_EQ(game->charge(), chargeAfter(i)) << i;
     }
     EXPECT_EQ(kFullChargeUpdates, 101);
     const std::vector<std::string> lines = capture.lines();

@@ -134,13 +134,13 @@ TEST_F(Shots, KnowWhenTheCueBallWentIntoAPocketOnceForEachTime)
 
 TEST_F(Shots, TheTableIsClearOnceEveryNumberedBallIsPocketed)
 {
-    for (std::size_t i = 0; i < game.balls.size(); ++i)
+    for (std::size_t i = 0; i < game.balls().size(); ++i)
     {
         ASSERT_FALSE(game.allPocketed()) << i;
         rollIntoTopLeftPocket(i);
         settle();
     }
-    EXPECT_EQ(game.pocketedCount, static_cast<int>(game.balls.size()));
+    EXPECT_EQ(game.pocketedCount(), static_cast<int>(game.balls().size()));
     EXPECT_TRUE(game.allPocketed());
 }
 
