@@ -30,9 +30,10 @@
 class b2World;
 
 /// The one object that holds the game: the physics world, the assets, every scene object, the
-/// aim line, the texts and charge bar (its Hud) and the debug overlay. Only the game changes
-/// its state; callers read it through the accessors below. Objects refer to each other by
-/// address, so a game manager is never copied or moved.
+/// aim line, the texts and charge bar (its Hud) and the debug overlay. Callers change it through
+/// its operations and read its state through accessors; only the balls, the cue ball and the cube
+/// can also be reached to set up a table by hand. Objects refer to each other by address, so a
+/// game manager is never copied or moved.
 class GameManager : public sf::Drawable
 {
 public:

@@ -122,15 +122,10 @@ void GameManager::buildCubeWallsAndPictures()
 
     overlayTexts.placeChargeBar(&sheet);
 
-    // The masks paint grey everything outside the walls' centre lines.
-    const sf::Vector2f maskSizes[] = {
-        {kViewSize.x, 2.0f}, {1.0f, kViewSize.y}, {1.0f, kViewSize.y}, {kViewSize.x, 3.0f}};
-    const sf::Vector2f maskCentres[] = {
-        {0.0f, -4.0f}, {-kViewSize.x / 2.0f, 0.0f}, {kViewSize.x / 2.0f, 0.0f}, {0.0f, 2.5f}};
-    for (std::size_t i = 0; i < std::size(maskSizes); ++i)
+    for (const MaskRow& row : kMasks)
     {
-        sf::RectangleShape mask(maskSizes[i]);
-        mask.setPosition(maskCentres[i]);
+        sf::RectangleShape mask(row.size);
+        mask.setPosition(row.centre);
         greyMasks.push_back(mask);
     }
     for (sf::RectangleShape& mask : greyMasks)

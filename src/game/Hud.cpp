@@ -38,9 +38,9 @@ bool Hud::loadFont(const std::string& fontFile)
 
 void Hud::placeTexts()
 {
-    const sf::Vector2f& view = layout::kViewSize;
-    setUpText(score, kTextIndent - view.x / 2.0f, view.y / 2.0f - kScoreRise, kScoreScale);
-    setUpText(help, kTextIndent - view.x / 2.0f, view.y / 2.0f - kHelpRise, kHelpScale);
+    const float left = kTextIndent - layout::kViewWidth / 2.0f;
+    setUpText(score, left, layout::kViewHeight / 2.0f - kScoreRise, kScoreScale);
+    setUpText(help, left, layout::kViewHeight / 2.0f - kHelpRise, kHelpScale);
     help.setString(kHelp);
     setUpText(status, kStatusPosition.x, kStatusPosition.y, kStatusScale);
     status.setFillColor(kStatusColour);

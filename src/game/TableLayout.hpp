@@ -7,13 +7,30 @@
 #include <SFML/System/Vector2.hpp>
 
 /// The table's layout, one value a line: where every object stands and how big it is in metres
-/// (y grows downward; the origin is the cube's start), its colour, and its picture's cell in the
-/// sprite sheet in pixels. The game manager builds the table from these in the order they come.
+/// (y grows downward; the origin is the middle of the view), its colour, and its picture's cell in
+/// the sprite sheet in pixels. The game manager builds the table from these.
 namespace layout
 {
-/// The world area shown in the window, centred on the origin, metres.
-inline const sf::Vector2f kViewSize(9.0f, 6.75f);
-/// Grey, painted over everything outside the walls' middle lines.
+/// The world area shown in the window, centred on the origin: width and height, metres.
+constexpr float kViewWidth = 9.0f;
+constexpr float kViewHeight = 6.75f;
+inline const sf::Vector2f kViewSize(kViewWidth, kViewHeight);
+
+/// One grey mask: its centre and full extents, metres.
+struct MaskRow
+{
+    sf::Vector2f centre;
+    sf::Vector2f size;
+};
+/// The masks that paint grey everything outside the walls' middle lines, each from a middle line
+/// to past the view's edge: top, left, right, bottom.
+inline const MaskRow kMasks[] = {
+    {{0.0f, -4.0f}, {kViewWidth, 2.0f}},
+    {{-kViewWidth / 2.0f, 0.0f}, {1.0f, kViewHeight}},
+    {{kViewWidth / 2.0f, 0.0f}, {1.0f, kViewHeight}},
+    {{0.0f, 2.5f}, {kViewWidth, 3.0f}},
+};
+/// The masks' grey.
 inline const sf::Color kMaskColour(127, 127, 127, 255);
 
 // The walls and the playing area between them.
@@ -75,7 +92,7 @@ inline const sf::Color kPocketYellow(255, 255, 0, 255);
 
 // The balls and the cube.
 
-/// A ball's or the cube's outline points that make it a circle.
+/// The outline points of the balls and the cue ball: 2 or fewer make a circle.
 constexpr int kCirclePoints = -1;
 
 /// The numbered balls' radius, metres.
