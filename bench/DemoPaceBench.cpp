@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: velmora_demo_bench [seconds]\n");
         return 2;
     }
-    bench::QuietCout quiet;
+    const QuietConsole quiet;
 
     // Main's start-up and loop, with the demo as the source and timing around each part.
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
 
         if (demo.wantsNewGame())
         {
-            pocketed += game->pocketedCount;
+            pocketed += game->pocketedCount();
             keepPlanningTimes(demo.bot());
             game.reset();
             game = std::make_unique<GameManager>();
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
             .add(millisecondsBetween(lastFrame, frameEnd));
         lastFrame = frameEnd;
     }
-    pocketed += game->pocketedCount;
+    pocketed += game->pocketedCount();
     keepPlanningTimes(demo.bot());
 
     std::printf("%.0f s of the demo: %d plans, %d new racks, %ld balls pocketed\n",

@@ -117,7 +117,7 @@ void runFloor(long long spawned)
 void runGame(long long spawned)
 {
     std::printf("main %f\n", millisecondsSince(spawned));
-    bench::QuietCout quiet;
+    const QuietConsole quiet;
     std::uint32_t seed = 0;
     std::string seedError;
     sessionSoundSeed(seed, seedError);
@@ -164,7 +164,7 @@ void runGame(long long spawned)
     std::printf("part_fonts %f\n", millisecondsSince(start));
 
     // A fresh font has no glyphs yet: drawing the help text rasterises and uploads them.
-    sf::Text help(game.helpText);
+    sf::Text help(game.hud().helpText());
     help.setFont(fonts.front());
     start = nowNanoseconds();
     window.draw(help, sf::RenderStates::Default);

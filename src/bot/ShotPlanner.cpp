@@ -197,7 +197,7 @@ ShotPlan ShotPlanner::scatterAt(int target)
 {
     ShotPlan plan;
     plan.kind = ShotPlan::Kind::Scatter;
-    plan.chargeUpdates = kFullChargeUpdates;
+    plan.chargeUpdates = kMostChargeUpdates;
     plan.target = target;
     const b2Vec2 toBall = view.balls[static_cast<std::size_t>(target)].position - view.cue.position;
     plan.aimSteps = search.aims().nearest(angleOf(toBall), kHalfTurnSteps);
@@ -296,7 +296,7 @@ ShotPlan ShotPlanner::scatter()
     {
         ShotPlan plan;
         plan.kind = ShotPlan::Kind::Scatter;
-        plan.chargeUpdates = kFullChargeUpdates;
+        plan.chargeUpdates = kMostChargeUpdates;
         return plan;
     }
     const std::size_t choices = std::min(crowded.size(), kScatterChoices);

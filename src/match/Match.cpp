@@ -22,18 +22,20 @@ void Match::afterUpdate(const GameManager& game, float seconds)
     {
         // A cue ball that a mechanism or the cube keeps moving cannot be shot: after as long as
         // a shot may run, the visit ends without one.
-        secondsCueBallMoving = game.whiteBall.isAtRest() ? 0.0 : secondsCueBallMoving + seconds;
-        if (game.shotsFired() > shotsAtVisitStart)
-            shot = shotsAtVisitStart + 1;
-        else if (secondsCueBallMoving >= kMostShotSeconds)
+        secondsCueBallMoving = game.whiteBall().isAtRest() ? 0.0 : secondsCueBallMoving + seconds;
+        if (!isShotFired(game))
         {
-            endVisit(game);
-            return;
+            if (secondsCueBallMoving >= kMostShotSeconds)
+            {
+                endVisit(game);
+                return;
+            }
+            if (!playedUnder->isDecided(game.pocketedBalls()))
+                return;
+            // With nothing left to shoot for before a shot, the visit ends as a shot's would,
+            // once the table rests, and a shot fired meanwhile is none of its.
+            shot = 0;
         }
-        else if (!playedUnder->isDecided(game.pocketedBalls()))
-            return;
-        // With nothing left to shoot for before a shot, the visit ends as a shot's would, once
-        // the table rests.
         stage = Stage::AfterShot;
         secondsSinceShot = 0.0;
     }
@@ -111,14 +113,18 @@ std::string Match::turnText(bool botThinking) const
     return name + " to play";
 }
 
+bool Match::isShotFired(const GameManager& game) const
+{
+    return shot > 0 && game.shotsFired() >= shot;
+}
+
 void Match::startVisit(const GameManager& game, Side side)
 {
     toPlay = side;
     ++visits;
     stage = Stage::BeforeShot;
     downAtVisitStart = game.pocketedBalls();
-    shotsAtVisitStart = game.shotsFired();
-    shot = 0;
+    shot = game.shotsFired() + 1;
     secondsSinceShot = 0.0;
     secondsCueBallMoving = 0.0;
     std::cout << "Visit " << visits << ": " << nameOf(side) << " to play" << std::endl;
@@ -129,7 +135,7 @@ void Match::endVisit(const GameManager& game)
     Visit visit;
     visit.side = toPlay;
     visit.number = visits;
-    visit.shot = shot > 0;
+    visit.shot = isShotFired(game);
     visit.breakShot = visit.shot && !broken;
     visit.downBefore = downAtVisitStart;
     // Balls that went down before the shot were pushed by the cube (or left rolling by the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/BallSet.hpp"
+#include "game/ShotTiming.hpp"
 #include "match/RuleSet.hpp"
 #include "match/Side.hpp"
 
@@ -31,7 +32,6 @@ public:
     /// course, has it judged and starts the next visit or ends the match.
     void afterUpdate(const GameManager& game, float seconds);
 
-    MatchMode mode() const { return playedBy; }
     const RuleSet& rules() const { return *playedUnder; }
     Side breaker() const { return firstToPlay; }
     /// The side whose visit it is; once the match is over, the side of the last visit.
@@ -45,7 +45,7 @@ public:
     /// same side breaking.
     bool startsAgain() const { return isOver() && restart; }
     /// Whether the match's first shot, the break, has yet to be fired.
-    bool isBreakDue() const { return !broken && shot == 0; }
+    bool isBreakDue() const { return !broken; }
     /// Whether it ended after kMostEmptyVisits visits in a row without a ball down.
     bool endedInStalemate() const { return isOver() && visitsWithoutPot >= kMostEmptyVisits; }
     int score(Side side) const { return playedUnder->score(side); }
@@ -71,8 +71,6 @@ public:
     /// next. `botThinking` says that the bot to play is working out its shot.
     std::string statusLine(bool botThinking) const;
 
-    /// Longest wait for the table to come to rest after a shot, seconds of play.
-    static constexpr float kMostShotSeconds = 20.0f;
     /// Visits in a row without a ball down that end the match.
     static constexpr int kMostEmptyVisits = 30;
 
@@ -89,6 +87,8 @@ private:
     static std::size_t index(Side side) { return static_cast<std::size_t>(side); }
     /// Starts visit number visits + 1 for `side` from the game as it stands.
     void startVisit(const GameManager& game, Side side);
+    /// Whether the game has fired the visit's shot.
+    bool isShotFired(const GameManager& game) const;
     void endVisit(const GameManager& game);
     void finish(bool stalemate);
     /// "your turn", "Bot is thinking", "waiting for the balls to stop", or the result and what
@@ -110,8 +110,8 @@ private:
     bool broken = false;
     /// The balls down when the visit started.
     BallSet downAtVisitStart;
-    int shotsAtVisitStart = 0;
-    /// The shot of this visit as the game numbers them, once fired; 0 for none.
+    /// The number the game gives the visit's shot (GameManager::shotsFired once it is fired); 0
+    /// for a visit that can have none, once nothing is left to shoot for before its shot.
     int shot = 0;
     /// Summed in double, so that 1200 updates of 1/60 s make the full 20 s.
     double secondsSinceShot = 0.0;

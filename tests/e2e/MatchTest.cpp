@@ -124,6 +124,7 @@ TEST(EightBallAgainstTheBot, OpensOnAnOpenTableAndAMissFoulsAndGivesTheBotTwoVis
     ASSERT_TRUE(
         game.process().waitForLine("Visit 1 ends: You potted 0. Table open", kVisitEndTimeout))
         << game.trace();
+    ASSERT_TRUE(game.process().waitForLine("Visit 2: Bot to play", kLineTimeout)) << game.trace();
     const std::vector<std::string> lines = game.process().lines();
     const std::size_t end = findPrefix(lines, "Visit 1 ends: ");
     ASSERT_LT(end + 2, lines.size()) << game.trace();

@@ -54,9 +54,8 @@ TEST(FirstContact, IsTheFirstNumberedBallTheCueBallTouchesFromAShotOn)
             table.lineUpTouch(c.struck);
         if (c.behind != 0)
         {
-            MatchTable::place(table.ball(c.behind).body,
-                              MatchTable::kTouchSpot +
-                                  b2Vec2(2.0f * MatchTable::kContactDistance, 0.0f));
+            table.ball(c.behind).placeAt(MatchTable::kTouchSpot +
+                                         b2Vec2(2.0f * MatchTable::kContactDistance, 0.0f));
             table.tick();
         }
         if (c.potted != 0)
@@ -65,14 +64,14 @@ TEST(FirstContact, IsTheFirstNumberedBallTheCueBallTouchesFromAShotOn)
         // that their contact touches and nothing pushes them apart.
         const b2Vec2 resting(MatchTable::kBallsApart - kOverlap, 0.0f);
         if (c.restingOnStruck)
-            MatchTable::place(table.game->whiteBall.body, MatchTable::kTouchSpot - resting);
+            table.game->whiteBall().placeAt(MatchTable::kTouchSpot - resting);
         if (c.restingBehind != 0)
-            MatchTable::place(table.ball(c.restingBehind).body,
-                              table.game->whiteBall.body->GetPosition() - resting);
+            table.ball(c.restingBehind)
+                .placeAt(table.game->whiteBall().body->GetPosition() - resting);
         for (int i = 0; i < kSettleUpdates; ++i)
             table.tick();
         if (c.struck == 0 && c.potted == 0)
-            table.game->whiteBall.aimAngle = 3.14159265f;
+            table.game->whiteBall().aimAngle = 3.14159265f;
 
         UpdateInput space;
         space.spaceHeld = true;

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -70,37 +70,28 @@ public:
             match->afterUpdate(*game, input.seconds);
     }
 
-    /// Puts `body` at `position`, unturned and still: a ball left rolling slower than the rest
-    /// speed would otherwise carry its motion into the next shot.
-    static void place(b2Body* body, b2Vec2 position)
-    {
-        body->SetTransform(position, 0.0f);
-        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-        body->SetAngularVelocity(0.0f);
-    }
-
     /// The numbered ball called `number`.
     DynamicPolygon& ball(int number)
     {
-        for (DynamicPolygon& each : game->balls)
+        for (DynamicPolygon& each : game->balls())
         {
             if (each.number == number)
                 return each;
         }
         ADD_FAILURE() << "no ball " << number;
-        return game->balls.front();
+        return game->balls().front();
     }
 
     /// Puts ball `number` on the lip of the top-left pocket and the cue ball behind it, aimed to
     /// strike it `cut` radians off the line into the pocket.
     void lineUpPot(int number, float cut)
     {
-        place(ball(number).body, kOnThePocketLip);
+        ball(number).placeAt(kOnThePocketLip);
         const b2Vec2 strike = kOnThePocketLip - kContactDistance * kIntoTheTopLeftPocket;
         const float aim = kTowardsTopLeft + cut;
         const b2Vec2 along(std::cos(aim), std::sin(aim));
-        place(game->whiteBall.body, strike - kCueRun * along);
-        game->whiteBall.aimAngle = aim;
+        game->whiteBall().placeAt(strike - kCueRun * along);
+        game->whiteBall().aimAngle = aim;
         tick();
     }
 
@@ -109,23 +100,23 @@ public:
     /// sends `potted` in and glances off.
     void lineUpCombination(int struck, int potted)
     {
-        place(ball(potted).body, kOnThePocketLip);
+        ball(potted).placeAt(kOnThePocketLip);
         const b2Vec2 strike = kOnThePocketLip - kBallsApart * kIntoTheTopLeftPocket;
         const float aim = kTowardsTopLeft + kCleanCut;
         const b2Vec2 along(std::cos(aim), std::sin(aim));
         const b2Vec2 start = strike - kCueRun * along;
-        place(ball(struck).body, start);
-        place(game->whiteBall.body, start - (kContactDistance + kCueRun) * along);
-        game->whiteBall.aimAngle = aim;
+        ball(struck).placeAt(start);
+        game->whiteBall().placeAt(start - (kContactDistance + kCueRun) * along);
+        game->whiteBall().aimAngle = aim;
         tick();
     }
 
     /// Puts ball `number` in open table with the cue ball behind it, aimed straight at it.
     void lineUpTouch(int number)
     {
-        place(ball(number).body, kTouchSpot);
-        place(game->whiteBall.body, kTouchSpot - b2Vec2(kCueRun, 0.0f));
-        game->whiteBall.aimAngle = 0.0f;
+        ball(number).placeAt(kTouchSpot);
+        game->whiteBall().placeAt(kTouchSpot - b2Vec2(kCueRun, 0.0f));
+        game->whiteBall().aimAngle = 0.0f;
         tick();
     }
 
@@ -133,8 +124,8 @@ public:
     /// until it goes down.
     void pushInWithTheCube(int number)
     {
-        place(ball(number).body, kOnThePocketLip);
-        place(game->cube.body, kOnThePocketLip - 0.5f * kIntoTheTopLeftPocket);
+        ball(number).placeAt(kOnThePocketLip);
+        game->cube().placeAt(kOnThePocketLip - 0.5f * kIntoTheTopLeftPocket);
         UpdateInput drive;
         drive.move.Set(-kCubeSpeed, -kCubeSpeed);
         for (int i = 0; i < 60 && !ball(number).pocketed; ++i)
@@ -172,7 +163,7 @@ public:
     /// A soft shot from where the cue ball rests along the table, left or right.
     void miss(bool left)
     {
-        game->whiteBall.aimAngle = left ? 3.14159265f : 0.0f;
+        game->whiteBall().aimAngle = left ? 3.14159265f : 0.0f;
         shoot(kSoftCharge);
     }
 
