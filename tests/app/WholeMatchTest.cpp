@@ -15,6 +15,23 @@ namespace
 {
 /// Far more than a match between two hard bots takes (a few thousand updates a visit at most).
 constexpr long kMostUpdates = 400000;
+
+/// Bots of `first` and `second` that plan on the calling thread.
+MatchBots inlineBots(BotLevel first, BotLevel second)
+{
+    MatchBots bots;
+    bots.levels = {first, second};
+    bots.planning = Planning::Inline;
+    return bots;
+}
+
+/// One update at full speed: due at once, and exactly 1/60 s long.
+void playOneUpdate(MatchSource& play, GameManager& game)
+{
+    const UpdateInput input = play.controls(kUpdateInterval, game);
+    game.play(input);
+    play.played(game, input.seconds);
+}
 } // namespace
 
 TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSideBreaking)
@@ -23,19 +40,12 @@ TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSid
     CoutCapture console;
     auto game = std::make_unique<GameManager>();
     const InputState noKeys;
-    MatchBots bots;
-    bots.levels = {BotLevel::Hard, BotLevel::Hard};
-    bots.planning = Planning::Inline;
-    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys, bots);
+    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys,
+                     inlineBots(BotLevel::Hard, BotLevel::Hard));
 
-    // At full speed: every update is due, and exactly 1/60 s long.
     long updates = 0;
     while (!play.match().isOver() && ++updates < kMostUpdates)
-    {
-        const UpdateInput input = play.controls(kUpdateInterval, *game);
-        game->play(input);
-        play.played(*game, input.seconds);
-    }
+        playOneUpdate(play, *game);
     ASSERT_TRUE(play.match().isOver()) << "after " << updates << " updates";
 
     const Match& match = play.match();
@@ -59,11 +69,7 @@ TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSid
     // Between two bots the next match needs no Enter: it follows about three seconds later.
     int waited = 0;
     while (!play.wantsNewGame() && ++waited < 1000)
-    {
-        const UpdateInput input = play.controls(kUpdateInterval, *game);
-        game->play(input);
-        play.played(*game, input.seconds);
-    }
+        playOneUpdate(play, *game);
     EXPECT_NEAR(static_cast<float>(waited) * kUpdateInterval, 3.0f, 2.0f * kUpdateInterval);
     game = std::make_unique<GameManager>();
     play.startNewGame(*game);
@@ -77,21 +83,15 @@ TEST(WholeMatch, TwoBotsPlayEightBallToAResultWithItsReason)
     CoutCapture console;
     auto game = std::make_unique<GameManager>();
     const InputState noKeys;
-    MatchBots bots;
-    bots.levels = {BotLevel::Hard, BotLevel::Normal};
-    bots.planning = Planning::Inline;
-    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys, bots, "eight-ball");
+    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys,
+                     inlineBots(BotLevel::Hard, BotLevel::Normal), "eight-ball");
 
-    // At full speed, as above; a black on the break racks a fresh table for the same match.
+    // A black on the break racks a fresh table for the same match.
     long updates = 0;
     for (;;)
     {
         while (!play.match().isOver() && ++updates < kMostUpdates)
-        {
-            const UpdateInput input = play.controls(kUpdateInterval, *game);
-            game->play(input);
-            play.played(*game, input.seconds);
-        }
+            playOneUpdate(play, *game);
         if (!play.match().startsAgain())
             break;
         game = std::make_unique<GameManager>();
