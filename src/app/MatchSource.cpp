@@ -111,6 +111,7 @@ Bot& MatchSource::botForVisit(const GameManager& game)
         demands.mayHitFirst = rules->firstContactsAllowed(game);
         demands.foulOtherwise = rules->rules().isContactRequired();
         demands.breaks = rules->isBreakDue();
+        demands.mustStayUp = rules->ballsThatLose(game);
         bots[index]->playOneVisit(demands);
     }
     return *bots[index];

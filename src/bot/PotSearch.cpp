@@ -30,6 +30,7 @@ constexpr float kWidestWindow = 0.06f;
 /// Room given around the pockets to a cue ball followed after a pot, metres: the model's paths
 /// drift from the engine's after a few cushions.
 constexpr float kScratchRoom = 0.15f;
+constexpr float kLastBallScratchRoom = 0.35f;
 /// The longest wait tried for a mechanism's gap: a little over the slider's round trip.
 constexpr int kLongestWait = 240;
 constexpr int kWaitStep = 2;
@@ -46,6 +47,9 @@ PotSearch::PotSearch(const TableView& view, ShotDemands demands)
       simulatorFollowingCue(view,
                             Clearance{Clearance{}.balls, Clearance{}.mechanisms, kScratchRoom},
                             Watch{true, true, false}),
+      simulatorFollowingCueOnLastBall(
+          view, Clearance{Clearance{}.balls, Clearance{}.mechanisms, kLastBallScratchRoom},
+          Watch{true, true, false}),
       simulatorOfContact(view, Clearance{0.0f, Clearance{}.mechanisms}, Watch{true, false, true})
 {
     forecasts.emplace_back(view);
@@ -91,10 +95,21 @@ bool PotSearch::isLegal(const ShotPlan& plan)
     if (met < 0 || !asked.mayHitFirst.contains(view.balls[static_cast<std::size_t>(met)].number) ||
         plan.predicted.cueMetSpeed < kLeastContactSpeed || plan.predicted.cueScratched)
         return false;
-    // A pot ends the prediction as the ball drops: the cue ball's own way on is followed apart.
+    const auto mustStayUp = [this](int ball)
+    {
+        return ball >= 0 &&
+               asked.mustStayUp.contains(view.balls[static_cast<std::size_t>(ball)].number);
+    };
+    if (mustStayUp(plan.predicted.cueMetNext))
+        return false;
+    // A pot ends the prediction as the ball drops: the cue ball's own way on is followed apart,
+    // with more room round the pockets for the last ball, where a scratch loses the match.
     if (plan.predicted.result != ShotResult::Pocketed)
         return true;
-    return !predict(plan, 0.0f, simulatorFollowingCue).cueScratched;
+    const bool lastBall = asked.mayHitFirst.count() == 1;
+    const ShotOutcome after =
+        predict(plan, 0.0f, lastBall ? simulatorFollowingCueOnLastBall : simulatorFollowingCue);
+    return !after.cueScratched && !mustStayUp(after.cueMetNext);
 }
 
 std::vector<int> PotSearch::chargesFor(const PotCandidate& candidate) const

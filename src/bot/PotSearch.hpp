@@ -63,6 +63,7 @@ private:
     ShotSimulator simulator;
     ShotSimulator simulatorWithoutMechanisms;
     ShotSimulator simulatorFollowingCue;
+    ShotSimulator simulatorFollowingCueOnLastBall;
     ShotSimulator simulatorOfContact;
     std::vector<MechanismForecast> forecasts;
 };

@@ -14,4 +14,6 @@ struct ShotDemands
     bool foulOtherwise = false;
     /// Whether the shot breaks the rack: a hard shot into it, unless a pot is on.
     bool breaks = false;
+    /// Balls whose going down loses the match: the cue ball should not meet them at all.
+    BallSet mustStayUp;
 };

@@ -202,6 +202,8 @@ bool ShotSimulator::cueDone(Flight& flight, bool& hit, ShotOutcome& outcome) con
             outcome.cueMet = met;
             outcome.cueMetSpeed = flight.cue.velocity.Length();
         }
+        else if (outcome.cueMetNext < 0)
+            outcome.cueMetNext = met;
         return !flight.ballMoving;
     }
     hit = flight.target >= 0 && touching(flight.cue, flight.ball);
@@ -278,8 +280,14 @@ void ShotSimulator::followCueAfterPot(Flight& flight, int step, ShotOutcome& out
             outcome.cueScratched = true;
             return;
         }
-        if (blocker(flight.cue, flight.target, flight.forecast) != Blocker::None ||
-            flight.cue.velocity.Length() < kStoppedSpeed)
+        int met = -1;
+        if (blocker(flight.cue, flight.target, flight.forecast, &met) != Blocker::None)
+        {
+            if (outcome.cueMetNext < 0)
+                outcome.cueMetNext = met;
+            return;
+        }
+        if (flight.cue.velocity.Length() < kStoppedSpeed)
             return;
         damp(flight.cue, view.rules);
         advance(flight.cue, view.rules);

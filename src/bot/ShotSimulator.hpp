@@ -49,6 +49,8 @@ struct ShotOutcome
     int cueMet = -1;
     /// The cue ball's speed as it met that ball, m/s.
     float cueMetSpeed = 0.0f;
+    /// The ball the cue ball met next, while the prediction followed it; -1 for none.
+    int cueMetNext = -1;
     /// Whether the cue ball went into a pocket while the prediction followed it.
     bool cueScratched = false;
 };

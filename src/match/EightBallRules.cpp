@@ -77,6 +77,11 @@ BallSet EightBallRules::firstContactsAllowed(Side side, BallSet balls) const
     return ballsOf(*group) - balls;
 }
 
+BallSet EightBallRules::ballsThatLose(Side side, BallSet balls) const
+{
+    return isOnTheBlack(side, balls) ? BallSet() : BallSet::of(kBlack);
+}
+
 int EightBallRules::score(Side side) const
 {
     const std::optional<Group> group = groupOf(side);

@@ -40,6 +40,8 @@ public:
     std::string statusLine(const Match& match, const std::string& turn) const override;
     BallSet firstContactsAllowed(Side side, BallSet down) const override;
     bool isContactRequired() const override { return true; }
+    /// The black, until the side's group is cleared.
+    BallSet ballsThatLose(Side side, BallSet down) const override;
     /// The balls of the side's group that are down; 0 while the table is open.
     int score(Side side) const override;
 

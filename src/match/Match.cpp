@@ -88,6 +88,11 @@ BallSet Match::firstContactsAllowed(const GameManager& game) const
     return playedUnder->firstContactsAllowed(toPlay, game.pocketedBalls());
 }
 
+BallSet Match::ballsThatLose(const GameManager& game) const
+{
+    return playedUnder->ballsThatLose(toPlay, game.pocketedBalls());
+}
+
 std::string Match::statusLine(bool botThinking) const
 {
     return playedUnder->statusLine(*this, turnText(botThinking));

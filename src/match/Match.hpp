@@ -66,6 +66,8 @@ public:
     /// The balls the side to play may hit first with its shot, as the rules say with the balls
     /// down in `game`.
     BallSet firstContactsAllowed(const GameManager& game) const;
+    /// The balls whose going down now would lose the match for the side to play.
+    BallSet ballsThatLose(const GameManager& game) const;
 
     /// One line for the screen: the standing and whose turn it is, or the result and what comes
     /// next. `botThinking` says that the bot to play is working out its shot.

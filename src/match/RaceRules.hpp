@@ -25,6 +25,8 @@ public:
     BallSet firstContactsAllowed(Side side, BallSet down) const override;
     /// A shot may touch nothing.
     bool isContactRequired() const override { return false; }
+    /// None: every ball scores.
+    BallSet ballsThatLose(Side, BallSet) const override { return BallSet(); }
     int score(Side side) const override { return scores[static_cast<std::size_t>(side)]; }
 
 private:

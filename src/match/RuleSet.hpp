@@ -75,6 +75,8 @@ public:
     /// Whether a shot whose cue ball meets none of those balls first, or goes into a pocket, is
     /// a foul.
     virtual bool isContactRequired() const = 0;
+    /// The balls whose going down now loses the match for `side`, `down` being the balls down.
+    virtual BallSet ballsThatLose(Side side, BallSet down) const = 0;
     /// The side's score: the balls it scored in a race, the balls of its group that are down in
     /// eight-ball.
     virtual int score(Side side) const = 0;
