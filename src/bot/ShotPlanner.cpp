@@ -33,9 +33,12 @@ constexpr float kDistinctSpots = 0.15f;
 constexpr float kGroupReach = 0.7f;
 /// A scatter picks among this many of the most crowded balls.
 constexpr std::size_t kScatterChoices = 2;
-/// Safe shots tried straight at a ball: charge updates, from a roll onto a near ball to one
-/// across the table; and off the cushions, harder for the longer way.
-constexpr int kSafetyCharges[] = {6, 10, 16, 24};
+/// Safe shots tried straight at a ball: charge updates, firm enough to move the balls on, so
+/// that play opens up rather than stalls; softer at the last ball the side may hit, often the
+/// black, whose pot with the cue ball following it loses; and off the cushions, harder for the
+/// longer way.
+constexpr int kSafetyCharges[] = {12, 20, 30, 45};
+constexpr int kLastBallSafetyCharges[] = {6, 10, 16, 24};
 constexpr int kKickCharges[] = {16, 28, 45, 70};
 /// Aims tried around the line to a ball's centre for a safe shot, radians either way, and the
 /// offsets at which a safe shot's first contact is tested again to measure its spread.
@@ -43,8 +46,6 @@ constexpr float kSafetyWindow = 0.12f;
 constexpr float kSpreadSteps[] = {0.01f, 0.02f, 0.04f};
 /// A spread this wide (radians) counts as sure; wider ones score no better.
 constexpr float kSureSpread = 0.04f;
-/// What each update of charge costs a safe shot's score: softer keeps the balls where they are.
-constexpr float kCostPerCharge = 0.002f;
 } // namespace
 
 ShotPlanner::ShotPlanner(const TableView& view, std::mt19937& random, ShotDemands demands)
@@ -245,14 +246,16 @@ void ShotPlanner::trySafety(int aimSteps, int chargeUpdates, std::optional<ShotP
     plan.predicted = search.predictContact(plan);
     if (!search.isLegal(plan))
         return;
-    // Only the cheap test for every shot; the spread for those that may win.
-    const float cost = kCostPerCharge * static_cast<float>(chargeUpdates);
-    if (best && 1.0f - cost + kJitter <= bestScore)
-        return;
+    // Followed on from the ball it meets, the cue ball must keep out of the pockets and off a
+    // ball that would lose the match.
     plan.target = plan.predicted.cueMet;
+    ShotPlan followed = plan;
+    followed.predicted = search.predict(plan);
+    if (!search.isLegal(followed))
+        return;
     plan.margin = legalSpread(plan);
     std::uniform_real_distribution<float> jitter(0.0f, kJitter);
-    const float value = std::min(plan.margin, kSureSpread) / kSureSpread - cost + jitter(random);
+    const float value = std::min(plan.margin, kSureSpread) / kSureSpread + jitter(random);
     if (!best || value > bestScore)
     {
         best = plan;
@@ -263,7 +266,8 @@ void ShotPlanner::trySafety(int aimSteps, int chargeUpdates, std::optional<ShotP
 std::optional<ShotPlan> ShotPlanner::bestSafety()
 {
     // Straight at each ball that may be met first, on the aims around the line to it; the legal
-    // shots are scored by how far the aim may stray, and softer is better.
+    // shots are scored by how far the aim may stray.
+    const bool lastBall = search.demands().mayHitFirst.count() == 1;
     std::optional<ShotPlan> best;
     float bestScore = 0.0f;
     for (const BallState& ball : view.balls)
@@ -273,7 +277,7 @@ std::optional<ShotPlan> ShotPlanner::bestSafety()
         const float direction = angleOf(ball.position - view.cue.position);
         for (int steps : search.aims().near(direction, kSafetyWindow))
         {
-            for (int chargeUpdates : kSafetyCharges)
+            for (int chargeUpdates : lastBall ? kLastBallSafetyCharges : kSafetyCharges)
                 trySafety(steps, chargeUpdates, best, bestScore);
         }
     }
