@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/GameManager.hpp"
+#include "game/ShotTiming.hpp"
+#include "support/QuietConsole.hpp"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
@@ -8,9 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <iostream>
 #include <memory>
-#include <streambuf>
 #include <vector>
 
 namespace bench
@@ -19,8 +19,6 @@ namespace bench
 constexpr float kStep = kUpdateInterval;
 /// Iterations of every world step, as the game manager makes it.
 constexpr int kSolverIterations = 7;
-/// Updates with Space held before a full-power shot: the charge reaches 1 on the 101st.
-constexpr int kFullChargeUpdates = 101;
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,32 +37,10 @@ inline double median(std::vector<double> samples)
     return *middle;
 }
 
-/// A stream buffer that throws away everything written to it.
-class NullBuffer : public std::streambuf
-{
-protected:
-    int overflow(int c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
-
-/// Sends std::cout nowhere while it lives, so the game's console lines stay off the report.
-class QuietCout
-{
-public:
-    QuietCout() : previous(std::cout.rdbuf(&sink)) {}
-    ~QuietCout() { std::cout.rdbuf(previous); }
-    QuietCout(const QuietCout&) = delete;
-    QuietCout& operator=(const QuietCout&) = delete;
-
-private:
-    NullBuffer sink;
-    std::streambuf* previous;
-};
-
 /// A game manager built from the repository root, its start-up lines discarded.
 inline std::unique_ptr<GameManager> quietGame()
 {
-    QuietCout quiet;
+    const QuietConsole quiet;
     return std::make_unique<GameManager>();
 }
 

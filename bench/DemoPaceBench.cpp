@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: velmora_demo_bench [seconds]\n");
         return 2;
     }
-    bench::QuietCout quiet;
+    const QuietConsole quiet;
 
     // Main's start-up and loop, with the demo as the source and timing around each part.
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,

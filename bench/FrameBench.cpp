@@ -93,7 +93,7 @@ void BM_Frame(benchmark::State& state)
     auto game = bench::quietGame();
     game->debugDrawEnabled = state.range(0) != 0;
     {
-        bench::QuietCout quiet;
+        const QuietConsole quiet;
         bench::tick(*game, false);
     }
     FrameFloor floor;
@@ -193,7 +193,7 @@ void BM_FrameLayers(benchmark::State& state)
     const int layers = static_cast<int>(state.range(0));
     auto game = bench::quietGame();
     {
-        bench::QuietCout quiet;
+        const QuietConsole quiet;
         bench::tick(*game, false);
     }
     FrameFloor floor;
@@ -236,7 +236,7 @@ void BM_Part_ObjectDraws(benchmark::State& state)
     const bool copies = state.range(0) != 0;
     auto game = bench::quietGame();
     {
-        bench::QuietCout quiet;
+        const QuietConsole quiet;
         bench::tick(*game, false);
     }
     sf::RenderTexture target;

@@ -39,7 +39,7 @@ void BM_UpdateAfterBreak(benchmark::State& state)
 {
     std::vector<double> gameSeconds;
     std::vector<double> floorSeconds;
-    bench::QuietCout quiet;
+    const QuietConsole quiet;
     for (auto _ : state)
     {
         const bench::BreakTimes times = bench::timeUpdatesAfterBreak(nullptr);

@@ -28,7 +28,7 @@ inline void reportRatio(benchmark::State& state, const std::vector<double>& game
 inline void reportUpdatesAtRest(benchmark::State& state, GameManager& game, GameManager& twin,
                                 int settlingUpdates)
 {
-    QuietCout quiet;
+    const QuietConsole quiet;
     for (int i = 0; i < settlingUpdates; ++i)
     {
         tick(game, false);

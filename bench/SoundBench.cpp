@@ -87,7 +87,7 @@ void BM_UpdateWithSoundAfterBreak(benchmark::State& state)
     std::vector<double> gameSeconds;
     std::vector<double> floorSeconds;
     CountingSink counter(player);
-    bench::QuietCout quiet;
+    const QuietConsole quiet;
     for (auto _ : state)
     {
         const bench::BreakTimes times = bench::timeUpdatesAfterBreak(&counter);

@@ -117,7 +117,7 @@ void runFloor(long long spawned)
 void runGame(long long spawned)
 {
     std::printf("main %f\n", millisecondsSince(spawned));
-    bench::QuietCout quiet;
+    const QuietConsole quiet;
     std::uint32_t seed = 0;
     std::string seedError;
     sessionSoundSeed(seed, seedError);

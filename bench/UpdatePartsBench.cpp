@@ -46,7 +46,7 @@ float aimAngle(int index, int count)
 std::unique_ptr<GameManager> settledGame()
 {
     auto game = bench::quietGame();
-    bench::QuietCout quiet;
+    const QuietConsole quiet;
     for (int i = 0; i < 300; ++i)
         bench::tick(*game, false);
     return game;

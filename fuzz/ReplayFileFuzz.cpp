@@ -1,5 +1,6 @@
 #include "FuzzCheck.hpp"
 #include "app/ReplayFile.hpp"
+#include "app/ReplayFormat.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -8,7 +9,8 @@
 
 // Any bytes as a recording: one that is accepted holds only updates the keyboard could have
 // played, and writes back to lines that read as the very same updates; one that is refused says
-// so in one safe line naming the file and the line.
+// so in one safe line naming the file and the line. The same bytes as one update line, as the
+// network will pass them on: read and written back alike, or refused in one safe line.
 
 namespace
 {
@@ -30,11 +32,36 @@ bool isKeyValue(float value, float step)
 {
     return value == -step || value == 0.0f || value == step;
 }
+
+bool isPlayable(const UpdateInput& update)
+{
+    return std::isfinite(update.seconds) && update.seconds >= kShortestReplayedSeconds &&
+           update.seconds <= kLongestReplayedSeconds && isKeyValue(update.move.x, 1.0f) &&
+           isKeyValue(update.move.y, 1.0f) && isKeyValue(update.rotation, 5.0f) &&
+           isKeyValue(update.aimDelta, 0.025f);
+}
+
+void checkOneLine(const std::string& line)
+{
+    UpdateInput update;
+    const std::string wrong = parseReplayLine(line, update);
+    if (!wrong.empty())
+    {
+        require(isSafeLine(wrong), "a refused line says why in one safe line");
+        return;
+    }
+    require(isPlayable(update), "an accepted line holds an update the keys give");
+    UpdateInput back;
+    require(parseReplayLine(formatReplayLine(update), back).empty(),
+            "a written line reads back cleanly");
+    require(sameUpdate(back, update), "a line reads back as the same update");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    checkOneLine(text);
     const ReplayReading reading = parseReplay(text, kName);
 
     if (!reading.error.empty())
@@ -56,12 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string again = replayHeader(reading.match) + "\n";
     for (const UpdateInput& update : reading.updates)
     {
-        require(std::isfinite(update.seconds) && update.seconds >= kShortestReplayedSeconds &&
-                    update.seconds <= kLongestReplayedSeconds,
-                "every length lies within the bounds");
-        require(isKeyValue(update.move.x, 1.0f) && isKeyValue(update.move.y, 1.0f) &&
-                    isKeyValue(update.rotation, 5.0f) && isKeyValue(update.aimDelta, 0.025f),
-                "every control is one the keys give");
+        require(isPlayable(update), "every update is one the keys give, of a length within bounds");
         again += formatReplayLine(update) + "\n";
     }
     const ReplayReading back = parseReplay(again, kName);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/demo.gif, the moving picture at the top of the README: the bot plays a game
-# offscreen under Xvfb, one frame per update of 1/60 s (tools/DemoPicture.cpp), and ffmpeg turns
-# the frames into an animated GIF at 25 frames per second, 600 x 450 pixels. It installs ffmpeg if
-# it is missing (through tools/setup.sh). Options are passed on to the renderer, e.g.
+# offscreen under Xvfb, one frame per update of 1/60 s (tools/generate/DemoPictureFrames.cpp), and
+# ffmpeg turns the frames into an animated GIF at 25 frames per second, 600 x 450 pixels. It
+# installs ffmpeg if it is missing (through tools/setup.sh). Options are passed on to the renderer, e.g.
 #
 #     bash tools/make-picture.sh --seed 5 --pots 4
 set -euo pipefail

@@ -3,11 +3,16 @@
 #include "game/UpdateInput.hpp"
 
 #include <optional>
+#include <string>
 
 class GameManager;
 
-/// Where main's updates come from: when the next one is due, its controls and its length. The
-/// keyboard, the bot and a recording are sources; a recorder wraps any of them.
+/// Where main's updates come from: when the next one is due, its controls and its length, and
+/// what the source has to say between updates. The sources are the keyboard (KeyboardSource), the
+/// bot (DemoSource), a match, whose sides play by the keys or by bots (MatchSource), and a
+/// recording (ReplaySource), which hands over to another source when it ends; a recorder
+/// (Recorder) wraps any of them. A source that wraps another passes on every call it does not
+/// answer itself.
 class ControlSource
 {
 public:
@@ -17,11 +22,29 @@ public:
     /// due yet. `game` stands as the last update left it.
     virtual std::optional<UpdateInput> nextUpdate(float elapsedSeconds,
                                                   const GameManager& game) = 0;
-    /// Whether main should replace the game with a fresh one before the next update.
-    virtual bool wantsNewGame() const { return false; }
-    /// Tells the source that `game` has replaced the one it played.
-    virtual void startNewGame(const GameManager& game) { static_cast<void>(game); }
+    /// Tells the source that `game` has played an update of `seconds`, whichever source gave it:
+    /// a match's rules count a recording's updates as the match's own.
+    virtual void played(const GameManager& game, float seconds);
     /// Whether the player's keys act now. When they do not, main lets go of every held key
     /// and ignores each until it is released, so that no key held across a change acts after it.
     virtual bool takesKeys() const { return true; }
+    /// The line to show under the table, such as a match's score and turn; nothing for none.
+    virtual std::optional<std::string> statusLine() const { return std::nullopt; }
+
+    /// Enter: asks for a new game where the source has one to give (a match that is over).
+    virtual void askForNewGame() {}
+    /// Whether main should replace the game with a fresh one before the next update.
+    virtual bool wantsNewGame() const { return false; }
+    /// Tells the source that `game` has replaced the one it played.
+    virtual void startNewGame(const GameManager& game);
+
+    /// Ends the source's part in the session: a recorder closes its recording. Returns false
+    /// when something the source had to keep was lost, so that the run fails.
+    virtual bool finish() { return true; }
 };
+
+/// Plays on `game` the update that `source` has due `elapsedSeconds` after the last one, and
+/// tells the source it was played: what main does on each pass. Returns the update played, or
+/// nothing when none was due.
+std::optional<UpdateInput> playDueUpdate(ControlSource& source, GameManager& game,
+                                         float elapsedSeconds);

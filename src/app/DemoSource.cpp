@@ -10,13 +10,11 @@ std::optional<UpdateInput> DemoSource::nextUpdate(float elapsedSeconds, const Ga
 {
     if (!isUpdateDue(elapsedSeconds))
         return std::nullopt;
-    player->setUpdateSeconds(lengths.note(elapsedSeconds));
-    if (const std::optional<Controls> controls = player->next(game))
-        return controls->input(elapsedSeconds);
+    pace.note(elapsedSeconds);
+    if (const std::optional<UpdateInput> update = pace.play(*player, elapsedSeconds, game))
+        return update;
     rested += elapsedSeconds;
-    UpdateInput released;
-    released.seconds = elapsedSeconds;
-    return released;
+    return UpdateInput{elapsedSeconds};
 }
 
 bool DemoSource::wantsNewGame() const

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "app/BotPace.hpp"
 #include "app/ControlSource.hpp"
-#include "app/TypicalUpdateLength.hpp"
 #include "bot/Bot.hpp"
 
 #include <cstdint>
 #include <memory>
 
-/// The bot at the keys, at main's pace. It plans on a worker thread, so the window keeps its
-/// pace while the bot thinks, and it predicts with the typical length of the recent updates. Once
-/// the bot has cleared the table, or given up, the demo rests for about three seconds and asks for
-/// a fresh game, which a new bot plays with the next seed.
+/// The bot at the keys, at main's pace (see BotPace). It plans on a worker thread, so the window
+/// keeps its pace while the bot thinks. Once the bot has cleared the table, or given up, the demo
+/// rests for about three seconds and asks for a fresh game, which a new bot plays with the next
+/// seed.
 class DemoSource : public ControlSource
 {
 public:
@@ -28,9 +28,9 @@ private:
     std::uint32_t seed;
     BotLimits limits;
     std::unique_ptr<Bot> player;
+    BotPace pace;
     /// Seconds the demo has rested since its bot finished.
     float rested = 0.0f;
-    TypicalUpdateLength lengths;
 };
 
 /// What the demo waits between a finished game and the next rack, seconds.

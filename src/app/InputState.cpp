@@ -1,42 +1,50 @@
 #include "app/InputState.hpp"
 
-namespace
-{
-/// The keys that are held, in the order of InputState::Key.
-constexpr sf::Keyboard::Key kKeys[] = {
-    sf::Keyboard::A, sf::Keyboard::D,    sf::Keyboard::W,     sf::Keyboard::S,    sf::Keyboard::Q,
-    sf::Keyboard::E, sf::Keyboard::Left, sf::Keyboard::Right, sf::Keyboard::Space};
-constexpr std::size_t kNotHeld = sizeof kKeys / sizeof kKeys[0];
+#include <iterator>
 
-/// Where `key` stands in kKeys; kNotHeld for a key outside the key table.
-std::size_t indexOf(sf::Keyboard::Key key)
+std::optional<InputState::Role> InputState::roleOf(sf::Keyboard::Key key)
 {
-    std::size_t index = 0;
-    while (index < kNotHeld && kKeys[index] != key)
-        ++index;
-    return index;
+    struct HeldKey
+    {
+        sf::Keyboard::Key key;
+        Role role;
+    };
+    // The key table: every key that is held, with what it does.
+    static constexpr HeldKey kKeyTable[] = {
+        {sf::Keyboard::Space, Role::ChargeShot},      {sf::Keyboard::A, Role::MoveXNegative},
+        {sf::Keyboard::D, Role::MoveXPositive},       {sf::Keyboard::W, Role::MoveYNegative},
+        {sf::Keyboard::S, Role::MoveYPositive},       {sf::Keyboard::Q, Role::TurnCubeNegative},
+        {sf::Keyboard::E, Role::TurnCubePositive},    {sf::Keyboard::Left, Role::TurnAimNegative},
+        {sf::Keyboard::Right, Role::TurnAimPositive},
+    };
+    static_assert(std::size(kKeyTable) == kRoleCount, "one key for each role");
+    for (const HeldKey& entry : kKeyTable)
+    {
+        if (entry.key == key)
+            return entry.role;
+    }
+    return std::nullopt;
 }
-} // namespace
 
 bool InputState::press(sf::Keyboard::Key key)
 {
     if (key == sf::Keyboard::Tab)
         return true;
-    const std::size_t index = indexOf(key);
-    if (index == kNotHeld || ignored[index])
+    const std::optional<Role> role = roleOf(key);
+    if (!role || ignored[static_cast<std::size_t>(*role)])
         return false;
-    held[index] = true;
+    held[static_cast<std::size_t>(*role)] = true;
     derive();
     return false;
 }
 
 void InputState::release(sf::Keyboard::Key key)
 {
-    const std::size_t index = indexOf(key);
-    if (index == kNotHeld)
+    const std::optional<Role> role = roleOf(key);
+    if (!role)
         return;
-    ignored[index] = false;
-    held[index] = false;
+    ignored[static_cast<std::size_t>(*role)] = false;
+    held[static_cast<std::size_t>(*role)] = false;
     derive();
 }
 
@@ -48,7 +56,7 @@ void InputState::releaseAll()
 
 void InputState::letGoUntilReleased()
 {
-    for (std::size_t i = 0; i < kKeyCount; ++i)
+    for (std::size_t i = 0; i < kRoleCount; ++i)
         ignored[i] = ignored[i] || held[i];
     releaseAll();
 }
@@ -60,10 +68,16 @@ UpdateInput InputState::controls(float seconds) const
     return update;
 }
 
+KeyPair InputState::pairOf(Role negative, Role positive) const
+{
+    return heldKeyPair(isHeld(negative), isHeld(positive));
+}
+
 void InputState::derive()
 {
-    derived = UpdateInput::fromKeys(
-        0.0f, isHeld(Key::Space), keyPairOf(isHeld(Key::A), isHeld(Key::D)),
-        keyPairOf(isHeld(Key::W), isHeld(Key::S)), keyPairOf(isHeld(Key::Q), isHeld(Key::E)),
-        keyPairOf(isHeld(Key::Left), isHeld(Key::Right)));
+    derived = UpdateInput::fromKeys(0.0f, isHeld(Role::ChargeShot),
+                                    pairOf(Role::MoveXNegative, Role::MoveXPositive),
+                                    pairOf(Role::MoveYNegative, Role::MoveYPositive),
+                                    pairOf(Role::TurnCubeNegative, Role::TurnCubePositive),
+                                    pairOf(Role::TurnAimNegative, Role::TurnAimPositive));
 }

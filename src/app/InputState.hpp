@@ -3,10 +3,10 @@
 #include "game/UpdateInput.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
-#include <box2d/b2_math.h>
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 /// The keys the player holds and the controls they add up to. Opposite keys of a pair cancel.
 class InputState
@@ -24,38 +24,37 @@ public:
     /// its release, for when the controls pass to someone else while keys are down.
     void letGoUntilReleased();
 
-    bool isSpaceHeld() const { return isHeld(Key::Space); }
-    /// The cube's velocity, each component -1, 0 or +1 m/s.
-    b2Vec2 getMove() const { return derived.move; }
-    /// The cube's angular velocity, -5, 0 or +5 rad/s.
-    float getRotation() const { return derived.rotation; }
-    /// Radians added to the aim on each update: -0.025, 0 or +0.025.
-    float getAimDelta() const { return derived.aimDelta; }
     /// An update of `seconds` with the controls the held keys give.
     UpdateInput controls(float seconds) const;
 
 private:
-    /// The keys of the key table that are held, in the order of kKeys.
-    enum class Key : std::size_t
+    /// What a key of the key table does while it is held: Space charges the shot, and each other
+    /// key is one side of a control's key pair.
+    enum class Role : std::size_t
     {
-        A,
-        D,
-        W,
-        S,
-        Q,
-        E,
-        Left,
-        Right,
-        Space,
+        ChargeShot,
+        MoveXNegative,
+        MoveXPositive,
+        MoveYNegative,
+        MoveYPositive,
+        TurnCubeNegative,
+        TurnCubePositive,
+        TurnAimNegative,
+        TurnAimPositive,
         Count,
     };
-    static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+    static constexpr std::size_t kRoleCount = static_cast<std::size_t>(Role::Count);
 
-    bool isHeld(Key key) const { return held[static_cast<std::size_t>(key)]; }
+    /// The role of `key` in the key table; none for a key outside it.
+    static std::optional<Role> roleOf(sf::Keyboard::Key key);
+    bool isHeld(Role role) const { return held[static_cast<std::size_t>(role)]; }
+    /// The key pair state of the keys in the roles `negative` and `positive`.
+    KeyPair pairOf(Role negative, Role positive) const;
     void derive();
 
-    std::array<bool, kKeyCount> held{};
-    /// Keys whose presses are ignored until their next release.
-    std::array<bool, kKeyCount> ignored{};
+    /// Whether the key in each role is held.
+    std::array<bool, kRoleCount> held{};
+    /// Roles whose key's presses are ignored until its next release.
+    std::array<bool, kRoleCount> ignored{};
     UpdateInput derived;
 };

@@ -31,40 +31,43 @@ std::optional<UpdateInput> MatchSource::nextUpdate(float elapsedSeconds, const G
     return controls(elapsedSeconds, game);
 }
 
-UpdateInput MatchSource::controls(float elapsedSeconds, const GameManager& game)
+UpdateInput MatchSource::controls(float seconds, const GameManager& game)
 {
-    const float typical = lengths.note(elapsedSeconds);
-    UpdateInput released;
-    released.seconds = elapsedSeconds;
+    pace.note(seconds);
     if (rules->isOver())
+        secondsOver += seconds;
+    switch (handsToPlay())
     {
-        secondsOver += elapsedSeconds;
-        return released;
+    case Hands::Keys:
+        return keys.controls(seconds);
+    case Hands::Bot:
+        return pace.play(botForVisit(), seconds, game).value_or(UpdateInput{seconds});
+    case Hands::None:
+        break;
     }
-    if (!rules->isVisitOpen())
-        return released;
+    return UpdateInput{seconds};
+}
 
-    const Side side = rules->sideToPlay();
-    const std::size_t index = static_cast<std::size_t>(side);
-    Bot* bot = bots[index].get();
-    if (bot == nullptr)
-        return keys.controls(elapsedSeconds);
-    if (botVisits[index] != rules->visitNumber())
-    {
-        // A visit of the bot's that ended before its shot leaves it mid-visit: a fresh bot
-        // starts the new one.
-        if (botVisits[index] != 0 && !bot->isVisitOver())
-        {
-            makeBot(side);
-            bot = bots[index].get();
-        }
-        botVisits[index] = rules->visitNumber();
-        bot->playOneVisit();
-    }
-    bot->setUpdateSeconds(typical);
-    if (const std::optional<Controls> controls = bot->next(game))
-        return controls->input(elapsedSeconds);
-    return released;
+void MatchSource::played(const GameManager& game, float seconds)
+{
+    rules->afterUpdate(game, seconds);
+}
+
+bool MatchSource::takesKeys() const
+{
+    return handsToPlay() == Hands::Keys;
+}
+
+std::optional<std::string> MatchSource::statusLine() const
+{
+    const Bot* bot = botOf(rules->sideToPlay());
+    return rules->statusLine(bot != nullptr && bot->isThinking());
+}
+
+void MatchSource::askForNewGame()
+{
+    if (rules->isOver())
+        newMatchAsked = true;
 }
 
 bool MatchSource::wantsNewGame() const
@@ -84,26 +87,27 @@ void MatchSource::startNewGame(const GameManager& game)
     secondsOver = 0.0f;
 }
 
-bool MatchSource::takesKeys() const
+MatchSource::Hands MatchSource::handsToPlay() const
 {
-    return !rules->isOver() && rules->isVisitOpen() && !rules->isBot(rules->sideToPlay());
+    if (rules->isOver() || !rules->isVisitOpen())
+        return Hands::None;
+    return rules->isBot(rules->sideToPlay()) ? Hands::Bot : Hands::Keys;
 }
 
-void MatchSource::played(const GameManager& game, float seconds)
+Bot& MatchSource::botForVisit()
 {
-    rules->afterUpdate(game, seconds);
-}
-
-void MatchSource::askForNewMatch()
-{
-    if (rules->isOver())
-        newMatchAsked = true;
-}
-
-std::string MatchSource::statusLine() const
-{
-    const Bot* bot = botOf(rules->sideToPlay());
-    return rules->statusLine(bot != nullptr && bot->isThinking());
+    const Side side = rules->sideToPlay();
+    const std::size_t index = static_cast<std::size_t>(side);
+    if (botVisits[index] != rules->visitNumber())
+    {
+        // A visit of the bot's that ended before its shot leaves it mid-visit: a fresh bot
+        // starts the new one.
+        if (botVisits[index] != 0 && !bots[index]->isVisitOver())
+            makeBot(side);
+        botVisits[index] = rules->visitNumber();
+        bots[index]->playOneVisit();
+    }
+    return *bots[index];
 }
 
 void MatchSource::makeBots()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/BotPace.hpp"
 #include "app/ControlSource.hpp"
-#include "app/TypicalUpdateLength.hpp"
 #include "bot/Bot.hpp"
 #include "bot/BotLevel.hpp"
 #include "match/Match.hpp"
@@ -42,23 +42,36 @@ public:
     /// The controls of an update of `seconds` that is due now: the keys of the side to play,
     /// or its bot's, or none held.
     UpdateInput controls(float seconds, const GameManager& game);
-    bool wantsNewGame() const override;
-    void startNewGame(const GameManager& game) override;
-    bool takesKeys() const override;
-
     /// Lets the rules read the game after an update of `seconds`, whichever source gave it: a
     /// recording's updates count as this match's own.
-    void played(const GameManager& game, float seconds);
+    void played(const GameManager& game, float seconds) override;
+    /// Whether the keys play the update that is due.
+    bool takesKeys() const override;
+    /// The score and whose turn it is, or the result.
+    std::optional<std::string> statusLine() const override;
     /// Enter: once the match is over, a new one follows on a fresh table.
-    void askForNewMatch();
+    void askForNewGame() override;
+    bool wantsNewGame() const override;
+    void startNewGame(const GameManager& game) override;
 
     const Match& match() const { return *rules; }
-    /// The line for the screen: the score and whose turn it is, or the result.
-    std::string statusLine() const;
     /// The bot playing `side`; null for a player's side.
     const Bot* botOf(Side side) const { return bots[static_cast<std::size_t>(side)].get(); }
 
 private:
+    /// Who plays the update that is due.
+    enum class Hands
+    {
+        /// Nobody, from a visit's shot until the visit ends and once the match is over: no key
+        /// is held.
+        None,
+        Keys,
+        Bot,
+    };
+    Hands handsToPlay() const;
+    /// The bot of the side to play, playing the visit that is open: a fresh one when the bot's
+    /// last visit ended before its shot.
+    Bot& botForVisit();
     /// New bots for the sides the bot plays.
     void makeBots();
     /// A new bot for `side`, with the next seed.
@@ -73,7 +86,7 @@ private:
     std::array<std::unique_ptr<Bot>, 2> bots;
     /// The visit each bot was last asked to play; 0 for none.
     std::array<int, 2> botVisits{0, 0};
-    TypicalUpdateLength lengths;
+    BotPace pace;
     bool newMatchAsked = false;
     /// Seconds of updates since the match ended.
     float secondsOver = 0.0f;

@@ -12,7 +12,7 @@ Recorder::Recorder(std::unique_ptr<ControlSource> source, std::unique_ptr<Replay
 
 Recorder::~Recorder()
 {
-    finish();
+    closeRecording();
 }
 
 std::optional<UpdateInput> Recorder::nextUpdate(float elapsedSeconds, const GameManager& game)
@@ -23,16 +23,16 @@ std::optional<UpdateInput> Recorder::nextUpdate(float elapsedSeconds, const Game
     return update;
 }
 
-bool Recorder::wantsNewGame() const
+void Recorder::played(const GameManager& game, float seconds)
 {
-    return source->wantsNewGame();
+    source->played(game, seconds);
 }
 
 void Recorder::startNewGame(const GameManager& game)
 {
     if (writer->isOpen())
     {
-        finish();
+        closeRecording();
         std::cerr << "velmora: the recording " << printable(writer->path())
                   << " ends here, with the game it began on" << std::endl;
     }
@@ -40,6 +40,13 @@ void Recorder::startNewGame(const GameManager& game)
 }
 
 bool Recorder::finish()
+{
+    const bool recorded = closeRecording();
+    const bool finished = source->finish();
+    return recorded && finished;
+}
+
+bool Recorder::closeRecording()
 {
     if (!writer->isOpen())
         return writer->close();

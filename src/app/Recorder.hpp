@@ -16,15 +16,22 @@ public:
     ~Recorder() override;
 
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
-    bool wantsNewGame() const override;
-    void startNewGame(const GameManager& game) override;
+    void played(const GameManager& game, float seconds) override;
     bool takesKeys() const override { return source->takesKeys(); }
+    std::optional<std::string> statusLine() const override { return source->statusLine(); }
+    void askForNewGame() override { source->askForNewGame(); }
+    bool wantsNewGame() const override { return source->wantsNewGame(); }
+    void startNewGame(const GameManager& game) override;
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the
-    /// file. A failure to write it is reported on standard error once, when it happens.
-    bool finish();
+    /// file, and whether the source it wraps finished well. A failure to write the recording is
+    /// reported on standard error once, when it happens.
+    bool finish() override;
 
 private:
+    /// Closes the recording, if it is still open, and returns whether all of it reached the file.
+    bool closeRecording();
+
     std::unique_ptr<ControlSource> source;
     std::unique_ptr<ReplayWriter> writer;
 };

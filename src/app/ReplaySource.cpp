@@ -11,9 +11,14 @@ std::optional<UpdateInput> ReplaySource::nextUpdate(float elapsedSeconds, const 
 {
     if (isFinished())
         return then->nextUpdate(elapsedSeconds, game);
-    if (elapsedSeconds < recorded[played].seconds)
+    if (elapsedSeconds < recorded[given].seconds)
         return std::nullopt;
-    return recorded[played++];
+    return recorded[given++];
+}
+
+void ReplaySource::played(const GameManager& game, float seconds)
+{
+    then->played(game, seconds);
 }
 
 bool ReplaySource::wantsNewGame() const

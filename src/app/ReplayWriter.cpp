@@ -1,6 +1,6 @@
 #include "app/ReplayWriter.hpp"
 
-#include "app/ReplayFile.hpp"
+#include "app/ReplayFormat.hpp"
 #include "common/Printable.hpp"
 
 #include <cerrno>

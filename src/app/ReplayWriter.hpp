@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ControlSource.hpp"
-#include "app/ReplayFile.hpp"
+#include "app/ReplayFormat.hpp"
+#include "game/UpdateInput.hpp"
 
 #include <cstdio>
 #include <string>

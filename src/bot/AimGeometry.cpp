@@ -122,7 +122,7 @@ float ghostAim(const TableView& view, int target, const b2Vec2& cuePosition, flo
     cue.velocity = cueSpeed * direction(aim);
     cue.radius = view.cue.radius;
     cue.mass = view.cue.mass;
-    Disc object = Disc::from(ball);
+    Disc object(ball);
     object.velocity.SetZero();
     object.angularVelocity = 0.0f;
     collide(cue, object, view.rules);

@@ -1,71 +1,16 @@
 #include "bot/Bot.hpp"
 
-#include "bot/AimDial.hpp"
-#include "bot/MotionModel.hpp"
-#include "bot/PotSearch.hpp"
-#include "game/GameManager.hpp"
-
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 
 namespace
 {
-/// Below this speed (m/s) a ball counts as still for planning.
-constexpr float kStillSpeed = 0.005f;
-/// The cube counts as parked within this distance of its parking spot, metres.
-constexpr float kParkedDistance = 0.06f;
-/// How close the cube is driven to its target on each axis, metres.
-constexpr float kCubeTolerance = 0.009f;
-constexpr int kMostCubeUpdates = 900;
-/// Updates the flaps get to swing open once the trigger is touched.
-constexpr int kFlapOpeningUpdates = 60;
-/// How far the cube backs off the trigger to press it again, metres.
-constexpr float kRetriggerDistance = 0.45f;
 /// Mixed into the seed of the errors' generator, so that its numbers are not the planner's.
 constexpr std::uint32_t kErrorSeedMix = 0x9e3779b9u;
 /// A game is given up after this many updates whatever the shots, so that play always ends
 /// (nearly two hours of game time).
 constexpr long kMostUpdates = 400000;
-
-float speedOf(const b2Body* body)
-{
-    return body->GetLinearVelocity().Length();
-}
-
-bool tableAtRest(const GameManager& game)
-{
-    if (speedOf(game.whiteBall.body) >= kStillSpeed)
-        return false;
-    for (const DynamicPolygon& ball : game.balls)
-    {
-        if (!ball.pocketed && speedOf(ball.body) >= kStillSpeed)
-            return false;
-    }
-    return true;
-}
-
-bool allPocketed(const GameManager& game)
-{
-    return game.pocketedCount == static_cast<int>(game.balls.size());
-}
-
-b2Vec2 parkingSpotFor(const TableView& view)
-{
-    // Off the trigger's side that faces the table, one corner of the cube on the trigger's
-    // centre: that holds the trigger down and leaves a lane along the cushion behind it.
-    const b2Vec2 trigger = view.trapdoorTrigger.centre;
-    int nearest = kLeftCushion;
-    for (int cushion = 0; cushion < kCushionCount; ++cushion)
-    {
-        if (distanceFromCushion(trigger, cushion, view.rules) <
-            distanceFromCushion(trigger, nearest, view.rules))
-            nearest = cushion;
-    }
-    const float cornerReach = view.cube.radius - view.cubeOutline.skin;
-    return trigger + cornerReach * inwardNormal(nearest);
-}
 } // namespace
 
 Bot::Bot(std::uint32_t seed, BotLimits limits, Planning planning, BotLevel level)
@@ -87,6 +32,7 @@ std::optional<Controls> Bot::next(const GameManager& game)
 std::optional<Controls> Bot::decide(const GameManager& game)
 {
     const Controls released;
+    const TableStatus table(game);
     for (;;)
     {
         switch (phase)
@@ -95,14 +41,16 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             startParking(Phase::NextShot);
             break;
         case Phase::NextShot:
-            if (allPocketed(game) || summary.shots >= limits.mostShots ||
+            if (table.allPocketed() || summary.shots >= limits.mostShots ||
                 summary.updates >= kMostUpdates)
                 startSettling(Phase::Finish);
             else
                 startSettling(Phase::ParkForShot);
             break;
         case Phase::SettleTable:
-            if (count < limits.mostSettleUpdates && !tableAtRest(game))
+            // Plans start from the balls where they stand, so they must be still, not only at
+            // rest.
+            if (count < limits.mostSettleUpdates && !table.areBallsStill())
             {
                 ++count;
                 return released;
@@ -111,7 +59,7 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             break;
         case Phase::SettleCue:
             // The cue ball must be below the game's rest speed to take a shot at all.
-            if (!game.whiteBall.isAtRest() && summary.updates < kMostUpdates)
+            if (!table.isCueBallAtRest() && summary.updates < kMostUpdates)
                 return released;
             phase = afterSettling;
             break;
@@ -119,52 +67,13 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             startParking(Phase::Plan);
             break;
         case Phase::Park:
-        {
-            const TableView view = TableView::capture(game);
-            parkingSpot = parkingSpotFor(view);
-            const bool parked = b2Distance(view.cube.position, parkingSpot) < kParkedDistance;
-            if (parked && view.trapdoorsOpen())
-                phase = afterParking;
-            else if (parked)
-            {
-                // On the trigger with the flaps shut: a ball's contact with the trigger ended
-                // after the cube's began. Back off and press it again.
-                const b2Vec2 away = parkingSpot - view.trapdoorTrigger.centre;
-                startDriving(parkingSpot + (kRetriggerDistance / away.Length()) * away,
-                             Phase::DriveToSpot);
-            }
-            else
-                phase = Phase::DriveToSpot;
-            break;
-        }
-        case Phase::DriveToSpot:
-            startDriving(parkingSpot, Phase::OpenFlaps);
-            break;
-        case Phase::DriveCube:
-        {
-            const Controls keys = driveKeys(game);
-            const bool arrived = keys.moveX == KeyPair::Neither && keys.moveY == KeyPair::Neither;
-            if (count < kMostCubeUpdates && !arrived)
-            {
-                ++count;
-                return keys;
-            }
-            // One update with the keys released stops the cube where it is.
-            phase = afterDriving;
-            count = 0;
-            return released;
-        }
-        case Phase::OpenFlaps:
-            if (count < kFlapOpeningUpdates && !TableView::capture(game).trapdoorsOpen())
-            {
-                ++count;
-                return released;
-            }
+            if (const std::optional<Controls> keys = parking.next(game))
+                return *keys;
             phase = afterParking;
             break;
         case Phase::Plan:
             // Balls can still drop while the table settles or the cube moves.
-            if (allPocketed(game))
+            if (table.allPocketed())
             {
                 startSettling(Phase::Finish);
                 break;
@@ -214,10 +123,7 @@ std::optional<Controls> Bot::decide(const GameManager& game)
         case Phase::Release:
             countShot();
             if (visitsOnly)
-            {
-                shotsBeforeRelease = game.shotsFired();
                 phase = Phase::ConfirmShot;
-            }
             else if (plan.kind == ShotPlan::Kind::Pot)
                 startSettling(Phase::CountPot);
             else
@@ -226,20 +132,21 @@ std::optional<Controls> Bot::decide(const GameManager& game)
         case Phase::ConfirmShot:
             // A visit is one shot the game fired. A cue ball knocked into motion while the bot
             // charged leaves the charge to fire once it rests, or leaves none: then the bot
-            // settles, parks and plans again.
-            if (game.shotsFired() > shotsBeforeRelease)
+            // settles, parks and plans again. The bot holds Space only to charge the shot it
+            // planned, so a shot fired since it read the table to plan is that shot.
+            if (table.shotsFired() > planView.shotsFired)
             {
                 // Whoever asked for the visit waits for the table; the pot is counted then.
                 afterVisit = plan.kind == ShotPlan::Kind::Pot ? Phase::CountPot : Phase::ShotDone;
                 phase = Phase::VisitOver;
                 break;
             }
-            if (game.charge > 0.0f)
+            if (table.charge() > 0.0f)
                 return released;
             phase = Phase::NextShot;
             break;
         case Phase::CountPot:
-            if (game.balls[static_cast<std::size_t>(plan.target)].pocketed)
+            if (table.isPocketed(plan.target))
                 ++summary.potsMade;
             phase = Phase::ShotDone;
             break;
@@ -251,8 +158,8 @@ std::optional<Controls> Bot::decide(const GameManager& game)
         case Phase::VisitOver:
             return std::nullopt;
         case Phase::Finish:
-            summary.pocketed = game.pocketedCount;
-            summary.cleared = allPocketed(game);
+            summary.pocketed = table.pocketedCount();
+            summary.cleared = table.allPocketed();
             phase = Phase::Finished;
             break;
         case Phase::Finished:
@@ -279,25 +186,7 @@ void Bot::startParking(Phase then)
 {
     phase = Phase::Park;
     afterParking = then;
-}
-
-void Bot::startDriving(const b2Vec2& target, Phase then)
-{
-    phase = Phase::DriveCube;
-    count = 0;
-    driveTarget = target;
-    afterDriving = then;
-}
-
-Controls Bot::driveKeys(const GameManager& game) const
-{
-    const b2Vec2 offset = driveTarget - game.cube.body->GetPosition();
-    Controls keys;
-    if (std::fabs(offset.x) > kCubeTolerance)
-        keys.moveX = keyPairFor(offset.x > 0.0f ? 1 : -1);
-    if (std::fabs(offset.y) > kCubeTolerance)
-        keys.moveY = keyPairFor(offset.y > 0.0f ? 1 : -1);
-    return keys;
+    parking.start();
 }
 
 Bot::Planned Bot::makePlan()
@@ -326,8 +215,7 @@ void Bot::startShot()
 {
     plan = planned.plan;
     summary.planningSeconds.push_back(planned.seconds);
-    if (level != BotLevel::Hard)
-        misjudge();
+    misjudge(plan, level, planView.aimAngle, errorRandom);
     if (onPlan)
         onPlan(planView, plan);
     // The updates spent thinking count towards the wait for a mechanism's gap: the table was
@@ -335,27 +223,6 @@ void Bot::startShot()
     waitUpdates = std::max(0, plan.waitUpdates - thinkingUpdates);
     phase = Phase::TurnAim;
     count = 0;
-}
-
-void Bot::misjudge()
-{
-    const Misjudgement spread = misjudgementOf(level);
-    std::normal_distribution<float> normal(0.0f, 1.0f);
-    const auto error = [&]()
-    { return std::clamp(normal(errorRandom), -kMostMisjudgement, kMostMisjudgement); };
-
-    // The aim meant, turned by the error, then reached on the keys' own grid of aims.
-    const AimDial dial(planView.aimAngle, PotSearch::kMostAimSteps);
-    const float meant = dial.aimAfter(plan.aimSteps);
-    const int steps = dial.nearest(meant + spread.aimRadians * error(), PotSearch::kMostAimSteps);
-    // The charge still starts when planned, so a shot timed through a mechanism's gap keeps its
-    // timing as far as the longer or shorter turn allows.
-    plan.waitUpdates = std::max(0, plan.waitUpdates + std::abs(plan.aimSteps) - std::abs(steps));
-    plan.aimSteps = steps;
-
-    const float charge =
-        static_cast<float>(plan.chargeUpdates) * (1.0f + spread.chargeFraction * error());
-    plan.chargeUpdates = std::clamp(static_cast<int>(std::lround(charge)), 1, kFullChargeUpdates);
 }
 
 void Bot::countShot()
@@ -373,16 +240,4 @@ void Bot::countShot()
         ++summary.scatters;
         break;
     }
-}
-
-BotReport playWithBot(GameManager& game, Bot& bot,
-                      const std::function<void(const Controls&)>& onControls)
-{
-    while (const std::optional<Controls> controls = bot.next(game))
-    {
-        if (onControls)
-            onControls(*controls);
-        game.play(controls->input(kUpdateInterval));
-    }
-    return bot.report();
 }

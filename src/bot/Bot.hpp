@@ -1,48 +1,31 @@
 #pragma once
 
 #include "bot/BotLevel.hpp"
+#include "bot/BotReport.hpp"
 #include "bot/Controls.hpp"
+#include "bot/CubeParking.hpp"
 #include "bot/ShotPlanner.hpp"
 #include "bot/TableView.hpp"
 #include "bot/WorkerThread.hpp"
+#include "game/ShotTiming.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
-#include <vector>
 
 class GameManager;
 
-/// What a game played by the bot came to.
-struct BotReport
-{
-    /// Shots taken: releases of Space after a charge, with the cue ball at rest.
-    int shots = 0;
-    /// Of those, shots planned as pots, as moves of the cue ball and as hard scatters.
-    int potShots = 0;
-    int repositions = 0;
-    int scatters = 0;
-    /// Pot shots whose aimed-at ball went down.
-    int potsMade = 0;
-    /// Updates played.
-    long updates = 0;
-    int pocketed = 0;
-    bool cleared = false;
-    /// Wall-clock seconds spent choosing each shot, in the order the shots were taken.
-    std::vector<double> planningSeconds;
-
-    /// Minutes of play at 60 updates per second.
-    double simulatedMinutes() const { return static_cast<double>(updates) / 60.0 / 60.0; }
-};
+/// kMostShotSeconds in updates of 1/60 s.
+constexpr int kMostShotUpdates = static_cast<int>(kMostShotSeconds / kUpdateInterval + 0.5f);
 
 struct BotLimits
 {
     /// The bot gives up after this many shots.
     int mostShots = 150;
     /// The longest wait for the table to come to rest after a shot, updates.
-    int mostSettleUpdates = 1200;
+    int mostSettleUpdates = kMostShotUpdates;
 };
 
 /// Where the bot works out its shots.
@@ -59,8 +42,8 @@ enum class Planning
 
 /// Plays the game through the player's controls alone until every ball is pocketed or a limit
 /// is reached, one update at a time: asked before each update, it answers with the keys it
-/// holds, which the caller hands to the game with GameManager::play. It reads the
-/// game's public members to plan and changes nothing itself.
+/// holds, which the caller hands to the game with GameManager::play. It reads the game through
+/// TableView and TableStatus alone and changes nothing itself.
 /// First it parks the cube on the trapdoors' trigger, which holds the bottom-left pocket open,
 /// and it puts the cube back whenever it has been knocked off or the flaps have shut.
 class Bot
@@ -109,9 +92,6 @@ private:
         SettleCue,
         ParkForShot,
         Park,
-        DriveToSpot,
-        DriveCube,
-        OpenFlaps,
         Plan,
         Think,
         TurnAim,
@@ -135,23 +115,17 @@ private:
 
     /// Moves through the phases that take no update until one gives the keys for this update.
     std::optional<Controls> decide(const GameManager& game);
-    /// Waits for the table and then the cue ball to come to rest, then goes on to `then`.
+    /// Waits for the balls to stand still and then the cue ball to come to rest, then goes on
+    /// to `then`.
     void startSettling(Phase then);
     /// Puts the cube on the trapdoors' trigger if it is not there, then goes on to `then`.
     void startParking(Phase then);
-    /// Drives the cube until its centre is within a few millimetres of `target`, stops it with
-    /// one update of released keys, then goes on to `then`.
-    void startDriving(const b2Vec2& target, Phase then);
-    /// The keys that drive the cube towards `driveTarget`; none held once it is there.
-    Controls driveKeys(const GameManager& game) const;
     /// Chooses the next shot from `planView`, on this thread or the worker's.
     void startPlanning();
-    /// Starts playing the finished plan.
+    /// Starts playing the finished plan, turned by the level's errors.
     void startShot();
     /// Works out the shot for `planView`; timed.
     Planned makePlan();
-    /// Turns the plan's aim and charge by the level's random errors; on the caller's thread.
-    void misjudge();
     void countShot();
 
     std::mt19937 random;
@@ -168,14 +142,10 @@ private:
     int count = 0;
     Phase afterSettling = Phase::NextShot;
     Phase afterParking = Phase::NextShot;
-    Phase afterDriving = Phase::NextShot;
     /// Where the next visit starts, once the last one is over.
     Phase afterVisit = Phase::NextShot;
     bool visitsOnly = false;
-    /// The game's shots before the release of a visit's shot.
-    int shotsBeforeRelease = 0;
-    b2Vec2 parkingSpot{0.0f, 0.0f};
-    b2Vec2 driveTarget{0.0f, 0.0f};
+    CubeParking parking;
 
     /// The table the next shot is planned from, and the plan made from it. While the worker
     /// plans, it alone uses them and the random engine.
@@ -190,9 +160,3 @@ private:
     /// go away.
     std::unique_ptr<WorkerThread> worker;
 };
-
-/// Plays `game` with `bot` until the bot has finished, making on every update the calls main
-/// makes, in main's order, with updates of 1/60 s. `onControls`, if set, sees the controls of
-/// every update before the game gets them.
-BotReport playWithBot(GameManager& game, Bot& bot,
-                      const std::function<void(const Controls&)>& onControls = {});

@@ -1,9 +1,12 @@
 #include "bot/BotLevel.hpp"
 
-namespace
-{
-constexpr BotLevel kLevels[] = {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard};
-} // namespace
+#include "bot/AimDial.hpp"
+#include "bot/PotSearch.hpp"
+#include "bot/ShotPlan.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 Misjudgement misjudgementOf(BotLevel level)
 {
@@ -17,6 +20,29 @@ Misjudgement misjudgementOf(BotLevel level)
         break;
     }
     return Misjudgement{};
+}
+
+void misjudge(ShotPlan& plan, BotLevel level, float aimAngle, std::mt19937& random)
+{
+    if (level == BotLevel::Hard)
+        return;
+    const Misjudgement spread = misjudgementOf(level);
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    const auto error = [&]()
+    { return std::clamp(normal(random), -kMostMisjudgement, kMostMisjudgement); };
+
+    // The aim meant, turned by the error, then reached on the keys' own grid of aims.
+    const AimDial dial(aimAngle, PotSearch::kMostAimSteps);
+    const float meant = dial.aimAfter(plan.aimSteps);
+    const int steps = dial.nearest(meant + spread.aimRadians * error(), PotSearch::kMostAimSteps);
+    // The charge still starts when planned, so a shot timed through a mechanism's gap keeps its
+    // timing as far as the longer or shorter turn allows.
+    plan.waitUpdates = std::max(0, plan.waitUpdates + std::abs(plan.aimSteps) - std::abs(steps));
+    plan.aimSteps = steps;
+
+    const float charge =
+        static_cast<float>(plan.chargeUpdates) * (1.0f + spread.chargeFraction * error());
+    plan.chargeUpdates = std::clamp(static_cast<int>(std::lround(charge)), 1, kMostChargeUpdates);
 }
 
 const char* nameOf(BotLevel level)
@@ -35,7 +61,7 @@ const char* nameOf(BotLevel level)
 
 std::optional<BotLevel> botLevelNamed(const std::string& name)
 {
-    for (BotLevel level : kLevels)
+    for (BotLevel level : kBotLevels)
     {
         if (name == nameOf(level))
             return level;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <random>
 #include <string>
+
+struct ShotPlan;
 
 /// How well the bot plays. Hard plays every shot as it planned it; the easier levels misjudge
 /// the aim and the charge of each planned shot by random errors, as a player's hand would.
@@ -25,7 +28,13 @@ struct Misjudgement
 /// Errors beyond this many standard deviations are cut back to it.
 constexpr float kMostMisjudgement = 2.5f;
 
+/// Every level, easiest first.
+constexpr BotLevel kBotLevels[] = {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard};
+
 Misjudgement misjudgementOf(BotLevel level);
+/// Turns `plan`'s aim and charge by `level`'s random errors, drawn from `random`; `aimAngle` is
+/// the aim the plan turns from. Hard leaves the plan as it is and draws nothing.
+void misjudge(ShotPlan& plan, BotLevel level, float aimAngle, std::mt19937& random);
 /// "easy", "normal" or "hard".
 const char* nameOf(BotLevel level);
 /// The level called `name`, if one is.

@@ -6,9 +6,6 @@
 
 namespace
 {
-/// The position pass stops once every overlap is below this, metres.
-constexpr float kSettled = 3.0f * b2_linearSlop;
-
 float cross(const b2Vec2& a, const b2Vec2& b)
 {
     return a.x * b.y - a.y * b.x;
@@ -155,7 +152,7 @@ void separate(Disc& a, Disc& b, const PhysicsRules& rules)
         const float impulse = -correction / (invMassA + invMassB);
         a.position -= invMassA * impulse * normal;
         b.position += invMassB * impulse * normal;
-        if (separation >= -kSettled)
+        if (separation >= -kSettledOverlap)
             return;
     }
 }

@@ -2,8 +2,6 @@
 
 #include "game/UpdateInput.hpp"
 
-#include <box2d/b2_math.h>
-
 /// What the player's keys say for one update. Only the key states are stored, so the values
 /// handed to the game are always ones the keys can produce.
 struct Controls
@@ -18,15 +16,9 @@ struct Controls
     /// Left / Right.
     KeyPair turnAim = KeyPair::Neither;
 
-    /// The cube's velocity: each component -1, 0 or +1 m/s.
-    b2Vec2 move() const;
-    /// The cube's angular velocity: -5, 0 or +5 rad/s.
-    float rotation() const;
-    /// Radians added to the aim: -0.025, 0 or +0.025.
-    float aimDelta() const;
     /// The update of `seconds` that these keys give.
     UpdateInput input(float seconds) const;
 };
 
-/// The key pair state with the sign of `sign`.
+/// The key pair state with the sign of `sign`: Negative below 0, Neither at 0, Positive above.
 KeyPair keyPairFor(int sign);

@@ -18,6 +18,8 @@ public:
     /// Something entered the spinners' trigger: both turn the other way from this step on.
     void reverseSpinners();
 
+    /// Where the forecast has spinner `index` turned to, radians, and the slider bar's centre:
+    /// read to hold the forecast against the game.
     float spinnerAngle(std::size_t index) const { return spinners[index].angle; }
     b2Vec2 sliderPosition() const { return slider.position; }
 

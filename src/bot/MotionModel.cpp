@@ -9,8 +9,6 @@
 
 namespace
 {
-/// The step's position pass stops once every overlap is below this, metres.
-constexpr float kSettled = 3.0f * b2_linearSlop;
 /// The time-of-impact pass stops a disc this far into a cushion, metres, give or take the
 /// tolerance, and then pushes it out more firmly than the step does, in up to so many rounds,
 /// until the overlap is below the last value.
@@ -51,7 +49,7 @@ void pushOutOfResting(Disc& disc, const std::vector<int>& faces, const PhysicsRu
                 b2Clamp(b2_baumgarte * (separation + b2_linearSlop), -b2_maxLinearCorrection, 0.0f);
             disc.position -= correction * inwardNormal(face);
         }
-        if (deepest >= -kSettled)
+        if (deepest >= -kSettledOverlap)
             break;
     }
 }
@@ -85,17 +83,6 @@ float distanceFromCushion(const b2Vec2& point, int cushion, const PhysicsRules& 
     default:
         return rules.bottom - point.y;
     }
-}
-
-Disc Disc::from(const BallState& ball)
-{
-    Disc disc;
-    disc.position = ball.position;
-    disc.velocity = ball.velocity;
-    disc.angularVelocity = ball.angularVelocity;
-    disc.radius = ball.radius;
-    disc.mass = ball.mass;
-    return disc;
 }
 
 void damp(Disc& disc, const PhysicsRules& rules)

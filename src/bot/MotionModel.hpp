@@ -2,17 +2,19 @@
 
 #include "bot/TableView.hpp"
 
+#include <box2d/b2_common.h>
+
+/// The engine's position pass stops once every overlap is below this, metres.
+constexpr float kSettledOverlap = 3.0f * b2_linearSlop;
+
 /// A ball on the move as the bot predicts it, one world step at a time, the way the engine
 /// integrates it: velocities damped first, then contacts solved, then positions moved.
-struct Disc
+struct Disc : BallState
 {
-    b2Vec2 position{0.0f, 0.0f};
-    b2Vec2 velocity{0.0f, 0.0f};
-    float angularVelocity = 0.0f;
-    float radius = 0.0f;
-    float mass = 0.0f;
+    Disc() = default;
+    /// Starts from the ball as the view saw it.
+    explicit Disc(const BallState& ball) : BallState(ball) {}
 
-    static Disc from(const BallState& ball);
     float inertia() const { return 0.5f * mass * radius * radius; }
 };
 

@@ -83,7 +83,7 @@ std::vector<int> PotSearch::chargesFor(const PotCandidate& candidate) const
     for (float factor : kChargeFactors)
     {
         const int updates = std::clamp(static_cast<int>(std::lround(least * factor)),
-                                       kLeastChargeUpdates, kFullChargeUpdates);
+                                       kLeastChargeUpdates, kMostChargeUpdates);
         if (std::find(charges.begin(), charges.end(), updates) == charges.end())
             charges.push_back(updates);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bot/ShotSimulator.hpp"
-#include "game/UpdateInput.hpp"
+#include "game/ShotTiming.hpp"
 
 /// One play with the cue: turn the aim, wait, charge, release.
 struct ShotPlan
@@ -34,8 +34,6 @@ struct ShotPlan
     int updatesBeforeShot() const;
 };
 
-/// Holding Space this many updates charges fully.
-constexpr int kFullChargeUpdates = 100;
-
-/// The charge after holding Space for `updates` updates from nothing, summed as the game sums it.
-float chargeAfter(int updates);
+/// The most updates the bot holds Space: one short of a full charge (kFullChargeUpdates), for a
+/// charge of 0.9999993, as strong as full to within a millionth.
+constexpr int kMostChargeUpdates = kFullChargeUpdates - 1;

@@ -157,7 +157,7 @@ ShotPlan ShotPlanner::scatter()
     }
     ShotPlan plan;
     plan.kind = ShotPlan::Kind::Scatter;
-    plan.chargeUpdates = kFullChargeUpdates;
+    plan.chargeUpdates = kMostChargeUpdates;
     if (crowded.empty())
         return plan;
     std::shuffle(crowded.begin(), crowded.end(), random);

@@ -66,25 +66,24 @@ Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForeca
 ShotOutcome ShotSimulator::run(b2Vec2 cueVelocity, int target,
                                const MechanismForecast& forecast) const
 {
-    return simulate(cueVelocity, target, forecast, nullptr, nullptr);
+    return simulate(cueVelocity, target, forecast, nullptr);
 }
 
 ShotOutcome ShotSimulator::trace(b2Vec2 cueVelocity, int target, const MechanismForecast& forecast,
-                                 std::vector<b2Vec2>& cuePath,
-                                 std::vector<b2Vec2>& targetPath) const
+                                 std::vector<b2Vec2>& cuePath) const
 {
-    return simulate(cueVelocity, target, forecast, &cuePath, &targetPath);
+    return simulate(cueVelocity, target, forecast, &cuePath);
 }
 
 ShotOutcome ShotSimulator::simulate(b2Vec2 cueVelocity, int target,
-                                    const MechanismForecast& forecast, std::vector<b2Vec2>* cuePath,
-                                    std::vector<b2Vec2>* targetPath) const
+                                    const MechanismForecast& forecast,
+                                    std::vector<b2Vec2>* cuePath) const
 {
-    Flight flight{Disc::from(view.cue), Disc{}, forecast};
+    Flight flight{Disc(view.cue), Disc{}, forecast};
     flight.target = target;
     flight.cue.velocity += cueVelocity;
     if (target >= 0)
-        flight.ball = Disc::from(view.balls[static_cast<std::size_t>(target)]);
+        flight.ball = Disc(view.balls[static_cast<std::size_t>(target)]);
     flight.cueInTrigger = inSpinnerTrigger(flight.cue);
 
     ShotOutcome outcome;
@@ -101,8 +100,6 @@ ShotOutcome ShotSimulator::simulate(b2Vec2 cueVelocity, int target,
         move(flight, hit);
         if (cuePath != nullptr)
             cuePath->push_back(flight.cue.position);
-        if (targetPath != nullptr && target >= 0)
-            targetPath->push_back(flight.ball.position);
         if (stopped(flight, outcome))
             return outcome;
     }

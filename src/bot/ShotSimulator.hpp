@@ -69,9 +69,10 @@ public:
     /// `target` is an index into the view's balls, or -1 for a shot that should touch nothing.
     /// `forecast` must stand at the step the shot is fired in; it is copied, not changed.
     ShotOutcome run(b2Vec2 cueVelocity, int target, const MechanismForecast& forecast) const;
-    /// As run, also recording where the cue ball and the aimed-at ball are after every step.
+    /// As run, also recording where the cue ball is after every step, to hold the prediction
+    /// against the game.
     ShotOutcome trace(b2Vec2 cueVelocity, int target, const MechanismForecast& forecast,
-                      std::vector<b2Vec2>& cuePath, std::vector<b2Vec2>& targetPath) const;
+                      std::vector<b2Vec2>& cuePath) const;
 
 private:
     /// The moving part of one prediction.
@@ -88,8 +89,9 @@ private:
         bool ballInTrigger = false;
     };
 
+    /// Predicts the shot; with `cuePath`, records where the cue ball is after every step.
     ShotOutcome simulate(b2Vec2 cueVelocity, int target, const MechanismForecast& forecast,
-                         std::vector<b2Vec2>* cuePath, std::vector<b2Vec2>* targetPath) const;
+                         std::vector<b2Vec2>* cuePath) const;
     /// Whether the aimed-at ball reached a pocket or ran into something.
     bool targetDone(Flight& flight, ShotOutcome& outcome) const;
     /// Whether the cue ball's travel ended the prediction; sets `hit` when it meets the

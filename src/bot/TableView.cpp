@@ -55,15 +55,20 @@ SpinnerState spinnerOf(const Spinner& spinner)
     return state;
 }
 
+/// True once the flap's trigger let it go and it has swung all the way open.
+bool isOpen(const Trapdoor& trapdoor)
+{
+    const b2RevoluteJoint* joint = trapdoor.revoluteJoint;
+    const float openLimit = trapdoor.flipped ? joint->GetUpperLimit() : joint->GetLowerLimit();
+    return !trapdoor.closing && std::fabs(joint->GetJointAngle() - openLimit) < kOpenFlapTolerance;
+}
+
 FlapState flapOf(const Trapdoor& trapdoor)
 {
     FlapState state;
     state.position = trapdoor.movingBody->GetPosition();
     state.angle = trapdoor.movingBody->GetAngle();
-    const b2RevoluteJoint* joint = trapdoor.revoluteJoint;
-    const float openLimit = trapdoor.flipped ? joint->GetUpperLimit() : joint->GetLowerLimit();
-    state.open =
-        !trapdoor.closing && std::fabs(joint->GetJointAngle() - openLimit) < kOpenFlapTolerance;
+    state.open = isOpen(trapdoor);
     state.flap = outlineOf(trapdoor.movingBody);
     return state;
 }
@@ -117,6 +122,7 @@ float Outline::reach() const
 TableView TableView::capture(const GameManager& game)
 {
     TableView view;
+    view.shotsFired = game.shotsFired();
     const b2Body* cueBody = game.whiteBall.body;
     const b2Fixture* cueFixture = cueBody->GetFixtureList();
     view.rules.linearDamping = cueBody->GetLinearDamping();
@@ -163,6 +169,51 @@ TableView TableView::capture(const GameManager& game)
 bool TableView::trapdoorsOpen() const
 {
     return std::all_of(flaps.begin(), flaps.end(), [](const FlapState& flap) { return flap.open; });
+}
+
+bool TableStatus::areBallsStill() const
+{
+    return game.areBallsStill();
+}
+
+bool TableStatus::isCueBallAtRest() const
+{
+    return game.whiteBall.isAtRest();
+}
+
+bool TableStatus::allPocketed() const
+{
+    return game.allPocketed();
+}
+
+int TableStatus::pocketedCount() const
+{
+    return game.pocketedCount;
+}
+
+bool TableStatus::isPocketed(int index) const
+{
+    return game.balls[static_cast<std::size_t>(index)].pocketed;
+}
+
+int TableStatus::shotsFired() const
+{
+    return game.shotsFired();
+}
+
+float TableStatus::charge() const
+{
+    return game.charge;
+}
+
+b2Vec2 TableStatus::cubePosition() const
+{
+    return game.cube.body->GetPosition();
+}
+
+bool TableStatus::trapdoorsOpen() const
+{
+    return isOpen(game.trapdoor1) && isOpen(game.trapdoor2);
 }
 
 float distanceToOutline(const b2Vec2& point, const Outline& outline, const b2Vec2& position,

@@ -94,6 +94,8 @@ struct PhysicsRules
 /// touches the game. Built by reading public members only; nothing is changed.
 struct TableView
 {
+    /// Shots the game had fired when the table was read.
+    int shotsFired = 0;
     PhysicsRules rules;
     /// Indexed as GameManager::balls.
     std::vector<BallState> balls;
@@ -115,6 +117,31 @@ struct TableView
 
     /// Whether both trapdoor flaps stand open.
     bool trapdoorsOpen() const;
+};
+
+/// What the bot checks on every update, read from the game as it stands when asked: a few
+/// answers, where a TableView copies the whole table. Holds on to the game; nothing is changed.
+class TableStatus
+{
+public:
+    explicit TableStatus(const GameManager& game) : game(game) {}
+
+    /// GameManager::areBallsStill: the balls stand where a plan may start from.
+    bool areBallsStill() const;
+    /// Whether the cue ball is below the game's rest speed, so that a shot can be fired.
+    bool isCueBallAtRest() const;
+    bool allPocketed() const;
+    int pocketedCount() const;
+    /// Whether ball `index` (as GameManager::balls) has been pocketed.
+    bool isPocketed(int index) const;
+    int shotsFired() const;
+    float charge() const;
+    b2Vec2 cubePosition() const;
+    /// Whether both trapdoor flaps stand open, as TableView::trapdoorsOpen says.
+    bool trapdoorsOpen() const;
+
+private:
+    const GameManager& game;
 };
 
 /// Shortest distance from `point` to the outline placed at `position` turned by `angle`;

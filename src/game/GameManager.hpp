@@ -72,11 +72,20 @@ public:
     /// Whether every numbered ball in play, the cue ball and the cube move slower than the cue
     /// ball's rest speed. The mechanisms never rest and are not counted.
     bool isTableAtRest() const;
+    /// Whether every numbered ball in play and the cue ball move slower than kStillSpeed. A ball
+    /// at the rest speed still rolls some 20 cm, a still one under 1 cm, so a shot worked out
+    /// from where the balls stand finds them there. The cube is not counted: its driver knows.
+    bool areBallsStill() const;
+    /// Whether every numbered ball has been pocketed: the table is clear.
+    bool allPocketed() const;
     /// Numbered balls pocketed from shot `shot` on (1 for the first shot): in the update that
     /// fired it and every update after.
     int pocketedSinceShot(int shot) const;
     /// Whether the cue ball has gone into a pocket from shot `shot` on.
     bool cueBallPocketedSinceShot(int shot) const;
+
+    /// Below this speed (m/s) a ball counts as still (areBallsStill).
+    static constexpr float kStillSpeed = 0.005f;
 
     sf::View view;
     /// The world area shown in the window, metres.

@@ -1,6 +1,7 @@
 #include "game/FreeSpot.hpp"
 #include "game/GameManager.hpp"
 #include "game/PlayingArea.hpp"
+#include "game/ShotTiming.hpp"
 #include "objects/CollisionFilter.hpp"
 
 #include <box2d/b2_fixture.h>
@@ -31,16 +32,13 @@ void GameManager::chargeShot(bool spaceHeld)
     {
         if (spaceHeld)
         {
-            if (charge < 1.0f)
-            {
-                charge += kChargeStep;
-                std::cout << "Charging... " << charge << std::endl;
-            }
-            if (charge >= 1.0f)
-            {
-                charge = 1.0f;
+            const ChargeStep step = chargeStep(charge);
+            // Below full the step adds to the charge, and the line shows the sum before the cap.
+            if (step.sum > charge)
+                std::cout << "Charging... " << step.sum << std::endl;
+            charge = step.charge;
+            if (charge >= kFullCharge)
                 std::cout << "Charged! " << charge << std::endl;
-            }
         }
         else
         {
@@ -132,6 +130,23 @@ bool GameManager::isTableAtRest() const
             return false;
     }
     return true;
+}
+
+bool GameManager::areBallsStill() const
+{
+    if (whiteBall.body->GetLinearVelocity().Length() >= kStillSpeed)
+        return false;
+    for (const DynamicPolygon& ball : balls)
+    {
+        if (!ball.pocketed && ball.body->GetLinearVelocity().Length() >= kStillSpeed)
+            return false;
+    }
+    return true;
+}
+
+bool GameManager::allPocketed() const
+{
+    return pocketedCount == static_cast<int>(balls.size());
 }
 
 int GameManager::pocketedSinceShot(int shot) const

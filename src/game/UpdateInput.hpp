@@ -28,12 +28,12 @@ enum class KeyPair
     Positive = 1,
 };
 
-/// The pair's state when `negative` and `positive` say which of its keys are held.
-constexpr KeyPair keyPairOf(bool negative, bool positive)
+/// The pair's state when `negativeHeld` and `positiveHeld` say which of its keys are held.
+constexpr KeyPair heldKeyPair(bool negativeHeld, bool positiveHeld)
 {
-    if (negative && !positive)
+    if (negativeHeld && !positiveHeld)
         return KeyPair::Negative;
-    if (positive && !negative)
+    if (positiveHeld && !negativeHeld)
         return KeyPair::Positive;
     return KeyPair::Neither;
 }

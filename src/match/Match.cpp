@@ -4,14 +4,6 @@
 
 #include <iostream>
 
-namespace
-{
-bool allDown(const GameManager& game)
-{
-    return game.pocketedCount == static_cast<int>(game.balls.size());
-}
-} // namespace
-
 Match::Match(const GameManager& game, MatchMode mode, Side breaker)
     : playedBy(mode), firstToPlay(breaker), toPlay(breaker)
 {
@@ -25,17 +17,20 @@ void Match::afterUpdate(const GameManager& game, float seconds)
         // A cue ball that a mechanism or the cube keeps moving cannot be shot: after as long as
         // a shot may run, the visit ends without one.
         secondsCueBallMoving = game.whiteBall.isAtRest() ? 0.0 : secondsCueBallMoving + seconds;
-        if (game.shotsFired() > shotsAtVisitStart)
-            shot = shotsAtVisitStart + 1;
-        else if (secondsCueBallMoving >= kMostShotSeconds)
+        if (!isShotFired(game))
         {
-            endVisit(game);
-            return;
+            if (secondsCueBallMoving >= kMostShotSeconds)
+            {
+                endVisit(game);
+                return;
+            }
+            if (!game.allPocketed())
+                return;
+            // With every ball down before a shot there is nothing left to shoot at: the visit
+            // ends as a shot's would, once the table rests, and a shot fired meanwhile is none
+            // of its.
+            shot = 0;
         }
-        else if (!allDown(game))
-            return;
-        // With every ball down before a shot there is nothing left to shoot at: the visit ends
-        // as a shot's would, once the table rests.
         stage = Stage::AfterShot;
         secondsSinceShot = 0.0;
     }
@@ -104,14 +99,18 @@ std::string Match::statusLine(bool botThinking) const
     return scores + name + " to play";
 }
 
+bool Match::isShotFired(const GameManager& game) const
+{
+    return shot > 0 && game.shotsFired() >= shot;
+}
+
 void Match::startVisit(const GameManager& game, Side side)
 {
     toPlay = side;
     ++visits;
     stage = Stage::BeforeShot;
     pocketedAtVisitStart = game.pocketedCount;
-    shotsAtVisitStart = game.shotsFired();
-    shot = 0;
+    shot = game.shotsFired() + 1;
     secondsSinceShot = 0.0;
     secondsCueBallMoving = 0.0;
     std::cout << "Visit " << visits << ": " << nameOf(side) << " to play" << std::endl;
@@ -121,9 +120,10 @@ void Match::endVisit(const GameManager& game)
 {
     // Balls that went down before the shot were pushed by the cube (or left rolling by the
     // previous visit): they score for the other side.
-    const int byShot = shot > 0 ? game.pocketedSinceShot(shot) : 0;
+    const bool fired = isShotFired(game);
+    const int byShot = fired ? game.pocketedSinceShot(shot) : 0;
     const int beforeShot = game.pocketedCount - byShot - pocketedAtVisitStart;
-    const bool cueBallIn = shot > 0 && game.cueBallPocketedSinceShot(shot);
+    const bool cueBallIn = fired && game.cueBallPocketedSinceShot(shot);
     const Side other = otherSide(toPlay);
     scores[index(toPlay)] += byShot;
     scores[index(other)] += beforeShot;
@@ -138,7 +138,7 @@ void Match::endVisit(const GameManager& game)
     std::cout << ". Score: " << scoreText() << std::endl;
 
     visitsWithoutPot = byShot + beforeShot == 0 ? visitsWithoutPot + 1 : 0;
-    if (allDown(game))
+    if (game.allPocketed())
         finish(false);
     else if (visitsWithoutPot >= kMostEmptyVisits)
         finish(true);

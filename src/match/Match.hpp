@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/ShotTiming.hpp"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -50,7 +52,6 @@ public:
     /// course, scores it and starts the next visit or ends the match.
     void afterUpdate(const GameManager& game, float seconds);
 
-    MatchMode mode() const { return playedBy; }
     Side breaker() const { return firstToPlay; }
     /// The side whose visit it is; once the match is over, the side of the last visit.
     Side sideToPlay() const { return toPlay; }
@@ -77,8 +78,6 @@ public:
     /// next. `botThinking` says that the bot to play is working out its shot.
     std::string statusLine(bool botThinking) const;
 
-    /// Longest wait for the table to come to rest after a shot, seconds of play.
-    static constexpr float kMostShotSeconds = 20.0f;
     /// Visits in a row without a ball down that end the match.
     static constexpr int kMostEmptyVisits = 30;
 
@@ -95,6 +94,8 @@ private:
     static std::size_t index(Side side) { return static_cast<std::size_t>(side); }
     /// Starts visit number visits + 1 for `side` from the game as it stands.
     void startVisit(const GameManager& game, Side side);
+    /// Whether the game has fired the visit's shot.
+    bool isShotFired(const GameManager& game) const;
     void endVisit(const GameManager& game);
     void finish(bool stalemate);
     /// "You 3, Bot 2".
@@ -111,10 +112,10 @@ private:
     std::array<int, 2> visitsEnded{0, 0};
     std::array<int, 2> potted{0, 0};
     int visitsWithoutPot = 0;
-    /// The game's counts when the visit started.
+    /// The game's pocketed count when the visit started.
     int pocketedAtVisitStart = 0;
-    int shotsAtVisitStart = 0;
-    /// The shot of this visit as the game numbers them, once fired; 0 for none.
+    /// The number the game gives the visit's shot (GameManager::shotsFired once it is fired); 0
+    /// for a visit that can have none, once every ball went down before its shot.
     int shot = 0;
     /// Summed in double, so that 1200 updates of 1/60 s make the full 20 s.
     double secondsSinceShot = 0.0;

@@ -1,5 +1,7 @@
 #include "sound/WavFile.hpp"
 
+#include "sound/RiffBytes.hpp"
+
 #include <fstream>
 #include <iterator>
 
@@ -11,28 +13,6 @@ constexpr std::size_t kFormatSize = 16;
 constexpr unsigned int kPcm = 1;
 constexpr unsigned int kLowestRate = 8000;
 constexpr unsigned int kHighestRate = 192000;
-
-std::uint32_t readU32(const std::vector<unsigned char>& bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-unsigned int readU16(const std::vector<unsigned char>& bytes, std::size_t at)
-{
-    return static_cast<unsigned int>(bytes[at]) | static_cast<unsigned int>(bytes[at + 1]) << 8;
-}
-
-bool hasTag(const std::vector<unsigned char>& bytes, std::size_t at, const char* tag)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        if (bytes[at + i] != static_cast<unsigned char>(tag[i]))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 std::optional<WavSound> decodeWav(const std::vector<unsigned char>& bytes, std::string& error)

@@ -9,6 +9,12 @@ namespace
 {
 using Key = sf::Keyboard::Key;
 
+/// The controls the held keys give an update now.
+UpdateInput given(const InputState& input)
+{
+    return input.controls(kUpdateInterval);
+}
+
 InputState holding(std::initializer_list<Key> keys)
 {
     InputState input;
@@ -21,10 +27,10 @@ InputState holding(std::initializer_list<Key> keys)
 TEST(InputState, StartsWithEverythingReleased)
 {
     const InputState input;
-    EXPECT_FALSE(input.isSpaceHeld());
-    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
-    EXPECT_EQ(input.getRotation(), 0.0f);
-    EXPECT_EQ(input.getAimDelta(), 0.0f);
+    EXPECT_FALSE(given(input).spaceHeld);
+    EXPECT_EQ(given(input).move, b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(given(input).rotation, 0.0f);
+    EXPECT_EQ(given(input).aimDelta, 0.0f);
 }
 
 TEST(InputState, HeldKeysGiveTheControls)
@@ -58,9 +64,9 @@ TEST(InputState, HeldKeysGiveTheControls)
         const InputState input = holding(c.keys);
         SCOPED_TRACE(::testing::Message()
                      << "first key " << *c.keys.begin() << ", " << c.keys.size() << " keys");
-        EXPECT_EQ(input.getMove(), c.move);
-        EXPECT_EQ(input.getRotation(), c.rotation);
-        EXPECT_EQ(input.getAimDelta(), c.aimDelta);
+        EXPECT_EQ(given(input).move, c.move);
+        EXPECT_EQ(given(input).rotation, c.rotation);
+        EXPECT_EQ(given(input).aimDelta, c.aimDelta);
     }
 }
 
@@ -70,21 +76,21 @@ TEST(InputState, ReleasingOneKeyOfAHeldPairLetsTheOtherAct)
     input.release(Key::A);
     input.release(Key::E);
     input.release(Key::Left);
-    EXPECT_EQ(input.getMove(), b2Vec2(1.0f, 0.0f));
-    EXPECT_EQ(input.getRotation(), -5.0f);
-    EXPECT_EQ(input.getAimDelta(), 0.025f);
+    EXPECT_EQ(given(input).move, b2Vec2(1.0f, 0.0f));
+    EXPECT_EQ(given(input).rotation, -5.0f);
+    EXPECT_EQ(given(input).aimDelta, 0.025f);
 
     input.release(Key::D);
-    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(given(input).move, b2Vec2(0.0f, 0.0f));
 }
 
 TEST(InputState, SpaceIsHeldFromPressToRelease)
 {
     InputState input;
     EXPECT_FALSE(input.press(Key::Space));
-    EXPECT_TRUE(input.isSpaceHeld());
+    EXPECT_TRUE(given(input).spaceHeld);
     input.release(Key::Space);
-    EXPECT_FALSE(input.isSpaceHeld());
+    EXPECT_FALSE(given(input).spaceHeld);
 }
 
 TEST(InputState, LosingTheFocusLetsGoOfEveryHeldKey)
@@ -96,21 +102,21 @@ TEST(InputState, LosingTheFocusLetsGoOfEveryHeldKey)
     {
         SCOPED_TRACE(::testing::Message() << "first key " << *keys.begin());
         InputState input = holding(keys);
-        ASSERT_NE(input.getMove(), b2Vec2(0.0f, 0.0f));
+        ASSERT_NE(given(input).move, b2Vec2(0.0f, 0.0f));
         input.releaseAll();
-        EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
-        EXPECT_EQ(input.getRotation(), 0.0f);
-        EXPECT_EQ(input.getAimDelta(), 0.0f);
-        EXPECT_FALSE(input.isSpaceHeld());
+        EXPECT_EQ(given(input).move, b2Vec2(0.0f, 0.0f));
+        EXPECT_EQ(given(input).rotation, 0.0f);
+        EXPECT_EQ(given(input).aimDelta, 0.0f);
+        EXPECT_FALSE(given(input).spaceHeld);
 
         // Nothing comes back with the focus: a late release of a key already let go changes
         // nothing, and a key acts again once pressed again.
         input.release(*keys.begin());
-        EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
+        EXPECT_EQ(given(input).move, b2Vec2(0.0f, 0.0f));
         input.press(Key::S);
-        EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 1.0f));
-        EXPECT_EQ(input.getRotation(), 0.0f);
-        EXPECT_EQ(input.getAimDelta(), 0.0f);
+        EXPECT_EQ(given(input).move, b2Vec2(0.0f, 1.0f));
+        EXPECT_EQ(given(input).rotation, 0.0f);
+        EXPECT_EQ(given(input).aimDelta, 0.0f);
     }
 }
 
@@ -118,22 +124,22 @@ TEST(InputState, KeysHeldWhenTheControlsPassAreIgnoredUntilTheirRelease)
 {
     InputState input = holding({Key::W, Key::Space, Key::Right});
     input.letGoUntilReleased();
-    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
-    EXPECT_FALSE(input.isSpaceHeld());
-    EXPECT_EQ(input.getAimDelta(), 0.0f);
+    EXPECT_EQ(given(input).move, b2Vec2(0.0f, 0.0f));
+    EXPECT_FALSE(given(input).spaceHeld);
+    EXPECT_EQ(given(input).aimDelta, 0.0f);
 
     // The keyboard repeats the presses of a key still down: they are ignored.
     input.press(Key::W);
     input.press(Key::Space);
-    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
-    EXPECT_FALSE(input.isSpaceHeld());
+    EXPECT_EQ(given(input).move, b2Vec2(0.0f, 0.0f));
+    EXPECT_FALSE(given(input).spaceHeld);
     // A key that was not down acts at once, and a released one acts when pressed again.
     input.press(Key::D);
-    EXPECT_EQ(input.getMove(), b2Vec2(1.0f, 0.0f));
+    EXPECT_EQ(given(input).move, b2Vec2(1.0f, 0.0f));
     input.release(Key::W);
     input.press(Key::W);
-    EXPECT_EQ(input.getMove(), b2Vec2(1.0f, -1.0f));
-    EXPECT_FALSE(input.isSpaceHeld());
+    EXPECT_EQ(given(input).move, b2Vec2(1.0f, -1.0f));
+    EXPECT_FALSE(given(input).spaceHeld);
     EXPECT_EQ(input.controls(0.02f).move, b2Vec2(1.0f, -1.0f));
     EXPECT_EQ(input.controls(0.02f).seconds, 0.02f);
 }
@@ -144,8 +150,8 @@ TEST(InputState, TabAsksForTheOverlayOnEveryPressAndIsNeverHeld)
     EXPECT_TRUE(input.press(Key::Tab));
     EXPECT_TRUE(input.press(Key::Tab)); // auto-repeated presses flip it again
     input.release(Key::Tab);
-    EXPECT_EQ(input.getMove(), b2Vec2(0.0f, 0.0f));
-    EXPECT_FALSE(input.isSpaceHeld());
+    EXPECT_EQ(given(input).move, b2Vec2(0.0f, 0.0f));
+    EXPECT_FALSE(given(input).spaceHeld);
 }
 
 TEST(InputState, KeysOutsideTheTableChangeNothing)
@@ -157,8 +163,8 @@ TEST(InputState, KeysOutsideTheTableChangeNothing)
         EXPECT_FALSE(input.press(key));
         input.release(key);
     }
-    EXPECT_EQ(input.getMove(), b2Vec2(1.0f, 0.0f));
-    EXPECT_TRUE(input.isSpaceHeld());
+    EXPECT_EQ(given(input).move, b2Vec2(1.0f, 0.0f));
+    EXPECT_TRUE(given(input).spaceHeld);
 }
 
 TEST(UpdatePacing, UpdatesOnlyStrictlyAfterASixtiethOfASecond)

@@ -4,15 +4,13 @@
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"
-#include "support/CoutCapture.hpp"
-#include "support/SoakDriver.hpp"
+#include "support/PlayedGame.hpp"
 #include "support/TemporaryDirectory.hpp"
 
 #include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,33 +54,27 @@ void playTheKeys(const MatchSource& play, InputState& keys, int& spaceUpdates)
 class MatchRecording : public ::testing::Test
 {
 protected:
-    /// Replays `updates`, then plays `extra` updates more from whoever's turn it is.
-    void replay(const std::vector<UpdateInput>& updates, long extra = 0,
-                const std::function<bool()>& enough = {})
+    /// A fresh game on which a match against the bot is played, first from `recorded`, then by
+    /// the keys and the bot.
+    std::unique_ptr<PlayedGame> replayGame(const std::vector<UpdateInput>& recorded)
     {
-        auto made = std::make_unique<MatchSource>(*game, MatchMode::VersusBot, keys, inlineBots());
-        play = made.get();
-        replaying = std::make_unique<ReplaySource>(updates, std::move(made));
-        for (long i = 0; i < static_cast<long>(updates.size()) + extra; ++i)
-        {
-            if (enough && enough())
-                break;
-            const float length = i < static_cast<long>(updates.size())
-                                     ? updates[static_cast<std::size_t>(i)].seconds
-                                     : lengthOf(i);
-            const std::optional<UpdateInput> update = replaying->nextUpdate(length, *game);
-            ASSERT_TRUE(update) << "update " << i;
-            game->play(*update);
-            play->played(*game, update->seconds);
-        }
+        return std::make_unique<PlayedGame>(
+            [&](const GameManager& game)
+            {
+                auto made =
+                    std::make_unique<MatchSource>(game, MatchMode::VersusBot, keys, inlineBots());
+                play = made.get();
+                auto chain = std::make_unique<ReplaySource>(recorded, std::move(made));
+                replaying = chain.get();
+                return chain;
+            });
     }
 
     sf::Context context;
     TemporaryDirectory directory;
-    std::unique_ptr<GameManager> game;
     InputState keys;
-    MatchSource* play = nullptr;
-    std::unique_ptr<ReplaySource> replaying;
+    const MatchSource* play = nullptr;
+    const ReplaySource* replaying = nullptr;
 };
 } // namespace
 
@@ -91,78 +83,84 @@ TEST_F(MatchRecording, AMatchReplaysExactlyAndPlayGoesOnFromWhereTheRecordingRun
     const std::string path = directory.path("match.replay");
     std::vector<std::string> playedLines;
     GameState played;
-    std::size_t updatesPlayed = 0;
-    std::size_t botVisitStarts = 0;
+    long updatesPlayed = 0;
+    long botVisitStarts = 0;
     {
-        CoutCapture output;
-        GameManager table;
         InputState hands;
-        auto made = std::make_unique<MatchSource>(table, MatchMode::VersusBot, hands, inlineBots());
-        MatchSource& match = *made;
-        Recorder recorder(
-            std::move(made),
-            std::make_unique<ReplayWriter>(
-                path, replayHeader(RecordedMatch{MatchMode::VersusBot, BotLevel::Normal})));
+        const MatchSource* match = nullptr;
+        PlayedGame recording(
+            [&](const GameManager& game)
+            {
+                auto made =
+                    std::make_unique<MatchSource>(game, MatchMode::VersusBot, hands, inlineBots());
+                match = made.get();
+                return std::make_unique<Recorder>(
+                    std::move(made),
+                    std::make_unique<ReplayWriter>(
+                        path, replayHeader(RecordedMatch{MatchMode::VersusBot, BotLevel::Normal})));
+            });
         // The player's soft shot, the bot's visit, and the player's next shot.
         int spaceUpdates = 0;
-        for (long i = 0; i < kMostUpdates && table.shotsFired() < 3; ++i)
-        {
-            playTheKeys(match, hands, spaceUpdates);
-            const std::optional<UpdateInput> update = recorder.nextUpdate(lengthOf(i), table);
-            ASSERT_TRUE(update);
-            table.play(*update);
-            match.played(table, update->seconds);
-            ++updatesPlayed;
-            if (botVisitStarts == 0 && match.match().sideToPlay() == Side::Second)
-                botVisitStarts = updatesPlayed;
-        }
-        ASSERT_EQ(table.shotsFired(), 3);
-        playedLines = output.lines();
-        played = captureState(table);
+        recording.play(
+            lengthOf,
+            [&](long i)
+            {
+                if (botVisitStarts == 0 && match->match().sideToPlay() == Side::Second)
+                    botVisitStarts = i;
+                if (recording.game().shotsFired() >= 3)
+                    return false;
+                playTheKeys(*match, hands, spaceUpdates);
+                return true;
+            },
+            kMostUpdates);
+        ASSERT_EQ(recording.game().shotsFired(), 3);
+        playedLines = recording.lines();
+        played = recording.state();
+        updatesPlayed = recording.updates();
     }
-    ASSERT_GT(botVisitStarts, 0u) << "the bot had a visit";
+    ASSERT_GT(botVisitStarts, 0) << "the bot had a visit";
 
     const ReplayReading reading = readReplay(path);
     ASSERT_TRUE(reading.error.empty()) << reading.error;
     ASSERT_TRUE(reading.match.has_value());
     EXPECT_EQ(reading.match->mode, MatchMode::VersusBot);
     EXPECT_EQ(reading.match->level, BotLevel::Normal);
-    ASSERT_EQ(reading.updates.size(), updatesPlayed);
+    ASSERT_EQ(static_cast<long>(reading.updates.size()), updatesPlayed);
 
     // The whole recording: the same lines, the same table.
     {
-        CoutCapture output;
-        game = std::make_unique<GameManager>();
-        replay(reading.updates);
+        const std::unique_ptr<PlayedGame> whole = replayGame(reading.updates);
+        whole->replay(reading.updates);
         EXPECT_TRUE(replaying->isFinished());
-        EXPECT_EQ(output.lines(), playedLines);
-        const GameState replayed = captureState(*game);
+        EXPECT_EQ(whole->lines(), playedLines);
+        const GameState replayed = whole->state();
         EXPECT_TRUE(isBitIdentical(played, replayed)) << firstDifference(played, replayed);
     }
 
     // Cut off as the bot begins its visit: a fresh bot takes it over and shoots.
     {
-        CoutCapture output;
-        game = std::make_unique<GameManager>();
         const std::vector<UpdateInput> cut(reading.updates.begin(),
                                            reading.updates.begin() +
                                                static_cast<std::ptrdiff_t>(botVisitStarts + 10));
-        replay(cut, kMostUpdates, [this] { return game->shotsFired() == 2; });
+        const std::unique_ptr<PlayedGame> cutGame = replayGame(cut);
+        cutGame->replay(cut);
         EXPECT_TRUE(replaying->isFinished());
-        EXPECT_EQ(game->shotsFired(), 2);
+        cutGame->play([&](long i) { return lengthOf(static_cast<long>(cut.size()) + i); },
+                      [&](long) { return cutGame->game().shotsFired() < 2; }, kMostUpdates);
+        EXPECT_EQ(cutGame->game().shotsFired(), 2);
         EXPECT_EQ(play->match().sideToPlay(), Side::Second);
         EXPECT_FALSE(play->takesKeys());
     }
 
     // Cut off in the player's first visit: the keys play on from there.
     {
-        CoutCapture output;
-        game = std::make_unique<GameManager>();
         const std::vector<UpdateInput> cut(reading.updates.begin(), reading.updates.begin() + 2);
-        replay(cut);
+        const std::unique_ptr<PlayedGame> cutGame = replayGame(cut);
+        cutGame->replay(cut);
         EXPECT_TRUE(play->takesKeys());
         keys.press(sf::Keyboard::Left);
-        const std::optional<UpdateInput> update = replaying->nextUpdate(lengthOf(0), *game);
+        const std::optional<UpdateInput> update =
+            cutGame->source().nextUpdate(lengthOf(0), cutGame->game());
         ASSERT_TRUE(update);
         EXPECT_EQ(update->aimDelta, -kAimStep);
     }

@@ -1,8 +1,11 @@
 #include "app/MatchSource.hpp"
 
 #include "app/InputState.hpp"
+#include "app/Recorder.hpp"
+#include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <SFML/Window/Context.hpp>
 #include <box2d/b2_body.h>
@@ -42,14 +45,11 @@ protected:
     }
 
     /// Plays one update from the source, as main would: the game, then the rules.
-    UpdateInput step(MatchSource& play)
+    UpdateInput step(ControlSource& play)
     {
-        const std::optional<UpdateInput> update = play.nextUpdate(kStep, *game);
+        const std::optional<UpdateInput> update = playDueUpdate(play, *game, kStep);
         EXPECT_TRUE(update.has_value());
-        const UpdateInput given = update.value_or(UpdateInput{});
-        game->play(given);
-        play.played(*game, given.seconds);
-        return given;
+        return update.value_or(UpdateInput{});
     }
 
     /// Leaves one ball on the table, on the pocket's lip, and the cue ball lined up to pot it.
@@ -106,14 +106,14 @@ TEST_F(MatchPlay, TheKeysPlayTheirSideUntilItsShotAndDoNothingDuringTheBotsVisit
     EXPECT_EQ(play.match().visitNumber(), 2);
     EXPECT_EQ(play.match().sideToPlay(), Side::Second);
     EXPECT_TRUE(contains(console.lines(), "Visit 2: Bot to play"));
-    EXPECT_EQ(play.statusLine().substr(0, 14), "You 0   Bot 0 ");
+    EXPECT_EQ(play.statusLine()->substr(0, 14), "You 0   Bot 0 ");
 }
 
 TEST_F(MatchPlay, AFinishedMatchWaitsForEnterAndTheNextOneBreaksWithTheOtherSide)
 {
     leaveTheLastBallOnTheLip();
     MatchSource play(*game, MatchMode::VersusPlayer, keys);
-    play.askForNewMatch();
+    play.askForNewGame();
     EXPECT_FALSE(play.wantsNewGame()) << "Enter does nothing while the match goes on";
 
     keys.press(sf::Keyboard::Space);
@@ -132,7 +132,7 @@ TEST_F(MatchPlay, AFinishedMatchWaitsForEnterAndTheNextOneBreaksWithTheOtherSide
     for (int i = 0; i < 600; ++i)
         EXPECT_FALSE(step(play).spaceHeld);
     EXPECT_FALSE(play.wantsNewGame());
-    play.askForNewMatch();
+    play.askForNewGame();
     ASSERT_TRUE(play.wantsNewGame());
 
     game = std::make_unique<GameManager>();
@@ -164,11 +164,45 @@ TEST_F(MatchPlay, BotsPlanTheirVisitsOnTheirWorkersWhileTheUpdatesGoOnHoldingNoK
             EXPECT_FALSE(given.spaceHeld);
             EXPECT_EQ(given.move, b2Vec2(0.0f, 0.0f));
             EXPECT_EQ(given.aimDelta, 0.0f);
-            EXPECT_NE(play.statusLine().find(" is thinking"), std::string::npos);
+            EXPECT_NE(play.statusLine()->find(" is thinking"), std::string::npos);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     EXPECT_EQ(game->shotsFired(), 3);
     EXPECT_GT(thinkingUpdates, 0);
     EXPECT_GE(play.match().visitNumber(), 3);
+}
+
+TEST_F(MatchPlay, ARecordingAndARecorderAroundAMatchPassOnWhatItAnswers)
+{
+    // The winning shot comes from a recording, and a recorder writes it down again.
+    leaveTheLastBallOnTheLip();
+    std::vector<UpdateInput> shot(kCutCharge, UpdateInput{kStep, true});
+    shot.push_back(UpdateInput{kStep});
+    auto made = std::make_unique<MatchSource>(*game, MatchMode::VersusPlayer, keys);
+    const MatchSource& play = *made;
+    TemporaryDirectory directory;
+    Recorder chain(std::make_unique<ReplaySource>(shot, std::move(made)),
+                   std::make_unique<ReplayWriter>(
+                       directory.path("won.replay"),
+                       replayHeader(RecordedMatch{MatchMode::VersusPlayer, BotLevel::Normal})));
+    EXPECT_EQ(chain.statusLine(), play.statusLine());
+    EXPECT_TRUE(chain.takesKeys());
+
+    // The recording's updates count as the match's own.
+    for (long i = 0; i < kMostUpdates && !play.match().isOver(); ++i)
+        step(chain);
+    ASSERT_TRUE(play.match().isOver());
+    EXPECT_EQ(chain.statusLine(),
+              "Player 1 1   Player 2 0   - Player 1 wins 1-0, Enter for a new match");
+    EXPECT_FALSE(chain.takesKeys());
+
+    EXPECT_FALSE(chain.wantsNewGame());
+    chain.askForNewGame();
+    ASSERT_TRUE(chain.wantsNewGame());
+    game = std::make_unique<GameManager>();
+    chain.startNewGame(*game);
+    EXPECT_EQ(play.match().breaker(), Side::Second);
+    EXPECT_TRUE(chain.takesKeys());
+    EXPECT_TRUE(chain.finish());
 }

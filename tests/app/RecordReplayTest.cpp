@@ -5,8 +5,7 @@
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"
-#include "support/CoutCapture.hpp"
-#include "support/SoakDriver.hpp"
+#include "support/PlayedGame.hpp"
 #include "support/TemporaryDirectory.hpp"
 
 #include <SFML/Window/Context.hpp>
@@ -42,51 +41,56 @@ TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPl
     std::vector<std::string> playedLines;
     GameState played;
     int shots = 0;
-    std::size_t updatesPlayed = 0;
+    long updatesPlayed = 0;
     {
-        CoutCapture output;
-        GameManager game;
-        auto demo = std::make_unique<DemoSource>(3);
-        const DemoSource& bot = *demo;
-        Recorder recorder(std::move(demo), std::make_unique<ReplayWriter>(path));
-        for (long i = 0; i < kMostUpdates; ++i)
-        {
-            if (i >= kUpdates && bot.bot().report().shots >= 2 && game.pocketedCount > 0)
-                break;
-            const float elapsed = kLengths[static_cast<std::size_t>(i) % std::size(kLengths)];
-            const std::optional<UpdateInput> update = recorder.nextUpdate(elapsed, game);
-            ASSERT_TRUE(update) << "update " << i;
-            game.play(*update);
-            ++updatesPlayed;
-            // Updates come every few milliseconds in a window, not back to back.
-            if (bot.bot().isThinking())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        shots = bot.bot().report().shots;
-        playedLines = output.lines();
-        played = captureState(game);
+        const DemoSource* demo = nullptr;
+        PlayedGame recording(
+            [&](const GameManager&)
+            {
+                auto made = std::make_unique<DemoSource>(3);
+                demo = made.get();
+                return std::make_unique<Recorder>(std::move(made),
+                                                  std::make_unique<ReplayWriter>(path));
+            });
+        recording.play([](long i)
+                       { return kLengths[static_cast<std::size_t>(i) % std::size(kLengths)]; },
+                       [&](long i)
+                       {
+                           if (i >= kUpdates && demo->bot().report().shots >= 2 &&
+                               recording.game().pocketedCount > 0)
+                               return false;
+                           // Updates come every few milliseconds in a window, not back to back.
+                           if (demo->bot().isThinking())
+                               std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                           return true;
+                       },
+                       kMostUpdates);
+        shots = demo->bot().report().shots;
+        playedLines = recording.lines();
+        played = recording.state();
+        updatesPlayed = recording.updates();
     }
     ASSERT_GE(shots, 2) << "the recording should hold a break and a shot after it";
 
     const ReplayReading reading = readReplay(path);
     ASSERT_TRUE(reading.error.empty()) << reading.error;
-    ASSERT_EQ(reading.updates.size(), updatesPlayed);
+    ASSERT_EQ(static_cast<long>(reading.updates.size()), updatesPlayed);
 
-    CoutCapture output;
-    GameManager game;
     InputState idle;
-    ReplaySource replay(reading.updates, std::make_unique<KeyboardSource>(idle));
-    for (std::size_t i = 0; i < reading.updates.size(); ++i)
-    {
-        const std::optional<UpdateInput> update =
-            replay.nextUpdate(reading.updates[i].seconds, game);
-        ASSERT_TRUE(update);
-        game.play(*update);
-    }
-    EXPECT_TRUE(replay.isFinished());
+    const ReplaySource* replay = nullptr;
+    PlayedGame replaying(
+        [&](const GameManager&)
+        {
+            auto made = std::make_unique<ReplaySource>(reading.updates,
+                                                       std::make_unique<KeyboardSource>(idle));
+            replay = made.get();
+            return made;
+        });
+    replaying.replay(reading.updates);
+    EXPECT_TRUE(replay->isFinished());
 
-    const GameState replayed = captureState(game);
+    const GameState replayed = replaying.state();
     EXPECT_TRUE(isBitIdentical(played, replayed)) << firstDifference(played, replayed);
     EXPECT_GT(played.pocketedCount, 0);
-    EXPECT_EQ(output.lines(), playedLines);
+    EXPECT_EQ(replaying.lines(), playedLines);
 }

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,67 +121,6 @@ TEST(ReplayFile, ReadsEveryValueTheKeysGiveExactly)
     // The shortest and the longest lengths a recording may hold.
     EXPECT_EQ(reading.updates[2].seconds, 1e-3f);
     EXPECT_EQ(reading.updates[3].seconds, 86400.0f);
-}
-
-TEST(ReplayFile, WritesALineThatReadsBackAsTheSameFloatsBitForBit)
-{
-    UpdateInput update;
-    update.seconds = 1.0f / 60.0f;
-    update.spaceHeld = true;
-    update.move.Set(1.0f, -1.0f);
-    update.rotation = -5.0f;
-    update.aimDelta = 0.025f;
-    EXPECT_EQ(formatReplayLine(update), "0.0166666675 1 1 -1 -5 0.025");
-
-    // Update lengths are measured times: any float from a millisecond to a stall of hours must
-    // come back identical.
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> exponent(-2.99f, 4.9f);
-    std::string text = kHeader;
-    std::vector<float> lengths;
-    for (int i = 0; i < 2000; ++i)
-    {
-        update.seconds = std::pow(10.0f, exponent(random));
-        lengths.push_back(update.seconds);
-        text += formatReplayLine(update) + "\n";
-    }
-    const ReplayReading reading = parseReplay(text, "lengths.replay");
-    ASSERT_TRUE(reading.error.empty()) << reading.error;
-    ASSERT_EQ(reading.updates.size(), lengths.size());
-    for (std::size_t i = 0; i < lengths.size(); ++i)
-        ASSERT_EQ(bitsOf(reading.updates[i].seconds), bitsOf(lengths[i])) << "update " << i;
-}
-
-TEST(ReplayFile, AMatchHeaderNamesTheModeAndTheBotsLevelAndReadsBackAsWritten)
-{
-    const struct
-    {
-        std::optional<RecordedMatch> match;
-        const char* header;
-    } cases[] = {
-        {std::nullopt, "velmora-replay 1"},
-        {RecordedMatch{MatchMode::VersusBot, BotLevel::Easy}, "velmora-replay 1 match bot easy"},
-        {RecordedMatch{MatchMode::VersusPlayer, BotLevel::Normal}, "velmora-replay 1 match player"},
-        {RecordedMatch{MatchMode::BotAgainstBot, BotLevel::Hard},
-         "velmora-replay 1 match bots hard"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.header);
-        EXPECT_EQ(replayHeader(c.match), c.header);
-        const ReplayReading reading =
-            parseReplay(std::string(c.header) + "\n" + kGoodLine, "match.replay");
-        ASSERT_TRUE(reading.error.empty()) << reading.error;
-        EXPECT_EQ(reading.updates.size(), 1u);
-        ASSERT_EQ(reading.match.has_value(), c.match.has_value());
-        if (!c.match)
-            continue;
-        EXPECT_EQ(reading.match->mode, c.match->mode);
-        if (c.match->mode != MatchMode::VersusPlayer)
-        {
-            EXPECT_EQ(reading.match->level, c.match->level);
-        }
-    }
 }
 
 TEST(ReplayFile, PlaysACutOffFileUpToItsLastCompleteLineWithAWarning)

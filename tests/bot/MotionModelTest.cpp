@@ -102,6 +102,28 @@ protected:
         return disc;
     }
 
+    /// Steps the world and the two discs together, for at most a second, until the world's
+    /// `object` moves faster than the square root of `leastSpeedSquared`; returns whether it did.
+    /// On a step that begins with the discs touching, `hit` solves their contact before both
+    /// move.
+    template <class Hit>
+    bool stepPairUntilMoving(Disc& cue, Disc& object, const b2Body* objectBody,
+                             float leastSpeedSquared, Hit hit)
+    {
+        return stepUntil(world, 60,
+                         [&]
+                         {
+                             const bool wasTouching = touching(cue, object);
+                             damp(cue, rules);
+                             if (wasTouching)
+                                 hit();
+                             advance(cue, rules);
+                             advance(object, rules);
+                             return objectBody->GetLinearVelocity().LengthSquared() >
+                                    leastSpeedSquared;
+                         });
+    }
+
     b2World world;
     std::vector<const b2Body*> walls;
     PhysicsRules rules;
@@ -161,17 +183,8 @@ TEST_F(MotionModel, SendsACutBallOffAsTheWorldDoes)
     Disc objectDisc = discOf(object);
 
     // Both step until the world's contact starts; the model finds it where the circles overlap.
-    ASSERT_TRUE(stepUntil(world, 60,
-                          [&]
-                          {
-                              const bool wasTouching = touching(cueDisc, objectDisc);
-                              damp(cueDisc, rules);
-                              if (wasTouching)
-                                  collide(cueDisc, objectDisc, rules);
-                              advance(cueDisc, rules);
-                              advance(objectDisc, rules);
-                              return object->GetLinearVelocity().LengthSquared() > 0.0f;
-                          }));
+    ASSERT_TRUE(stepPairUntilMoving(cueDisc, objectDisc, object, 0.0f,
+                                    [&] { collide(cueDisc, objectDisc, rules); }));
 
     EXPECT_NEAR(objectDisc.velocity.x, object->GetLinearVelocity().x, 1e-3f);
     EXPECT_NEAR(objectDisc.velocity.y, object->GetLinearVelocity().y, 1e-3f);
@@ -189,22 +202,15 @@ TEST_F(MotionModel, LetsACushionHoldTheBallItIsHitAgainst)
     Disc cueDisc = discOf(cue);
     Disc objectDisc = discOf(object);
 
-    ASSERT_TRUE(stepUntil(world, 60,
-                          [&]
-                          {
-                              const bool wasTouching = touching(cueDisc, objectDisc);
-                              damp(cueDisc, rules);
-                              if (wasTouching)
-                              {
-                                  std::vector<Touch> touches = {discTouch(cueDisc, objectDisc)};
-                                  for (const Touch& touch : cushionTouches(objectDisc, rules))
-                                      touches.push_back(touch);
-                                  solveTouches(touches, rules);
-                              }
-                              advance(cueDisc, rules);
-                              advance(objectDisc, rules);
-                              return object->GetLinearVelocity().LengthSquared() > 1e-6f;
-                          }));
+    ASSERT_TRUE(stepPairUntilMoving(cueDisc, objectDisc, object, 1e-6f,
+                                    [&]
+                                    {
+                                        std::vector<Touch> touches = {
+                                            discTouch(cueDisc, objectDisc)};
+                                        for (const Touch& touch : cushionTouches(objectDisc, rules))
+                                            touches.push_back(touch);
+                                        solveTouches(touches, rules);
+                                    }));
 
     EXPECT_NEAR(objectDisc.velocity.x, object->GetLinearVelocity().x, 1e-3f);
     EXPECT_NEAR(objectDisc.velocity.y, object->GetLinearVelocity().y, 1e-3f);

@@ -71,9 +71,8 @@ TEST_F(Prediction, FollowsTheCueBallOffACushionAsTheGamePlaysIt)
     const float impulse = chargeAfter(charge);
     const b2Vec2 velocity = (impulse / view.cue.mass) * b2Vec2(std::cos(aim), std::sin(aim));
     std::vector<b2Vec2> predicted;
-    std::vector<b2Vec2> unused;
     const ShotOutcome outcome =
-        ShotSimulator(view, Clearance{}).trace(velocity, -1, forecast, predicted, unused);
+        ShotSimulator(view, Clearance{}).trace(velocity, -1, forecast, predicted);
     ASSERT_EQ(outcome.result, ShotResult::CueStopped);
 
     for (int i = 0; i < turn; ++i)

@@ -1,5 +1,6 @@
 #include "game/GameManager.hpp"
 
+#include "game/ShotTiming.hpp"
 #include "support/CoutCapture.hpp"
 #include "support/StartupLines.hpp"
 
@@ -273,8 +274,13 @@ TEST_F(GameManagerTest, ChargesWhileSpaceIsHeldAndFiresOnRelease)
 TEST_F(GameManagerTest, FullChargeIsReachedOnTheHundredAndFirstUpdate)
 {
     CoutCapture capture;
-    for (int i = 0; i < 102; ++i)
+    for (int i = 1; i <= 102; ++i)
+    {
         game->chargeShot(true);
+        // chargeAfter, which the bot predicts shots with, sums as the game does to the last bit.
+        ASSERT_EQ(game->charge, chargeAfter(i)) << i;
+    }
+    EXPECT_EQ(kFullChargeUpdates, 101);
     const std::vector<std::string> lines = capture.lines();
     ASSERT_EQ(lines.size(), 103u);
     // 32-bit steps of 0.01 drift: after 100 of them the charge is 0.99999934.

@@ -131,3 +131,37 @@ TEST_F(Shots, KnowWhenTheCueBallWentIntoAPocketOnceForEachTime)
     settle();
     EXPECT_FALSE(game.cueBallPocketedSinceShot(3));
 }
+
+TEST_F(Shots, TheTableIsClearOnceEveryNumberedBallIsPocketed)
+{
+    for (std::size_t i = 0; i < game.balls.size(); ++i)
+    {
+        ASSERT_FALSE(game.allPocketed()) << i;
+        rollIntoTopLeftPocket(i);
+        settle();
+    }
+    EXPECT_EQ(game.pocketedCount, static_cast<int>(game.balls.size()));
+    EXPECT_TRUE(game.allPocketed());
+}
+
+TEST_F(Shots, TheBallsStandStillOnlySecondsAfterTheTableRestsAndTheCubeIsNotCounted)
+{
+    tick(false, b2Vec2(kCubeSpeed, 0.0f));
+    EXPECT_FALSE(game.isTableAtRest());
+    EXPECT_TRUE(game.areBallsStill());
+    tick();
+
+    shoot(0.0f);
+    EXPECT_FALSE(game.areBallsStill());
+    settle();
+    ASSERT_TRUE(game.isTableAtRest());
+    EXPECT_FALSE(game.areBallsStill()) << "a ball just below the rest speed still rolls";
+    int updates = 0;
+    while (!game.areBallsStill() && updates < kSettleUpdates)
+    {
+        tick();
+        ++updates;
+    }
+    EXPECT_TRUE(game.areBallsStill());
+    EXPECT_GT(updates, 60);
+}

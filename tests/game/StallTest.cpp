@@ -1,4 +1,5 @@
 #include "game/GameManager.hpp"
+#include "game/ShotTiming.hpp"
 #include "support/CoutCapture.hpp"
 #include "support/SoakDriver.hpp"
 
@@ -20,8 +21,6 @@
 
 namespace
 {
-/// Updates of Space held that reach full charge (0.01 per update in 32-bit steps).
-constexpr int kFullChargeUpdates = 101;
 /// Ten seconds of play with hands off after the stall.
 constexpr int kUpdatesAfterStall = 600;
 /// How long the cue ball may take to come to rest before the next shot, one minute of play.

@@ -1,6 +1,7 @@
 #include "match/Match.hpp"
 
 #include "game/GameManager.hpp"
+#include "game/ShotTiming.hpp"
 #include "support/CoutCapture.hpp"
 
 #include <SFML/Window/Context.hpp>
@@ -276,7 +277,7 @@ TEST_F(MatchRules, AVisitEndsTwentySecondsAfterItsShotWhenTheTableNeverRests)
     };
     game->whiteBall.aimAngle = 3.14159265f;
     const int updates = shoot(kSoftCharge, toAndFro);
-    EXPECT_NEAR(updates, Match::kMostShotSeconds / kUpdateInterval, 1.0);
+    EXPECT_NEAR(updates, kMostShotSeconds / kUpdateInterval, 1.0);
     EXPECT_FALSE(game->isTableAtRest());
     EXPECT_EQ(match->sideToPlay(), Side::Second);
 }
@@ -295,7 +296,7 @@ TEST_F(MatchRules, AVisitWhoseCueBallNeverRestsEndsWithoutAShotAfterAsLongAsASho
         tick(space);
         ++updates;
     }
-    EXPECT_NEAR(updates, Match::kMostShotSeconds / kUpdateInterval, 1.0);
+    EXPECT_NEAR(updates, kMostShotSeconds / kUpdateInterval, 1.0);
     EXPECT_EQ(game->shotsFired(), 0);
     EXPECT_EQ(match->sideToPlay(), Side::Second);
     EXPECT_EQ(matchLines(console.lines()),

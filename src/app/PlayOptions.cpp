@@ -1,0 +1,80 @@
+#include "app/PlayOptions.hpp"
+
+#include "app/CommandLine.hpp"
+#include "app/ControlSource.hpp"
+#include "app/DemoSource.hpp"
+#include "app/KeyboardSource.hpp"
+#include "app/MatchSource.hpp"
+#include "app/Recorder.hpp"
+#include "app/ReplayFile.hpp"
+#include "app/ReplaySource.hpp"
+#include "common/Printable.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <utility>
+
+std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine)
+{
+    PlayOptions options;
+    options.demo = commandLine.demo;
+    if (commandLine.match)
+        options.match = RecordedMatch{*commandLine.match, commandLine.botLevel};
+
+    // Recording into the recording being played back would empty it, under any of its names.
+    std::error_code notTheSame;
+    if (!commandLine.replayPath.empty() && !commandLine.recordPath.empty() &&
+        std::filesystem::equivalent(commandLine.replayPath, commandLine.recordPath, notTheSame))
+    {
+        std::cerr << "velmora: cannot record into " << printable(commandLine.recordPath)
+                  << ": it is the replay " << printable(commandLine.replayPath) << std::endl;
+        return std::nullopt;
+    }
+    if (!commandLine.replayPath.empty())
+    {
+        ReplayReading reading = readReplay(commandLine.replayPath);
+        if (!reading.error.empty())
+        {
+            std::cerr << reading.error << std::endl;
+            return std::nullopt;
+        }
+        if (!reading.warning.empty())
+            std::cerr << reading.warning << std::endl;
+        options.replayed = std::move(reading.updates);
+        // A recording of a match is played as that match.
+        options.match = reading.match;
+    }
+    if (!commandLine.recordPath.empty())
+    {
+        options.recording =
+            std::make_unique<ReplayWriter>(commandLine.recordPath, replayHeader(options.match));
+        if (!options.recording->isOpen())
+        {
+            std::cerr << options.recording->error() << std::endl;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const GameManager& game,
+                                                 const InputState& keys)
+{
+    std::unique_ptr<ControlSource> source;
+    if (options.match)
+    {
+        MatchBots bots;
+        bots.levels = {options.match->level, options.match->level};
+        source = std::make_unique<MatchSource>(game, options.match->mode, keys, bots);
+    }
+    else if (options.demo)
+        source = std::make_unique<DemoSource>();
+    else
+        source = std::make_unique<KeyboardSource>(keys);
+    if (options.replayed)
+        source = std::make_unique<ReplaySource>(std::move(*options.replayed), std::move(source));
+    if (options.recording)
+        source = std::make_unique<Recorder>(std::move(source), std::move(options.recording));
+    return source;
+}

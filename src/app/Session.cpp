@@ -1,0 +1,103 @@
+#include "app/Session.hpp"
+
+#include "app/Letterbox.hpp"
+#include "game/GameManager.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+Session::Session(sf::RenderWindow& window, GameMaker newGame, const SourceMaker& makeSource)
+    : window(window), newGame(std::move(newGame)), game(makeGame()), source(makeSource(*game, keys))
+{
+}
+
+Session::~Session() = default;
+
+bool Session::run()
+{
+    // Each pass: events, derived input, paced update (and a new rack), render.
+    while (window.isOpen())
+    {
+        handleEvents();
+        letGoOfKeysThatDoNotAct();
+        updateIfDue();
+        rackIfAsked();
+        draw();
+    }
+    return source->finish();
+}
+
+void Session::handleEvents()
+{
+    sf::Event event;
+    while (window.pollEvent(event))
+    {
+        if (event.type == sf::Event::Closed)
+            window.close();
+        else if (event.type == sf::Event::Resized)
+            fitToWindow(*game);
+        else if (event.type == sf::Event::KeyPressed)
+        {
+            if (keys.press(event.key.code))
+                game->debugDrawEnabled = !game->debugDrawEnabled;
+            else if (event.key.code == sf::Keyboard::Enter)
+                source->askForNewGame();
+        }
+        else if (event.type == sf::Event::KeyReleased)
+            keys.release(event.key.code);
+        else if (event.type == sf::Event::LostFocus)
+            keys.releaseAll();
+    }
+}
+
+void Session::letGoOfKeysThatDoNotAct()
+{
+    // The source says when: not during the bot's visit, nor after a match's shot.
+    if (!source->takesKeys())
+        keys.letGoUntilReleased();
+}
+
+bool Session::updateIfDue()
+{
+    if (!playDueUpdate(*source, *game, sinceUpdate.getElapsedTime().asSeconds()))
+        return false;
+    sinceUpdate.restart();
+    return true;
+}
+
+void Session::rackIfAsked()
+{
+    if (!source->wantsNewGame())
+        return;
+    const bool overlay = game->debugDrawEnabled;
+    game.reset();
+    game = makeGame();
+    game->debugDrawEnabled = overlay;
+    source->startNewGame(*game);
+    sinceUpdate.restart();
+}
+
+void Session::draw()
+{
+    if (const std::optional<std::string> line = source->statusLine())
+        game->setStatusLine(*line);
+    window.clear(sf::Color(255, 255, 255, 255));
+    window.draw(*game, sf::RenderStates::Default);
+    window.display();
+}
+
+std::unique_ptr<GameManager> Session::makeGame()
+{
+    std::unique_ptr<GameManager> made = newGame();
+    fitToWindow(*made);
+    return made;
+}
+
+void Session::fitToWindow(GameManager& fitted) const
+{
+    fitted.view.setViewport(letterboxViewport(window.getSize(), fitted.viewSize));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/ControlSource.hpp"
+#include "app/InputState.hpp"
+
+#include <SFML/System/Clock.hpp>
+
+#include <functional>
+#include <memory>
+
+class GameManager;
+
+namespace sf
+{
+class RenderWindow;
+}
+
+/// The main loop and what it plays: the game on the table in the window, the held keys, and the
+/// chain of control sources that gives the updates. Each pass of the loop reads the window's
+/// events, lets go of the keys that do not act, plays the update that is due if one is, racks a
+/// fresh table when the source asks for one, and draws.
+class Session
+{
+public:
+    /// Makes each game of the session: the first one, and each fresh table after it, so that
+    /// whatever a game needs attached is attached to all of them alike.
+    using GameMaker = std::function<std::unique_ptr<GameManager>()>;
+    /// Makes the chain of sources for the session's first game and its held keys, which outlive
+    /// the chain.
+    using SourceMaker = std::function<std::unique_ptr<ControlSource>(const GameManager& game,
+                                                                     const InputState& keys)>;
+
+    /// Makes the first game and its sources; the clock of the first update starts now. `window`
+    /// must outlive the session.
+    Session(sf::RenderWindow& window, GameMaker newGame, const SourceMaker& makeSource);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    /// Runs the loop until the window closes, then ends the sources' part. Returns false when
+    /// something the sources had to keep was lost: a recording that could not be written in full.
+    bool run();
+
+private:
+    /// Events: keys become held flags; Tab flips the overlay; Enter asks the source for a new
+    /// game; a new size refits the view; a close request closes the window.
+    void handleEvents();
+    /// Derived input: keys act only while the source takes them, and no key held across a
+    /// change to that acts once it is over.
+    void letGoOfKeysThatDoNotAct();
+    /// Paced update: plays the update the source has due, at most one, timed from the end of the
+    /// last one. Returns whether one was played.
+    bool updateIfDue();
+    /// New rack: a fresh table, with the overlay as it was, when the source asks for one (the
+    /// demo once it has cleared a table, a match once it is over and a new one is asked for).
+    void rackIfAsked();
+    /// Render: the game as it stands, with the source's status line.
+    void draw();
+
+    /// A new game, its view fitted to the window.
+    std::unique_ptr<GameManager> makeGame();
+    /// Shows the game's whole area in proportion, centred, whatever the window's size; the
+    /// clear colour fills the rest. At the start size the view fills the window.
+    void fitToWindow(GameManager& fitted) const;
+
+    sf::RenderWindow& window;
+    GameMaker newGame;
+    InputState keys;
+    std::unique_ptr<GameManager> game;
+    std::unique_ptr<ControlSource> source;
+    /// Time since the last update ended, or since the game was racked.
+    sf::Clock sinceUpdate;
+};

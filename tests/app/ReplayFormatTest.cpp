@@ -1,0 +1,119 @@
+#include "app/ReplayFormat.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace
+{
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+} // namespace
+
+TEST(ReplayFormat, ReadsOneLineOnItsOwnAndWritesItBackAsTheSameFloatsBitForBit)
+{
+    UpdateInput update;
+    ASSERT_EQ(parseReplayLine("0.0166666675 1 1 -1 -5 0.025", update), "");
+    EXPECT_EQ(bitsOf(update.seconds), bitsOf(1.0f / 60.0f));
+    EXPECT_TRUE(update.spaceHeld);
+    EXPECT_EQ(update.move, b2Vec2(1.0f, -1.0f));
+    EXPECT_EQ(update.rotation, -5.0f);
+    EXPECT_EQ(bitsOf(update.aimDelta), bitsOf(0.025f));
+    EXPECT_EQ(formatReplayLine(update), "0.0166666675 1 1 -1 -5 0.025");
+
+    // Update lengths are measured times: any float from a millisecond to a stall of hours must
+    // come back identical.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> exponent(-2.99f, 4.9f);
+    for (int i = 0; i < 2000; ++i)
+    {
+        UpdateInput written = update;
+        written.seconds = std::pow(10.0f, exponent(random));
+        UpdateInput read;
+        ASSERT_EQ(parseReplayLine(formatReplayLine(written), read), "") << "update " << i;
+        ASSERT_EQ(bitsOf(read.seconds), bitsOf(written.seconds)) << "update " << i;
+    }
+}
+
+TEST(ReplayFormat, SaysWhatIsWrongWithALineNamingTheValuesTheKeysGive)
+{
+    const struct
+    {
+        const char* line;
+        /// The whole message, as it must read.
+        const char* error;
+    } cases[] = {
+        {"", "the line is empty; an update is 6 fields separated by single spaces"},
+        {"0.02 0 0 0 0", "expected 6 fields separated by single spaces, found 5"},
+        {"0.02  0 0 0 0 0", "fields must be separated by single spaces"},
+        {"fast 0 0 0 0 0", "the length is not a number: \"fast\""},
+        {"1e60 0 0 0 0 0", "the length is out of range: \"1e60\""},
+        {"inf 0 0 0 0 0", "the length must be finite, found inf"},
+        {"0.0005 0 0 0 0 0", "the length must be at least 0.001 s, found 0.0005"},
+        {"90000 0 0 0 0 0", "the length must be at most 86400 s (one day), found 90000"},
+        {"0.02 2 0 0 0 0", "Space must be 0 or 1, found 2"},
+        {"0.02 0 0.5 0 0 0", "move x must be -1, 0 or 1, found 0.5"},
+        {"0.02 0 0 -2 0 0", "move y must be -1, 0 or 1, found -2"},
+        {"0.02 0 0 0 3 0", "rotation must be -5, 0 or 5, found 3"},
+        {"0.02 0 0 0 0 0.05", "the aim delta must be -0.025, 0 or 0.025, found 0.05"},
+        // A line is given without its newline.
+        {"0.02 0 0 0 0 0\n", "the aim delta is not a number: \"0\\x0a\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        UpdateInput update;
+        update.seconds = 0.5f;
+        EXPECT_EQ(parseReplayLine(c.line, update), c.error);
+        EXPECT_EQ(update.seconds, 0.5f) << "a refused line changes nothing";
+    }
+}
+
+TEST(ReplayFormat, AHeaderNamesTheMatchAndItsBotsLevelAndReadsBackAsWritten)
+{
+    const struct
+    {
+        std::optional<RecordedMatch> match;
+        const char* header;
+    } cases[] = {
+        {std::nullopt, "velmora-replay 1"},
+        {RecordedMatch{MatchMode::VersusBot, BotLevel::Easy}, "velmora-replay 1 match bot easy"},
+        {RecordedMatch{MatchMode::VersusPlayer, BotLevel::Normal}, "velmora-replay 1 match player"},
+        {RecordedMatch{MatchMode::BotAgainstBot, BotLevel::Hard},
+         "velmora-replay 1 match bots hard"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(replayHeader(c.match), c.header);
+        for (const std::string& line : {std::string(c.header), std::string(c.header) + "\r"})
+        {
+            std::optional<RecordedMatch> match;
+            ASSERT_EQ(parseReplayHeader(line, match), "");
+            ASSERT_EQ(match.has_value(), c.match.has_value());
+            if (!c.match)
+                continue;
+            EXPECT_EQ(match->mode, c.match->mode);
+            if (c.match->mode != MatchMode::VersusPlayer)
+            {
+                EXPECT_EQ(match->level, c.match->level);
+            }
+        }
+    }
+
+    std::optional<RecordedMatch> none;
+    EXPECT_EQ(parseReplayHeader("velmora-replay 2", none),
+              "version 2 cannot be read; this game reads version 1");
+    EXPECT_EQ(parseReplayHeader("P6 1200 900 255", none),
+              "not a replay: the first line must be \"velmora-replay 1\"");
+    EXPECT_FALSE(none.has_value());
+}
