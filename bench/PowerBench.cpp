@@ -56,8 +56,8 @@ struct Totals
 
     void print(const char* name) const
     {
-        std::printf("  %-9s %7.2f s  %5.1f %%  %7.1f  %6.1f  %7.3f  %7.3f  %7.3f\n", name,
-                    processorSeconds, 100.0 * processorSeconds / wallSeconds,
+        std::printf("  %-9s %9.2f %9.1f %9.1f %9.1f %9.3f %9.3f %9.3f\n", name, processorSeconds,
+                    100.0 * processorSeconds / wallSeconds,
                     static_cast<double>(frames) / wallSeconds,
                     static_cast<double>(updateMilliseconds.size()) / wallSeconds, percentile(0.5),
                     percentile(0.99), percentile(1.0));
@@ -116,8 +116,10 @@ int main(int argc, char** argv)
 
     std::printf("The demo, %.0f s spinning and %.0f s waiting, alternated in blocks of %.0f s\n",
                 spinning.wallSeconds, waiting.wallSeconds, block);
-    std::printf("  %-9s %9s  %7s  %7s  %6s  %-25s\n", "", "processor", "of a core", "frames/s",
-                "updates/s", "update length ms: median, 99 %, longest");
+    std::printf("  %-9s %9s %9s %9s %9s %29s\n", "", "processor", "% of a", "frames", "updates",
+                "update length, ms");
+    std::printf("  %-9s %9s %9s %9s %9s %9s %9s %9s\n", "", "seconds", "core", "a second",
+                "a second", "median", "99 %", "longest");
     spinning.print("spinning");
     waiting.print("waiting");
     std::printf("processor time waiting against spinning: %.3f\n",

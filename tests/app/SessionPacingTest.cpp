@@ -34,8 +34,11 @@ public:
 
 TEST(SessionPacing, AWaitingLoopDrawsOneFrameForEachUpdateOfTheUsualLength)
 {
-    for (PlayOptions options : {PlayOptions{}, PlayOptions{std::nullopt, true, std::nullopt, {}}})
+    // The keyboard, then the demo.
+    for (const bool demo : {false, true})
     {
+        PlayOptions options;
+        options.demo = demo;
         PacedSession paced(std::move(options), Pacing::WaitForUpdates);
         for (int pass = 1; pass <= 30; ++pass)
         {
