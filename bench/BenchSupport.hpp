@@ -62,14 +62,14 @@ inline double tickTimingStepOnly(GameManager& twin, bool spaceHeld)
     twin.chargeShot(spaceHeld);
     twin.applyControls(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f);
     const Clock::time_point start = Clock::now();
-    twin.world->Step(kStep, kSolverIterations, kSolverIterations);
+    twin.world()->Step(kStep, kSolverIterations, kSolverIterations);
     const double seconds = secondsSince(start);
-    for (DynamicPolygon& ball : twin.balls)
+    for (DynamicPolygon& ball : twin.balls())
     {
         if (!ball.pocketed)
             ball.update();
     }
-    for (PhysicalObject* object : twin.physicalObjects)
+    for (PhysicalObject* object : twin.physicalObjects())
         object->update();
     return seconds;
 }

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
 
         if (demo.wantsNewGame())
         {
-            pocketed += game->pocketedCount;
+            pocketed += game->pocketedCount();
             keepPlanningTimes(demo.bot());
             game.reset();
             game = std::make_unique<GameManager>();
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
             .add(millisecondsBetween(lastFrame, frameEnd));
         lastFrame = frameEnd;
     }
-    pocketed += game->pocketedCount;
+    pocketed += game->pocketedCount();
     keepPlanningTimes(demo.bot());
 
     std::printf("%.0f s of the demo: %d plans, %d new racks, %ld balls pocketed\n",

@@ -36,15 +36,15 @@ void finish(sf::RenderTexture& target)
 long drawCallsOfScene(const GameManager& game)
 {
     long calls = 1; // the table
-    for (const PhysicalObject* object : game.physicalObjects)
+    for (const PhysicalObject* object : game.physicalObjects())
         calls += dynamic_cast<const Spinner*>(object) != nullptr ? 2 : 1;
-    calls += static_cast<long>(game.masks.size() + game.blocks.size());
-    for (const DynamicPolygon& ball : game.balls)
+    calls += static_cast<long>(game.masks().size() + game.blocks().size());
+    for (const DynamicPolygon& ball : game.balls())
         calls += ball.pocketed ? 0 : 1;
-    calls += game.whiteBall.isAtRest() ? 1 : 0;
+    calls += game.whiteBall().isAtRest() ? 1 : 0;
     calls += 2; // the charge bar's two pictures
-    calls += game.scoreText.getString().isEmpty() ? 0 : 1;
-    calls += game.helpText.getString().isEmpty() ? 0 : 1;
+    calls += game.hud().scoreText().getString().isEmpty() ? 0 : 1;
+    calls += game.hud().helpText().getString().isEmpty() ? 0 : 1;
     if (game.debugDrawEnabled)
         calls += static_cast<long>(game.debugDraw.drawer.arrays.size());
     return calls;
@@ -145,27 +145,27 @@ BENCHMARK(BM_Frame)
 /// Draws the first `layers` layers of the game's frame, in the game's own order and states.
 void drawLayers(const GameManager& game, sf::RenderTarget& target, int layers)
 {
-    target.setView(game.view);
+    target.setView(game.view());
     if (layers > 0)
-        target.draw(game.table, sf::RenderStates::Default);
+        target.draw(game.table(), sf::RenderStates::Default);
     if (layers > 1)
     {
-        for (const PhysicalObject* object : game.physicalObjects)
+        for (const PhysicalObject* object : game.physicalObjects())
             object->draw(target, sf::RenderStates::Default);
     }
     if (layers > 2)
     {
-        for (const sf::RectangleShape& mask : game.masks)
+        for (const sf::RectangleShape& mask : game.masks())
             target.draw(mask, sf::RenderStates::Default);
     }
     if (layers > 3)
     {
-        for (const Block& block : game.blocks)
+        for (const Block& block : game.blocks())
             target.draw(block, sf::RenderStates::Default);
     }
     if (layers > 4)
     {
-        for (const DynamicPolygon& ball : game.balls)
+        for (const DynamicPolygon& ball : game.balls())
         {
             if (!ball.pocketed)
                 ball.draw(target, sf::RenderStates::Default);
@@ -173,15 +173,15 @@ void drawLayers(const GameManager& game, sf::RenderTarget& target, int layers)
     }
     if (layers > 5)
     {
-        if (game.whiteBall.isAtRest())
-            target.draw(game.aimRay, sf::RenderStates::Default);
-        target.draw(game.chargeBarBackground, sf::RenderStates::Default);
-        target.draw(game.chargeBar, sf::RenderStates::Default);
+        if (game.whiteBall().isAtRest())
+            target.draw(game.aimRay(), sf::RenderStates::Default);
+        target.draw(game.hud().chargeBarBackground(), sf::RenderStates::Default);
+        target.draw(game.hud().chargeBar(), sf::RenderStates::Default);
     }
     if (layers > 6)
     {
-        target.draw(game.scoreText, sf::RenderStates::Default);
-        target.draw(game.helpText, sf::RenderStates::Default);
+        target.draw(game.hud().scoreText(), sf::RenderStates::Default);
+        target.draw(game.hud().helpText(), sf::RenderStates::Default);
     }
 }
 
@@ -245,13 +245,13 @@ void BM_Part_ObjectDraws(benchmark::State& state)
         state.SkipWithError("no render texture");
         return;
     }
-    target.setView(game->view);
+    target.setView(game->view());
     std::vector<sf::RectangleShape> rectangles;
     std::vector<sf::CircleShape> circles;
     rectangles.reserve(32);
     circles.reserve(32);
     std::vector<const sf::Drawable*> plainShapes;
-    for (const PhysicalObject* object : game->physicalObjects)
+    for (const PhysicalObject* object : game->physicalObjects())
     {
         if (const auto* spinner = dynamic_cast<const Spinner*>(object))
         {
@@ -275,7 +275,7 @@ void BM_Part_ObjectDraws(benchmark::State& state)
             plainShapes.push_back(&rectangles.back());
         }
     }
-    for (const DynamicPolygon& ball : game->balls)
+    for (const DynamicPolygon& ball : game->balls())
     {
         circles.emplace_back(ball);
         plainShapes.push_back(&circles.back());
@@ -286,9 +286,9 @@ void BM_Part_ObjectDraws(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         if (copies)
         {
-            for (const PhysicalObject* object : game->physicalObjects)
+            for (const PhysicalObject* object : game->physicalObjects())
                 object->draw(target, sf::RenderStates::Default);
-            for (const DynamicPolygon& ball : game->balls)
+            for (const DynamicPolygon& ball : game->balls())
                 ball.draw(target, sf::RenderStates::Default);
         }
         else

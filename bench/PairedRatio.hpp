@@ -48,7 +48,7 @@ inline void reportUpdatesAtRest(benchmark::State& state, GameManager& game, Game
         floorSeconds.push_back(tickTimingStepOnly(twin, false));
         state.SetIterationTime(seconds);
     }
-    if (!sameWorldState(*game.world, *twin.world))
+    if (!sameWorldState(*game.world(), *twin.world()))
         state.SkipWithError("the twin's world went its own way");
     reportRatio(state, gameSeconds, floorSeconds);
 }
@@ -87,7 +87,7 @@ inline BreakTimes timeUpdatesAfterBreak(SoundSink* sound)
         times.game += secondsSince(start);
         times.floor += tickTimingStepOnly(*twin, false);
     }
-    times.sameWorlds = sameWorldState(*game->world, *twin->world);
+    times.sameWorlds = sameWorldState(*game->world(), *twin->world());
     return times;
 }
 } // namespace bench

@@ -164,7 +164,7 @@ void runGame(long long spawned)
     std::printf("part_fonts %f\n", millisecondsSince(start));
 
     // A fresh font has no glyphs yet: drawing the help text rasterises and uploads them.
-    sf::Text help(game.helpText);
+    sf::Text help(game.hud().helpText());
     help.setFont(fonts.front());
     start = nowNanoseconds();
     window.draw(help, sf::RenderStates::Default);

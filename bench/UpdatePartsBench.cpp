@@ -3,6 +3,7 @@
 // did a piece another way, or could do it another way, that way is measured beside it.
 
 #include "BenchSupport.hpp"
+#include "game/TableLayout.hpp"
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_fixture.h>
@@ -57,14 +58,16 @@ std::unique_ptr<GameManager> settledGame()
 void BM_Part_RayUpdate(benchmark::State& state)
 {
     auto game = settledGame();
-    const sf::Vector2f start = game->whiteBall.getPosition();
+    const sf::Vector2f start = game->whiteBall().getPosition();
     const int count = aimCount(state);
+    // A copy casts against the same world.
+    Ray ray = game->aimRay();
     for (auto _ : state)
     {
         for (int i = 0; i < count; ++i)
         {
-            game->aimRay.setAngle(aimAngle(i, count));
-            game->aimRay.update(start);
+            ray.setAngle(aimAngle(i, count));
+            ray.update(start);
             benchmark::ClobberMemory();
         }
     }
@@ -75,7 +78,7 @@ BENCHMARK(BM_Part_RayUpdate)->Arg(0)->Arg(1)->ArgName("all_round");
 void BM_Part_RayThroughTree(benchmark::State& state)
 {
     auto game = settledGame();
-    const sf::Vector2f start = game->whiteBall.getPosition();
+    const sf::Vector2f start = game->whiteBall().getPosition();
     const int count = aimCount(state);
     for (auto _ : state)
     {
@@ -85,7 +88,7 @@ void BM_Part_RayThroughTree(benchmark::State& state)
             const b2Vec2 p1(start.x, start.y);
             const b2Vec2 p2(start.x + 10.0f * std::cos(angle), start.y + 10.0f * std::sin(angle));
             NearestHit nearest;
-            game->world->RayCast(&nearest, p1, p2);
+            game->world()->RayCast(&nearest, p1, p2);
             benchmark::DoNotOptimize(nearest.fraction);
         }
     }
@@ -97,10 +100,11 @@ BENCHMARK(BM_Part_RayThroughTree)->Arg(0)->Arg(1)->ArgName("all_round");
 void BM_Part_ScoreTextRewritten(benchmark::State& state)
 {
     auto game = settledGame();
+    sf::Text score = game->hud().scoreText();
     for (auto _ : state)
     {
-        game->scoreText.setString("Balls pocketed: " + std::to_string(game->pocketedCount) + "/" +
-                                  std::to_string(game->balls.size()));
+        score.setString("Balls pocketed: " + std::to_string(game->pocketedCount()) + "/" +
+                        std::to_string(game->balls().size()));
         benchmark::ClobberMemory();
     }
 }
@@ -111,11 +115,16 @@ BENCHMARK(BM_Part_ScoreTextRewritten);
 void BM_Part_ChargeBarRewritten(benchmark::State& state)
 {
     auto game = settledGame();
+    sf::RectangleShape bar = game->hud().chargeBar();
+    const sf::IntRect& cell = layout::kChargeBarCell;
     for (auto _ : state)
     {
-        game->chargeBar.setSize(sf::Vector2f(game->charge * 1.28f, 0.64f));
-        game->chargeBar.setTextureRect(
-            sf::IntRect(768, 896, static_cast<int>(std::ceil(game->charge * 256.0f)), 128));
+        bar.setSize(
+            sf::Vector2f(game->charge() * layout::kChargeBarSize.x, layout::kChargeBarSize.y));
+        bar.setTextureRect(sf::IntRect(
+            cell.left, cell.top,
+            static_cast<int>(std::ceil(game->charge() * static_cast<float>(cell.width))),
+            cell.height));
         benchmark::ClobberMemory();
     }
 }
@@ -137,12 +146,12 @@ void BM_Part_ObjectUpdates(benchmark::State& state)
     auto game = settledGame();
     for (auto _ : state)
     {
-        for (DynamicPolygon& ball : game->balls)
+        for (DynamicPolygon& ball : game->balls())
         {
             if (!ball.pocketed)
                 ball.update();
         }
-        for (PhysicalObject* object : game->physicalObjects)
+        for (PhysicalObject* object : game->physicalObjects())
             object->update();
         benchmark::ClobberMemory();
     }

@@ -110,5 +110,5 @@ std::unique_ptr<GameManager> Session::makeGame()
 
 void Session::fitToWindow(GameManager& fitted) const
 {
-    fitted.view.setViewport(letterboxViewport(window.getSize(), fitted.viewSize));
+    fitted.setViewport(letterboxViewport(window.getSize(), fitted.viewSize()));
 }

@@ -1,15 +1,10 @@
 #include "bot/MechanismForecast.hpp"
 
+#include "objects/Slider.hpp"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-
-namespace
-{
-/// Updates the slider waits after turning round before it tests its range again.
-constexpr int kSliderCooldown = 60;
-
-} // namespace
 
 MechanismForecast::MechanismForecast(const TableView& view) : view(&view), slider(view.slider)
 {
@@ -24,21 +19,8 @@ void MechanismForecast::step()
         spinner.angle += h * spinner.speed;
     slider.position += h * slider.speed * slider.axis;
 
-    if (slider.reverseCooldown > 0)
-        --slider.reverseCooldown;
-    if (slider.reverseCooldown == 0)
-    {
-        if (slider.position.x > slider.centreX + slider.range)
-        {
-            slider.speed = -std::fabs(slider.speed);
-            slider.reverseCooldown = kSliderCooldown;
-        }
-        else if (slider.position.x < slider.centreX - slider.range)
-        {
-            slider.speed = std::fabs(slider.speed);
-            slider.reverseCooldown = kSliderCooldown;
-        }
-    }
+    Slider::turnRoundPastRange(slider.position.x, slider.centreX, slider.range, slider.speed,
+                               slider.reverseCooldown);
 }
 
 void MechanismForecast::reverseSpinners()

@@ -49,7 +49,7 @@ SpinnerState spinnerOf(const Spinner& spinner)
     SpinnerState state;
     state.centre = spinner.movingBody->GetPosition();
     state.angle = spinner.movingBody->GetAngle();
-    state.speed = spinner.revoluteJoint->GetMotorSpeed();
+    state.speed = spinner.revoluteJoint()->GetMotorSpeed();
     state.arms.push_back(outlineOf(spinner.movingBody));
     state.arms.push_back(outlineOf(spinner.secondArmBody));
     return state;
@@ -58,7 +58,7 @@ SpinnerState spinnerOf(const Spinner& spinner)
 /// True once the flap's trigger let it go and it has swung all the way open.
 bool isOpen(const Trapdoor& trapdoor)
 {
-    const b2RevoluteJoint* joint = trapdoor.revoluteJoint;
+    const b2RevoluteJoint* joint = trapdoor.revoluteJoint();
     const float openLimit = trapdoor.flipped ? joint->GetUpperLimit() : joint->GetLowerLimit();
     return !trapdoor.closing && std::fabs(joint->GetJointAngle() - openLimit) < kOpenFlapTolerance;
 }
@@ -82,14 +82,14 @@ void readWalls(const GameManager& game, PhysicsRules& rules)
     rules.bottom = FLT_MAX;
     float sumX = 0.0f;
     float sumY = 0.0f;
-    for (const Block& block : game.blocks)
+    for (const Block& block : game.blocks())
     {
         sumX += block.body->GetPosition().x;
         sumY += block.body->GetPosition().y;
     }
-    const float count = static_cast<float>(game.blocks.size());
+    const float count = static_cast<float>(game.blocks().size());
     const b2Vec2 tableCentre(sumX / count, sumY / count);
-    for (const Block& block : game.blocks)
+    for (const Block& block : game.blocks())
     {
         const b2Vec2 centre = block.body->GetPosition();
         const sf::Vector2f size = block.getSize();
@@ -123,46 +123,46 @@ TableView TableView::capture(const GameManager& game)
 {
     TableView view;
     view.shotsFired = game.shotsFired();
-    const b2Body* cueBody = game.whiteBall.body;
+    const b2Body* cueBody = game.whiteBall().body;
     const b2Fixture* cueFixture = cueBody->GetFixtureList();
     view.rules.linearDamping = cueBody->GetLinearDamping();
     view.rules.angularDamping = cueBody->GetAngularDamping();
     view.rules.restitution = cueFixture->GetRestitution();
     view.rules.friction = cueFixture->GetFriction();
     view.rules.restitutionThreshold = cueFixture->GetRestitutionThreshold();
-    view.rules.velocityIterations = game.solverIterations;
-    view.rules.positionIterations = game.solverIterations;
+    view.rules.velocityIterations = game.solverIterations();
+    view.rules.positionIterations = game.solverIterations();
     readWalls(game, view.rules);
 
-    for (const DynamicPolygon& ball : game.balls)
+    for (const DynamicPolygon& ball : game.balls())
         view.balls.push_back(ballOf(ball));
-    view.cue = ballOf(game.whiteBall);
-    view.aimAngle = game.whiteBall.getAimAngle();
-    view.cube = ballOf(game.cube);
-    view.cubeAngle = game.cube.body->GetAngle();
-    view.cubeOutline = outlineOf(game.cube.body);
+    view.cue = ballOf(game.whiteBall());
+    view.aimAngle = game.whiteBall().getAimAngle();
+    view.cube = ballOf(game.cube());
+    view.cubeAngle = game.cube().body->GetAngle();
+    view.cubeOutline = outlineOf(game.cube().body);
     // The cube's "radius" is that of the circle round its corners.
     view.cube.radius = view.cubeOutline.reach();
 
-    view.pockets = {areaOf(game.pocketTopLeft), areaOf(game.pocketTopRight),
-                    areaOf(game.pocketBottomLeft), areaOf(game.pocketBottomRight)};
-    view.spinnerTrigger = areaOf(game.spinnerSensor);
-    view.trapdoorTrigger = areaOf(game.trapdoorSensor);
+    view.pockets = {areaOf(game.pocketTopLeft()), areaOf(game.pocketTopRight()),
+                    areaOf(game.pocketBottomLeft()), areaOf(game.pocketBottomRight())};
+    view.spinnerTrigger = areaOf(game.spinnerSensor());
+    view.trapdoorTrigger = areaOf(game.trapdoorSensor());
 
-    view.spinners = {spinnerOf(game.spinner1), spinnerOf(game.spinner2)};
+    view.spinners = {spinnerOf(game.spinner1()), spinnerOf(game.spinner2())};
 
-    const Slider& slider = game.slider;
+    const Slider& slider = game.slider();
     view.slider.position = slider.movingBody->GetPosition();
     view.slider.angle = slider.movingBody->GetAngle();
     const float axisAngle = slider.body->GetAngle();
     view.slider.axis.Set(std::cos(axisAngle), std::sin(axisAngle));
-    view.slider.speed = slider.speed;
-    view.slider.reverseCooldown = slider.reverseCooldown;
-    view.slider.centreX = slider.centreX;
-    view.slider.range = slider.range;
+    view.slider.speed = slider.speed();
+    view.slider.reverseCooldown = slider.reverseCooldown();
+    view.slider.centreX = slider.centreX();
+    view.slider.range = slider.range();
     view.slider.bar = outlineOf(slider.movingBody);
 
-    view.flaps = {flapOf(game.trapdoor1), flapOf(game.trapdoor2)};
+    view.flaps = {flapOf(game.trapdoor1()), flapOf(game.trapdoor2())};
     return view;
 }
 
@@ -178,7 +178,7 @@ bool TableStatus::areBallsStill() const
 
 bool TableStatus::isCueBallAtRest() const
 {
-    return game.whiteBall.isAtRest();
+    return game.whiteBall().isAtRest();
 }
 
 bool TableStatus::allPocketed() const
@@ -188,12 +188,12 @@ bool TableStatus::allPocketed() const
 
 int TableStatus::pocketedCount() const
 {
-    return game.pocketedCount;
+    return game.pocketedCount();
 }
 
 bool TableStatus::isPocketed(int index) const
 {
-    return game.balls[static_cast<std::size_t>(index)].pocketed;
+    return game.balls()[static_cast<std::size_t>(index)].pocketed;
 }
 
 int TableStatus::shotsFired() const
@@ -203,17 +203,17 @@ int TableStatus::shotsFired() const
 
 float TableStatus::charge() const
 {
-    return game.charge;
+    return game.charge();
 }
 
 b2Vec2 TableStatus::cubePosition() const
 {
-    return game.cube.body->GetPosition();
+    return game.cube().body->GetPosition();
 }
 
 bool TableStatus::trapdoorsOpen() const
 {
-    return isOpen(game.trapdoor1) && isOpen(game.trapdoor2);
+    return isOpen(game.trapdoor1()) && isOpen(game.trapdoor2());
 }
 
 float distanceToOutline(const b2Vec2& point, const Outline& outline, const b2Vec2& position,

@@ -5,7 +5,9 @@
 
 #include <vector>
 
-/// Collects the engine's debug-drawing requests as vertex arrays in world metres; draws nothing.
+/// The engine's debug-drawing callbacks: each request from b2World::DebugDraw becomes one or two
+/// SFML vertex arrays in world metres (outlines, fills, segments and points; transforms are
+/// skipped), appended to `arrays`. SFMLDebugDraw hands those arrays to the render target.
 class DebugDraw : public b2Draw
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug/SFMLDebugDraw.hpp"
+#include "game/Hud.hpp"
 #include "game/Ray.hpp"
 #include "game/UpdateInput.hpp"
 #include "objects/Block.hpp"
@@ -16,13 +17,12 @@
 #include "objects/WhiteBall.hpp"
 
 #include <SFML/Graphics/Drawable.hpp>
-#include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
-#include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <box2d/b2_math.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +30,10 @@
 class b2World;
 
 /// The one object that holds the game: the physics world, the assets, every scene object, the
-/// aim line, the charge bar, the texts and the debug overlay. Objects refer to each other by
-/// address, so a game manager is never copied or moved.
+/// aim line, the texts and charge bar (its Hud) and the debug overlay. Callers change it through
+/// its operations and read its state through accessors; only the balls, the cue ball and the cube
+/// can also be reached to set up a table by hand. Objects refer to each other by address, so a
+/// game manager is never copied or moved.
 class GameManager : public sf::Drawable
 {
 public:
@@ -65,7 +67,7 @@ public:
 
     /// Shows `line` in the grey band under the table, between the help and the score, drawn
     /// after the other texts; an empty line shows nothing, as in a game that never sets one.
-    void setStatusLine(const std::string& line);
+    void setStatusLine(const std::string& line) { overlayTexts.setStatusLine(line); }
 
     /// Shots fired so far: releases of Space that sent the resting cue ball off.
     int shotsFired() const { return static_cast<int>(shots.size()); }
@@ -87,65 +89,73 @@ public:
     /// Below this speed (m/s) a ball counts as still (areBallsStill).
     static constexpr float kStillSpeed = 0.005f;
 
-    sf::View view;
-    /// The world area shown in the window, metres.
-    sf::Vector2f viewSize{9.0f, 6.75f};
-    /// Owned; deleted first by the destructor.
-    b2World* world = nullptr;
-    int solverIterations = 7;
-    b2Vec2 gravity{0.0f, 0.0f};
-    sf::Texture spriteSheet;
-    std::vector<Block> blocks;
-    std::vector<DynamicPolygon> balls;
-    /// Non-owning pointers to the two spinners.
-    std::vector<PhysicalObject*> spinners;
-    /// Non-owning pointers to the two trapdoors.
-    std::vector<PhysicalObject*> trapdoors;
-    /// Non-owning: everything updated and drawn through the PhysicalObject interface, in order.
-    std::vector<PhysicalObject*> physicalObjects;
-    sf::Color maskColour{127, 127, 127, 255};
-    std::vector<sf::RectangleShape> masks;
-    Ray aimRay;
-    sf::RectangleShape table;
-    sf::RectangleShape chargeBarBackground;
-    sf::RectangleShape chargeBar;
-    DynamicPolygon cube;
-    WhiteBall whiteBall;
-    Slider slider;
-    Spinner spinner1;
-    Spinner spinner2;
-    Trapdoor trapdoor1;
-    Trapdoor trapdoor2;
-    Sensor trapdoorSensor;
-    Sensor spinnerSensor;
-    Sensor pocketTopLeft;
-    Sensor pocketTopRight;
-    Sensor pocketBottomLeft;
-    Sensor pocketBottomRight;
-    ContactListener contactListener;
-    /// Registered with the world instead of contactListener, which it calls, while a sound sink
-    /// is attached.
-    ImpactListener impactListener;
-    /// Non-owning; null when nothing listens to the table.
-    SoundSink* sound = nullptr;
-    bool debugDrawEnabled = false;
-    SFMLDebugDraw debugDraw;
-    sf::Font font;
-    sf::Text scoreText;
-    sf::Text helpText;
-    /// The line set by setStatusLine; empty unless one is set.
-    sf::Text statusText;
-    int pocketedCount = 0;
-    float charge = 0.0f;
-    /// The records that lead from bodies back to their objects; released after the world.
-    std::vector<std::unique_ptr<BodyUserData>> userData;
-    /// The pocketed count the score text was last written with; -1 until the first update.
-    int shownPocketedCount = -1;
+    /// Numbered balls out of play, counted at the end of each update.
+    int pocketedCount() const { return pocketed; }
+    /// The shot's charge, 0 to 1: it grows while Space is held and goes back to 0 on release.
+    float charge() const { return shotCharge; }
     /// Times a ball in play, the cue ball or the cube ended a world step past a wall's middle
     /// and was put back on the table. Play never reads it; tools report it.
-    long long strayReturns = 0;
+    long long strayReturns() const { return strays; }
     /// Times the cue ball went into a pocket.
-    int cueBallPocketings = 0;
+    int cueBallPocketings() const { return cueBallDrops; }
+
+    /// The view the game draws itself through: the world area of viewSize() around the origin.
+    const sf::View& view() const { return camera; }
+    /// Shows the game in `viewport` of the render target, in fractions of its size, as
+    /// sf::View::setViewport does; the whole target by default.
+    void setViewport(const sf::FloatRect& viewport) { camera.setViewport(viewport); }
+    /// The world area shown in the window, metres.
+    sf::Vector2f viewSize() const;
+    /// The physics world; owned, and deleted first by the destructor.
+    b2World* world() const { return physics; }
+    /// Velocity and position iterations of each world step.
+    int solverIterations() const { return kSolverIterations; }
+    const sf::Texture& spriteSheet() const { return sheet; }
+    /// The texts, the charge bar and the status line.
+    const Hud& hud() const { return overlayTexts; }
+
+    /// The fifteen numbered balls, in the rack's order (apex first), pocketed ones included.
+    const std::vector<DynamicPolygon>& balls() const { return rack; }
+    const WhiteBall& whiteBall() const { return cueBall; }
+    const DynamicPolygon& cube() const { return drivenCube; }
+    /// The same, to set up a table by hand, as tests and tools do: a ball may be moved or its
+    /// state set, but the list never grows or shrinks.
+    std::vector<DynamicPolygon>& balls() { return rack; }
+    WhiteBall& whiteBall() { return cueBall; }
+    DynamicPolygon& cube() { return drivenCube; }
+
+    /// The four walls: left, right, bottom, top.
+    const std::vector<Block>& blocks() const { return walls; }
+    const Slider& slider() const { return sliderBar; }
+    const Spinner& spinner1() const { return spinnerOne; }
+    const Spinner& spinner2() const { return spinnerTwo; }
+    const Trapdoor& trapdoor1() const { return trapdoorOne; }
+    const Trapdoor& trapdoor2() const { return trapdoorTwo; }
+    /// The trigger that opens the trapdoors, and the one that reverses the spinners.
+    const Sensor& trapdoorSensor() const { return trapdoorTrigger; }
+    const Sensor& spinnerSensor() const { return spinnerTrigger; }
+    const Sensor& pocketTopLeft() const { return pockets[0]; }
+    const Sensor& pocketTopRight() const { return pockets[1]; }
+    const Sensor& pocketBottomLeft() const { return pockets[2]; }
+    const Sensor& pocketBottomRight() const { return pockets[3]; }
+    /// Non-owning pointers to the two spinners, which the spinners' trigger switches.
+    const std::vector<PhysicalObject*>& spinners() const { return spinnerLinks; }
+    /// Non-owning pointers to the two trapdoors, which the trapdoors' trigger switches.
+    const std::vector<PhysicalObject*>& trapdoors() const { return trapdoorLinks; }
+    /// Non-owning: everything updated and drawn through the PhysicalObject interface, in order.
+    const std::vector<PhysicalObject*>& physicalObjects() const { return updateList; }
+    /// The grey that covers everything outside the walls' middle lines.
+    const std::vector<sf::RectangleShape>& masks() const { return greyMasks; }
+    /// The aim line, drawn while the cue ball rests.
+    const Ray& aimRay() const { return aimLine; }
+    /// The table's picture under everything else.
+    const sf::RectangleShape& table() const { return tablePicture; }
+
+    /// Whether the physics overlay is drawn over the frame; the player switches it.
+    bool debugDrawEnabled = false;
+    /// The physics overlay. Each update empties it while it is enabled, and each frame that
+    /// draws it adds the world's outlines.
+    SFMLDebugDraw debugDraw;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
@@ -158,7 +168,8 @@ private:
         int cueBallPocketingsBefore = 0;
     };
 
-    void setupText(sf::Text& text, float x, float y, float scale);
+    static constexpr int kSolverIterations = 7;
+
     /// Builds the whole table; called once, last, by the constructor.
     void createGameWorld();
     void buildMechanisms();
@@ -167,23 +178,49 @@ private:
     void buildPockets();
     void buildCubeWallsAndPictures();
     void buildBalls();
-    /// Puts back on the table every ball in play, the cue ball and the cube whose centre has
-    /// passed a wall's middle: a numbered ball at once, at its rack spot or, when that is taken,
-    /// at the nearest free point of the table's long centre line; the cue ball and the cube by a
-    /// respawn at their start, which their own update carries out later in the same update.
-    void sendStraysBack();
-    /// Where the numbered ball `ball` goes back onto the table.
-    b2Vec2 putBackSpot(const DynamicPolygon& ball) const;
     /// Gives `object`'s body its user-data record; only once the object sits at its final address.
     template <class Object> void recordUserData(Object& object)
     {
         userData.push_back(attachUserData(object));
     }
 
+    sf::View camera;
+    b2World* physics = nullptr;
+    sf::Texture sheet;
+    Hud overlayTexts;
+    std::vector<Block> walls;
+    std::vector<DynamicPolygon> rack;
+    std::vector<PhysicalObject*> spinnerLinks;
+    std::vector<PhysicalObject*> trapdoorLinks;
+    std::vector<PhysicalObject*> updateList;
+    std::vector<sf::RectangleShape> greyMasks;
+    Ray aimLine;
+    sf::RectangleShape tablePicture;
+    DynamicPolygon drivenCube;
+    WhiteBall cueBall;
+    Slider sliderBar;
+    Spinner spinnerOne;
+    Spinner spinnerTwo;
+    Trapdoor trapdoorOne;
+    Trapdoor trapdoorTwo;
+    Sensor trapdoorTrigger;
+    Sensor spinnerTrigger;
+    /// Top left, top right, bottom left, bottom right.
+    std::array<Sensor, 4> pockets;
+    ContactListener contactListener;
+    /// Registered with the world instead of contactListener, which it calls, while a sound sink
+    /// is attached.
+    ImpactListener impactListener;
+    /// Non-owning; null when nothing listens to the table.
+    SoundSink* sound = nullptr;
+    int pocketed = 0;
+    float shotCharge = 0.0f;
+    /// The records that lead from bodies back to their objects; released after the world.
+    std::vector<std::unique_ptr<BodyUserData>> userData;
+    long long strays = 0;
+    int cueBallDrops = 0;
     /// The font file in the data folder; the balls and the cube load it for themselves too.
     std::string fontFile;
     /// Every shot fired, in order.
     std::vector<Shot> shots;
-    /// What statusText shows.
-    std::string statusLine;
 };

@@ -16,7 +16,7 @@ void Match::afterUpdate(const GameManager& game, float seconds)
     {
         // A cue ball that a mechanism or the cube keeps moving cannot be shot: after as long as
         // a shot may run, the visit ends without one.
-        secondsCueBallMoving = game.whiteBall.isAtRest() ? 0.0 : secondsCueBallMoving + seconds;
+        secondsCueBallMoving = game.whiteBall().isAtRest() ? 0.0 : secondsCueBallMoving + seconds;
         if (!isShotFired(game))
         {
             if (secondsCueBallMoving >= kMostShotSeconds)
@@ -109,7 +109,7 @@ void Match::startVisit(const GameManager& game, Side side)
     toPlay = side;
     ++visits;
     stage = Stage::BeforeShot;
-    pocketedAtVisitStart = game.pocketedCount;
+    pocketedAtVisitStart = game.pocketedCount();
     shot = game.shotsFired() + 1;
     secondsSinceShot = 0.0;
     secondsCueBallMoving = 0.0;
@@ -122,7 +122,7 @@ void Match::endVisit(const GameManager& game)
     // previous visit): they score for the other side.
     const bool fired = isShotFired(game);
     const int byShot = fired ? game.pocketedSinceShot(shot) : 0;
-    const int beforeShot = game.pocketedCount - byShot - pocketedAtVisitStart;
+    const int beforeShot = game.pocketedCount() - byShot - pocketedAtVisitStart;
     const bool cueBallIn = fired && game.cueBallPocketedSinceShot(shot);
     const Side other = otherSide(toPlay);
     scores[index(toPlay)] += byShot;

@@ -1,14 +1,13 @@
 #include "objects/Block.hpp"
 
 Block::Block(b2World* world, const sf::Vector2f& position, const sf::Vector2f& size,
-             const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
-             int textureHeight)
+             const sf::Texture* texture, const sf::IntRect& textureRect)
     : sf::RectangleShape(sf::Vector2f(0.0f, 0.0f))
 {
     createStaticBox(world, position, size, false);
 
     setTexture(texture, false);
-    setTextureRect(sf::IntRect(textureLeft, textureTop, textureWidth, textureHeight));
+    setTextureRect(textureRect);
     setPosition(position);
     setSize(size);
     setOrigin(size.x * 0.5f, size.y * 0.5f);

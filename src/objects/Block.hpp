@@ -12,11 +12,10 @@ class Block : public sf::RectangleShape, public PhysicalObject
 {
 public:
     Block() = default;
-    /// A static box body centred on `position` with full extents `size` (metres), drawn with the
-    /// texture rectangle given in pixels.
+    /// A static box body centred on `position` with full extents `size` (metres), drawn with
+    /// `textureRect` (pixels) of `texture` (not owned; null for none).
     Block(b2World* world, const sf::Vector2f& position, const sf::Vector2f& size,
-          const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
-          int textureHeight);
+          const sf::Texture* texture, const sf::IntRect& textureRect);
 
     /// Draws a plain rectangle copy with default states; `states` is ignored.
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;

@@ -10,21 +10,21 @@
 #include <iostream>
 #include <vector>
 
-DynamicPolygon::DynamicPolygon(b2World* world, sf::Vector2f position, float radius, int pointCount,
-                               const sf::Texture* texture, int textureLeft, int textureTop,
-                               int textureWidth, int textureHeight, bool pocketable, int number,
-                               const std::string& fontFile)
-    : sf::CircleShape(0.0f, 30), pocketable(pocketable), spawnPosition(position), number(number)
+DynamicPolygon::DynamicPolygon(b2World* world, const DynamicPolygonDef& def)
+    : sf::CircleShape(0.0f, 30), pocketable(def.pocketable), spawnPosition(def.position),
+      number(def.number)
 {
+    const float radius = def.radius;
+    const int pointCount = def.pointCount;
     isDynamic = true;
-    b2BodyDef bodyDef = makeBodyDef(position, 0.0f);
+    b2BodyDef bodyDef = makeBodyDef(def.position, 0.0f);
     body = world->CreateBody(&bodyDef);
 
     if (pointCount > 2)
         setPointCount(static_cast<std::size_t>(pointCount));
-    setTexture(texture, false);
-    setTextureRect(sf::IntRect(textureLeft, textureTop, textureWidth, textureHeight));
-    setPosition(position);
+    setTexture(def.texture, false);
+    setTextureRect(def.textureRect);
+    setPosition(def.position);
     setRadius(radius);
     setOrigin(radius, radius);
 
@@ -56,7 +56,7 @@ DynamicPolygon::DynamicPolygon(b2World* world, sf::Vector2f position, float radi
         body->CreateFixture(&fixtureDef);
     }
 
-    if (!font.loadFromFile(fontFile))
+    if (!font.loadFromFile(def.fontFile))
         std::cout << "Unable to load font for circle" << std::endl;
 }
 

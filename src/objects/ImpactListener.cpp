@@ -33,7 +33,7 @@ Material materialOf(b2Body* body)
     if (body->GetType() == b2_staticBody)
         return Material::Wall;
     const auto* moving = static_cast<const DynamicPolygon*>(record->object);
-    return moving->number < 0 ? Material::Cube : Material::Ball;
+    return moving->isCube() ? Material::Cube : Material::Ball;
 }
 
 /// Whether the pair is `first` and `second` in either order.
@@ -141,6 +141,6 @@ void ImpactListener::reportPocket(b2Contact* contact)
     const auto* visitor = static_cast<const DynamicPolygon*>(userDataOf(visitorBody)->object);
     const float speed = visitorBody->GetLinearVelocity().Length();
     const float volume = kQuietestDrop + (1.0f - kQuietestDrop) * impactVolume(speed);
-    sink->play(visitor->number < 0 ? SoundKind::CubeDrop : SoundKind::BallDrop, volume,
+    sink->play(visitor->isCube() ? SoundKind::CubeDrop : SoundKind::BallDrop, volume,
                visitorBody->GetPosition().x);
 }

@@ -1,20 +1,22 @@
 #pragma once
 
-#include "objects/PhysicalObject.hpp"
+#include "objects/Mechanism.hpp"
 
 #include <SFML/Graphics/Color.hpp>
-#include <SFML/Graphics/RectangleShape.hpp>
-#include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_prismatic_joint.h>
+
+#include <cmath>
 
 class b2World;
 
 /// A motor-driven bar that slides back and forth along a fixed axis, reversing once its x has
-/// moved more than `range` from where it was placed. Also the base of Spinner and Trapdoor,
-/// which reuse its anchor body, moving body and shapes with joints of their own.
-class Slider : public sf::RectangleShape, public PhysicalObject
+/// moved more than `range` from where it was placed.
+class Slider : public Mechanism
 {
 public:
+    /// Updates the slider waits after turning round before it tests its range again.
+    static constexpr int kReverseCooldown = 60;
+
     /// A placeholder that creates nothing in the world.
     Slider() = default;
     /// An anchor at `position` turned by `angle` degrees and a bar of `size` (length along the
@@ -22,33 +24,49 @@ public:
     Slider(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::Color colour, int angle,
            float range);
 
-    /// Draws a plain rectangle copy with default states; `states` is ignored.
-    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
     /// Follows the bar and runs the reversal test; only called on a constructed slider.
     void update() override;
 
-    /// The bar (a spinner's first arm, a trapdoor's flap); owned by the world.
-    b2Body* movingBody = nullptr;
-    b2PolygonShape anchorShape;
-    b2PolygonShape movingShape;
-    b2BodyDef anchorBodyDef;
+    /// The reversal rule, once per update with the bar's x (metres): the cooldown counts down,
+    /// and once it is over a bar whose x is more than `range` from `centreX` gets a speed of the
+    /// same size pointing back inside and a fresh cooldown. The sign comes from the side the bar
+    /// is on, so a bar held outside keeps pointing in. Forecasts of the bar step by this rule too.
+    static void turnRoundPastRange(float x, float centreX, float range, float& speed,
+                                   int& reverseCooldown)
+    {
+        if (reverseCooldown > 0)
+            --reverseCooldown;
+        if (reverseCooldown == 0)
+        {
+            if (x > centreX + range)
+            {
+                speed = -std::fabs(speed);
+                reverseCooldown = kReverseCooldown;
+            }
+            else if (x < centreX - range)
+            {
+                speed = std::fabs(speed);
+                reverseCooldown = kReverseCooldown;
+            }
+        }
+    }
+
+    /// Motor speed along the axis in m/s; its sign is the current direction.
+    float speed() const { return motorSpeed; }
+    /// The slider's x at construction, metres.
+    float centreX() const { return startX; }
+    /// How far the bar's x may move from centreX() before it reverses, metres.
+    float range() const { return reach; }
+    /// Updates left before the reversal test runs again.
+    int reverseCooldown() const { return cooldown; }
+
     /// Owned by the world.
     b2PrismaticJoint* joint = nullptr;
     b2PrismaticJointDef jointDef;
-    /// Motor speed along the axis in m/s; its sign is the current direction.
-    float speed = 1.25f;
-    /// The slider's x at construction, metres.
-    float centreX = 0.0f;
-    /// How far the bar's x may move from `centreX` before it reverses, metres.
-    float range = 0.0f;
-    /// Updates left before the reversal test runs again.
-    int reverseCooldown = 0;
 
-protected:
-    /// Creates the static anchor at `position` turned by `angleDegrees`, then the dynamic moving
-    /// body at `position` unturned, each with its box (skin radius 0): the anchor a square of
-    /// half side `anchorHalfSide`, the moving body `size`, filtered with the given bits.
-    void createAnchorAndMovingBody(b2World* world, sf::Vector2f position, int angleDegrees,
-                                   float anchorHalfSide, sf::Vector2f size, uint16 movingCategory,
-                                   uint16 movingMask);
+private:
+    float motorSpeed = 1.25f;
+    float startX = 0.0f;
+    float reach = 0.0f;
+    int cooldown = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-/// The sounds the table makes. Each names what is heard, whatever the pair of bodies.
+/// The sounds the table makes. Each names what is heard, whatever the pair of bodies. The kinds
+/// count from 0 without gaps; a new kind goes last and takes Mechanism's place in kSoundKindCount.
 enum class SoundKind
 {
     /// The cue striking the cue ball.
@@ -19,8 +20,13 @@ enum class SoundKind
     Mechanism,
 };
 
-/// The number of sound kinds, for tables indexed by them.
-constexpr int kSoundKindCount = 7;
+/// The number of sound kinds, for tables indexed by them: one more than the last kind's value.
+constexpr int kSoundKindCount = static_cast<int>(SoundKind::Mechanism) + 1;
+
+/// The world x of the right side wall's middle line, metres; the left wall's is its negative. The
+/// table is laid out around it (game/TableLayout.hpp), and a sound reported at or beyond either
+/// line pans fully to that side.
+constexpr float kSideWallX = 4.0f;
 
 /// Where the game reports what should be heard. The game holds it by a non-owning pointer and
 /// knows nothing of how, or whether, it is played.
@@ -30,6 +36,7 @@ public:
     virtual ~SoundSink() = default;
 
     /// Plays `kind` at `volume` (above 0, at most 1), panned by `x`, the world x of the impact in
-    /// metres. Called from inside the world step and from the shot: it must return at once.
+    /// metres (fully to one side at kSideWallX or beyond). Called from inside the world step and
+    /// from the shot: it must return at once.
     virtual void play(SoundKind kind, float volume, float x) = 0;
 };

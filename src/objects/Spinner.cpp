@@ -21,8 +21,7 @@ Spinner::Spinner(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::C
 {
     isDynamic = true;
 
-    // The anchor and the first arm are a slider's anchor and bar, unturned; the second arm
-    // comes after them.
+    // The anchor and the first arm come first, unturned; the second arm after them.
     createAnchorAndMovingBody(world, position, 0, kAnchorHalfSide, size,
                               collision::kMechanismCategory, collision::kMechanismMask);
 
@@ -46,7 +45,7 @@ Spinner::Spinner(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::C
     revoluteJointDef.motorSpeed = static_cast<float>(direction * speedFactor);
 
     movingBody->SetAngularDamping(kFirstArmDamping);
-    revoluteJoint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&revoluteJointDef));
+    pivot = static_cast<b2RevoluteJoint*>(world->CreateJoint(&revoluteJointDef));
 
     // A rigid weld: zero stiffness and damping.
     weldJointDef.bodyA = movingBody;
@@ -82,7 +81,7 @@ void Spinner::draw(sf::RenderTarget& target, sf::RenderStates) const
 void Spinner::activate()
 {
     std::cout << "Invert direction" << std::endl;
-    revoluteJoint->SetMotorSpeed(-revoluteJoint->GetMotorSpeed());
+    pivot->SetMotorSpeed(-pivot->GetMotorSpeed());
 }
 
 void Spinner::update()

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "objects/Slider.hpp"
+#include "objects/Mechanism.hpp"
 
+#include <SFML/Graphics/Color.hpp>
 #include <box2d/b2_revolute_joint.h>
 #include <box2d/b2_weld_joint.h>
 
 /// A cross of two welded arms turned by a motor about its centre; reverses on every activate.
-class Spinner : public Slider
+class Spinner : public Mechanism
 {
 public:
     /// A placeholder that creates nothing in the world.
@@ -23,8 +24,10 @@ public:
     /// Moves both arm rectangles onto their bodies.
     void update() override;
 
-    /// Owned by the world.
-    b2RevoluteJoint* revoluteJoint = nullptr;
+    /// The pivot between the anchor and the first arm, whose motor turns the cross; owned by the
+    /// world.
+    b2RevoluteJoint* revoluteJoint() const { return pivot; }
+
     b2RevoluteJointDef revoluteJointDef;
     /// Turning speed per unit of direction, rad/s.
     int speedFactor = 2;
@@ -35,4 +38,7 @@ public:
     /// Owned by the world.
     b2Joint* weldJoint = nullptr;
     b2WeldJointDef weldJointDef;
+
+private:
+    b2RevoluteJoint* pivot = nullptr;
 };

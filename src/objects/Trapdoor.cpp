@@ -54,7 +54,7 @@ Trapdoor::Trapdoor(b2World* world, sf::Vector2f position, sf::Vector2f size, sf:
         revoluteJointDef.lowerAngle = static_cast<float>(angle - kSwingDegrees) * kDegreesToRadians;
         revoluteJointDef.upperAngle = static_cast<float>(angle) * kDegreesToRadians;
     }
-    revoluteJoint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&revoluteJointDef));
+    hinge = static_cast<b2RevoluteJoint*>(world->CreateJoint(&revoluteJointDef));
 
     setPosition(position);
     setSize(size);
@@ -65,15 +65,15 @@ Trapdoor::Trapdoor(b2World* world, sf::Vector2f position, sf::Vector2f size, sf:
 
 void Trapdoor::activate()
 {
-    revoluteJoint->SetMotorSpeed(flipped ? kFlapSpeed : -kFlapSpeed);
-    revoluteJoint->EnableMotor(false);
+    hinge->SetMotorSpeed(flipped ? kFlapSpeed : -kFlapSpeed);
+    hinge->EnableMotor(false);
     closing = false;
     updateCount = 0;
 }
 
 void Trapdoor::deactivate()
 {
-    revoluteJoint->SetMotorSpeed(flipped ? -kFlapSpeed : kFlapSpeed);
+    hinge->SetMotorSpeed(flipped ? -kFlapSpeed : kFlapSpeed);
     closing = true;
 }
 
@@ -89,7 +89,7 @@ void Trapdoor::update()
         ++updateCount;
     if (updateCount >= kReleaseUpdates && !closing)
     {
-        revoluteJoint->EnableMotor(true);
+        hinge->EnableMotor(true);
         updateCount = 0;
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "objects/Slider.hpp"
+#include "objects/Mechanism.hpp"
 
+#include <SFML/Graphics/Color.hpp>
 #include <box2d/b2_revolute_joint.h>
 
 /// A flap hinged at one end that a motor holds shut at `angle` and that swings 45 degrees open
 /// while its trigger is touched.
-class Trapdoor : public Slider
+class Trapdoor : public Mechanism
 {
 public:
     /// A placeholder that creates nothing in the world.
@@ -24,8 +25,10 @@ public:
     /// Follows the flap and switches the motor on five updates after an activate.
     void update() override;
 
-    /// Owned by the world.
-    b2RevoluteJoint* revoluteJoint = nullptr;
+    /// The hinge between the anchor and the flap, whose motor and limits swing the flap; owned by
+    /// the world.
+    b2RevoluteJoint* revoluteJoint() const { return hinge; }
+
     b2RevoluteJointDef revoluteJointDef;
     /// Updates since the last activation or since the motor was last switched on, counted up
     /// to the release delay of 5 and no further.
@@ -33,4 +36,7 @@ public:
     /// True while not activated.
     bool closing = true;
     bool flipped = false;
+
+private:
+    b2RevoluteJoint* hinge = nullptr;
 };

@@ -2,11 +2,7 @@
 
 #include <cmath>
 
-WhiteBall::WhiteBall(b2World* world, sf::Vector2f position, float radius, int pointCount,
-                     const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
-                     int textureHeight, bool pocketable, int number, const std::string& fontFile)
-    : DynamicPolygon(world, position, radius, pointCount, texture, textureLeft, textureTop,
-                     textureWidth, textureHeight, pocketable, number, fontFile)
+WhiteBall::WhiteBall(b2World* world, const DynamicPolygonDef& def) : DynamicPolygon(world, def)
 {
     aimAngle = 0.0f;
 }

@@ -7,11 +7,8 @@ class WhiteBall : public DynamicPolygon
 {
 public:
     WhiteBall() = default;
-    /// Takes the same arguments as DynamicPolygon; the aim starts along +x.
-    WhiteBall(b2World* world, sf::Vector2f position, float radius, int pointCount,
-              const sf::Texture* texture, int textureLeft, int textureTop, int textureWidth,
-              int textureHeight, bool pocketable, int number,
-              const std::string& fontFile = "assets/cour.ttf");
+    /// Made as a DynamicPolygon; the aim starts along +x.
+    WhiteBall(b2World* world, const DynamicPolygonDef& def);
 
     /// The direction of the next shot in radians, clockwise on screen; never wrapped.
     float getAimAngle() const { return aimAngle; }

@@ -33,8 +33,6 @@ constexpr std::chrono::milliseconds kPollPeriod{2};
 /// How long after start-up the device is looked for if no sound is asked for before.
 constexpr std::chrono::milliseconds kDeviceDelay{1000};
 
-/// Half the table's width between the walls' centres, metres: x at either wall pans fully.
-constexpr float kHalfTableWidth = 4.0f;
 /// How far to the side of the listener, one unit in front of it, a sound at a side wall stands:
 /// 30 degrees off centre, where stereo speakers stand.
 constexpr float kPanReach = 0.58f;
@@ -222,7 +220,7 @@ void SoundPlayer::run()
             voice.setBuffer(file.buffer);
             voice.setVolume(100.0f * volume);
             voice.setPitch(choice.pitch);
-            const float side = std::clamp(request.x / kHalfTableWidth, -1.0f, 1.0f) * kPanReach;
+            const float side = std::clamp(request.x / kSideWallX, -1.0f, 1.0f) * kPanReach;
             voice.setPosition(side, 0.0f, -1.0f);
             voice.play();
         }

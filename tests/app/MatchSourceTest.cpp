@@ -55,18 +55,18 @@ protected:
     /// Leaves one ball on the table, on the pocket's lip, and the cue ball lined up to pot it.
     void leaveTheLastBallOnTheLip()
     {
-        for (std::size_t i = 0; i + 1 < game->balls.size(); ++i)
+        for (std::size_t i = 0; i + 1 < game->balls().size(); ++i)
         {
-            game->balls[i].body->SetTransform(kOnThePocketLip, 0.0f);
-            game->balls[i].body->SetLinearVelocity(b2Vec2(-2.0f, -2.0f));
-            for (int update = 0; update < 120 && !game->balls[i].pocketed; ++update)
+            game->balls()[i].body->SetTransform(kOnThePocketLip, 0.0f);
+            game->balls()[i].body->SetLinearVelocity(b2Vec2(-2.0f, -2.0f));
+            for (int update = 0; update < 120 && !game->balls()[i].pocketed; ++update)
                 game->play(UpdateInput{kStep});
         }
-        game->balls.back().body->SetTransform(kOnThePocketLip, 0.0f);
-        game->whiteBall.body->SetTransform(kCueBallForTheCut, 0.0f);
-        game->whiteBall.aimAngle = kCutAim;
+        game->balls().back().body->SetTransform(kOnThePocketLip, 0.0f);
+        game->whiteBall().body->SetTransform(kCueBallForTheCut, 0.0f);
+        game->whiteBall().aimAngle = kCutAim;
         game->play(UpdateInput{kStep});
-        ASSERT_EQ(game->pocketedCount, static_cast<int>(game->balls.size()) - 1);
+        ASSERT_EQ(game->pocketedCount(), static_cast<int>(game->balls().size()) - 1);
     }
 
     sf::Context context;

@@ -57,7 +57,7 @@ TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPl
                        [&](long i)
                        {
                            if (i >= kUpdates && demo->bot().report().shots >= 2 &&
-                               recording.game().pocketedCount > 0)
+                               recording.game().pocketedCount() > 0)
                                return false;
                            // Updates come every few milliseconds in a window, not back to back.
                            if (demo->bot().isThinking())

@@ -40,7 +40,7 @@ TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSid
     const int first = match.score(Side::First);
     const int second = match.score(Side::Second);
     EXPECT_EQ(first + second, 15);
-    EXPECT_EQ(game->pocketedCount, 15);
+    EXPECT_EQ(game->pocketedCount(), 15);
     ASSERT_TRUE(match.winner().has_value());
     const std::string winner = match.nameOf(*match.winner());
     const std::string result = winner + " wins " + std::to_string(std::max(first, second)) + "-" +

@@ -34,7 +34,7 @@ std::uint32_t bitsOf(float value)
 std::vector<std::uint32_t> snapshot(const GameManager& game)
 {
     std::vector<std::uint32_t> state;
-    for (const b2Body* body = game.world->GetBodyList(); body != nullptr; body = body->GetNext())
+    for (const b2Body* body = game.world()->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         const b2Vec2 position = body->GetPosition();
         const b2Vec2 velocity = body->GetLinearVelocity();
@@ -43,11 +43,11 @@ std::vector<std::uint32_t> snapshot(const GameManager& game)
             state.push_back(bitsOf(value));
         state.push_back(body->IsAwake() ? 1u : 0u);
     }
-    for (const DynamicPolygon& ball : game.balls)
+    for (const DynamicPolygon& ball : game.balls())
         state.push_back(ball.pocketed ? 1u : 0u);
-    state.push_back(bitsOf(game.whiteBall.getAimAngle()));
-    state.push_back(bitsOf(game.charge));
-    state.push_back(static_cast<std::uint32_t>(game.pocketedCount));
+    state.push_back(bitsOf(game.whiteBall().getAimAngle()));
+    state.push_back(bitsOf(game.charge()));
+    state.push_back(static_cast<std::uint32_t>(game.pocketedCount()));
     return state;
 }
 
@@ -79,7 +79,7 @@ TEST_F(TableClearingBot, ClearsTheTableWithinAGenerousNumberOfShots)
     const BotReport report = playWithBot(game, bot);
 
     EXPECT_TRUE(report.cleared);
-    EXPECT_EQ(game.pocketedCount, static_cast<int>(game.balls.size()));
+    EXPECT_EQ(game.pocketedCount(), static_cast<int>(game.balls().size()));
     EXPECT_LE(report.shots, kGenerousShots);
 }
 

@@ -63,7 +63,7 @@ TEST_F(Parking, DrivesTheCubeOntoTheTriggerAndWaitsUntilTheFlapsStandOpen)
 TEST_F(Parking, BringsBackACubeKnockedOffTheTrigger)
 {
     park();
-    game.cube.body->SetTransform(b2Vec2(-1.5f, 0.0f), 0.0f);
+    game.cube().body->SetTransform(b2Vec2(-1.5f, 0.0f), 0.0f);
     ASSERT_FALSE(cubeOnTrigger());
 
     const int updates = park();

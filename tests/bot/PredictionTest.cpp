@@ -47,11 +47,11 @@ TEST_F(Prediction, ForecastsTheSpinnersAndTheSliderAsTheGameMovesThem)
     {
         play();
         forecast.step();
-        ASSERT_NEAR(forecast.spinnerAngle(0), game.spinner1.movingBody->GetAngle(), 1e-3f) << i;
-        ASSERT_NEAR(forecast.spinnerAngle(1), game.spinner2.movingBody->GetAngle(), 1e-3f) << i;
-        ASSERT_NEAR(forecast.sliderPosition().x, game.slider.movingBody->GetPosition().x, 1e-3f)
+        ASSERT_NEAR(forecast.spinnerAngle(0), game.spinner1().movingBody->GetAngle(), 1e-3f) << i;
+        ASSERT_NEAR(forecast.spinnerAngle(1), game.spinner2().movingBody->GetAngle(), 1e-3f) << i;
+        ASSERT_NEAR(forecast.sliderPosition().x, game.slider().movingBody->GetPosition().x, 1e-3f)
             << i;
-        ASSERT_NEAR(forecast.sliderPosition().y, game.slider.movingBody->GetPosition().y, 1e-3f)
+        ASSERT_NEAR(forecast.sliderPosition().y, game.slider().movingBody->GetPosition().y, 1e-3f)
             << i;
     }
 }
@@ -82,7 +82,7 @@ TEST_F(Prediction, FollowsTheCueBallOffACushionAsTheGamePlaysIt)
     for (const b2Vec2& expected : predicted)
     {
         play();
-        ASSERT_NEAR(expected.x, game.whiteBall.body->GetPosition().x, 0.003f);
-        ASSERT_NEAR(expected.y, game.whiteBall.body->GetPosition().y, 0.003f);
+        ASSERT_NEAR(expected.x, game.whiteBall().body->GetPosition().x, 0.003f);
+        ASSERT_NEAR(expected.y, game.whiteBall().body->GetPosition().y, 0.003f);
     }
 }

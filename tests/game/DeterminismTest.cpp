@@ -32,7 +32,7 @@ TEST(Determinism, TheSameSeedAndUpdateLengthsReplayTheGameBitForBit)
     const auto second = newGame();
     const GameState start = captureState(*first);
     ASSERT_TRUE(isBitIdentical(start, captureState(*second)));
-    ASSERT_EQ(start.bodies.size(), static_cast<std::size_t>(first->world->GetBodyCount()));
+    ASSERT_EQ(start.bodies.size(), static_cast<std::size_t>(first->world()->GetBodyCount()));
 
     SoakDriver firstDriver(*first, kSeed);
     SoakDriver secondDriver(*second, kSeed);

@@ -47,8 +47,8 @@ protected:
         sf::RenderTexture target;
         EXPECT_TRUE(target.create(kWidth, kHeight));
         target.clear(sf::Color::White);
-        target.setView(game->view);
-        target.draw(game->table, sf::RenderStates::Default);
+        target.setView(game->view());
+        target.draw(game->table(), sf::RenderStates::Default);
         target.display();
         return target.getTexture().copyToImage();
     }
@@ -151,7 +151,7 @@ TEST_F(FrameTest, RedAimLineRunsFromTheCueBallToTheApexBall)
 
 TEST_F(FrameTest, AimLineIsHiddenWhileTheCueBallMoves)
 {
-    game->whiteBall.body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
+    game->whiteBall().body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
     const sf::Image frame = drawFrame();
     const unsigned int row = pixelAt(0.0f, -1.0f).y;
     EXPECT_FALSE(redInColumn(frame, pixelAt(-1.0f, -1.0f).x, row - 2, row + 2));
@@ -175,7 +175,7 @@ TEST_F(FrameTest, APocketedBallIsNoLongerDrawn)
 {
     // Ball 5, at the back corner of the rack. Pocketed, it is no longer brought up to date, so
     // its shape stays where it was drawn.
-    DynamicPolygon& ball = game->balls[14];
+    DynamicPolygon& ball = game->balls()[14];
     ASSERT_EQ(ball.number, 5);
     const sf::Vector2f drawnAt = ball.getPosition();
     const PixelArea insideTheBall =
@@ -236,11 +236,11 @@ TEST_F(FrameTest, TextsAndTheChargeBarLieOverTheMasks)
     { return colour != grey; };
 
     // Black glyphs on the grey below the table.
-    EXPECT_GT(countPixels(empty, areaOf(game->scoreText.getGlobalBounds()), dark), 100u);
-    EXPECT_GT(countPixels(empty, areaOf(game->helpText.getGlobalBounds()), dark), 300u);
+    EXPECT_GT(countPixels(empty, areaOf(game->hud().scoreText().getGlobalBounds()), dark), 100u);
+    EXPECT_GT(countPixels(empty, areaOf(game->hud().helpText().getGlobalBounds()), dark), 300u);
 
     // The empty bar shows its picture, and a charge fills it from the left.
-    const PixelArea bar = areaOf(game->chargeBarBackground.getGlobalBounds());
+    const PixelArea bar = areaOf(game->hud().chargeBarBackground().getGlobalBounds());
     const unsigned int barPixels = (bar.to.x - bar.from.x) * (bar.to.y - bar.from.y);
     EXPECT_GT(countPixels(empty, bar, notGrey), barPixels / 2);
     {
@@ -249,7 +249,7 @@ TEST_F(FrameTest, TextsAndTheChargeBarLieOverTheMasks)
             game->chargeShot(true);
     }
     const sf::Image charged = drawFrame();
-    const PixelArea filled = areaOf(game->chargeBar.getGlobalBounds());
+    const PixelArea filled = areaOf(game->hud().chargeBar().getGlobalBounds());
     const unsigned int filledPixels = (filled.to.x - filled.from.x) * (filled.to.y - filled.from.y);
     EXPECT_GT(differingPixels(charged, empty, filled), filledPixels / 4);
 }
@@ -263,15 +263,15 @@ TEST_F(FrameTest, TheStatusLineIsWhiteInTheBandUnderTheTableClearOfTheOtherTexts
 
     // It stays in the view, below the table's walls, and overlaps none of the other texts or
     // the charge bar.
-    const sf::FloatRect line = game->statusText.getGlobalBounds();
+    const sf::FloatRect line = game->hud().statusText().getGlobalBounds();
     const sf::FloatRect view(-4.5f, -3.375f, 9.0f, 6.75f);
     EXPECT_TRUE(view.contains(line.left, line.top));
     EXPECT_TRUE(view.contains(line.left + line.width, line.top + line.height));
-    for (const Block& wall : game->blocks)
+    for (const Block& wall : game->blocks())
         EXPECT_GT(line.top, wall.getGlobalBounds().top + wall.getGlobalBounds().height);
-    EXPECT_FALSE(line.intersects(game->helpText.getGlobalBounds()));
-    EXPECT_FALSE(line.intersects(game->scoreText.getGlobalBounds()));
-    EXPECT_FALSE(line.intersects(game->chargeBarBackground.getGlobalBounds()));
+    EXPECT_FALSE(line.intersects(game->hud().helpText().getGlobalBounds()));
+    EXPECT_FALSE(line.intersects(game->hud().scoreText().getGlobalBounds()));
+    EXPECT_FALSE(line.intersects(game->hud().chargeBarBackground().getGlobalBounds()));
 
     // White glyphs on the grey, and not a pixel changed anywhere else.
     const auto white = [](sf::Color colour, unsigned int, unsigned int)

@@ -92,49 +92,52 @@ TEST(GameManagerStartup, ReportsMissingAssetsAndBuildsTheTableAnyway)
     expected.insert(expected.end(), 15, "Unable to load font for circle");
     expected.push_back("done balls, gameworld created");
     EXPECT_EQ(capture.lines(), expected);
-    EXPECT_EQ(game.balls.size(), 15u);
-    EXPECT_EQ(game.physicalObjects.size(), 13u);
+    EXPECT_EQ(game.balls().size(), 15u);
+    EXPECT_EQ(game.physicalObjects().size(), 13u);
 }
 
 TEST_F(GameManagerTest, SetsUpTheViewWorldAndTexts)
 {
-    EXPECT_EQ(game->view.getCenter(), sf::Vector2f(0.0f, 0.0f));
-    EXPECT_EQ(game->view.getSize(), sf::Vector2f(9.0f, 6.75f));
-    EXPECT_EQ(game->world->GetGravity(), b2Vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->spriteSheet.getSize(), sf::Vector2u(1024, 1024));
+    EXPECT_EQ(game->view().getCenter(), sf::Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(game->view().getSize(), sf::Vector2f(9.0f, 6.75f));
+    EXPECT_EQ(game->world()->GetGravity(), b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(game->spriteSheet().getSize(), sf::Vector2u(1024, 1024));
 
-    EXPECT_TRUE(game->scoreText.getString().isEmpty());
-    EXPECT_EQ(game->scoreText.getPosition(), sf::Vector2f(-4.4f, 3.075f));
-    EXPECT_EQ(game->scoreText.getScale(), sf::Vector2f(0.01f, 0.01f));
-    EXPECT_EQ(game->helpText.getPosition(), sf::Vector2f(-4.4f, 1.125f));
-    EXPECT_FLOAT_EQ(game->helpText.getScale().x, 0.0075f);
-    EXPECT_EQ(game->helpText.getCharacterSize(), 25u);
-    EXPECT_EQ(game->helpText.getFillColor(), sf::Color::Black);
-    EXPECT_EQ(game->helpText.getString().toAnsiString(),
+    EXPECT_TRUE(game->hud().scoreText().getString().isEmpty());
+    EXPECT_EQ(game->hud().scoreText().getPosition(), sf::Vector2f(-4.4f, 3.075f));
+    EXPECT_EQ(game->hud().scoreText().getScale(), sf::Vector2f(0.01f, 0.01f));
+    EXPECT_EQ(game->hud().helpText().getPosition(), sf::Vector2f(-4.4f, 1.125f));
+    EXPECT_FLOAT_EQ(game->hud().helpText().getScale().x, 0.0075f);
+    EXPECT_EQ(game->hud().helpText().getCharacterSize(), 25u);
+    EXPECT_EQ(game->hud().helpText().getFillColor(), sf::Color::Black);
+    EXPECT_EQ(game->hud().helpText().getString().toAnsiString(),
               "WASD to move cube, Q/E to rotate cube \nLeft/Right Arrow Keys to aim ball \n"
               "Hold space to charge shot, release to fire");
 }
 
 TEST_F(GameManagerTest, BuildsTheSceneInItsContainers)
 {
-    EXPECT_EQ(game->balls.size(), 15u);
-    EXPECT_EQ(game->blocks.size(), 4u);
-    EXPECT_EQ(game->masks.size(), 4u);
+    EXPECT_EQ(game->balls().size(), 15u);
+    EXPECT_EQ(game->blocks().size(), 4u);
+    EXPECT_EQ(game->masks().size(), 4u);
 
-    const std::vector<PhysicalObject*> order = {
-        &game->slider,         &game->spinner1,         &game->spinner2,
-        &game->trapdoor1,      &game->trapdoor2,        &game->whiteBall,
-        &game->trapdoorSensor, &game->spinnerSensor,    &game->pocketTopLeft,
-        &game->pocketTopRight, &game->pocketBottomLeft, &game->pocketBottomRight,
-        &game->cube,
+    const GameManager& built = *game;
+    const std::vector<const PhysicalObject*> order = {
+        &built.slider(),         &built.spinner1(),         &built.spinner2(),
+        &built.trapdoor1(),      &built.trapdoor2(),        &built.whiteBall(),
+        &built.trapdoorSensor(), &built.spinnerSensor(),    &built.pocketTopLeft(),
+        &built.pocketTopRight(), &built.pocketBottomLeft(), &built.pocketBottomRight(),
+        &built.cube(),
     };
-    EXPECT_EQ(game->physicalObjects, order);
+    EXPECT_EQ(std::vector<const PhysicalObject*>(built.physicalObjects().begin(),
+                                                 built.physicalObjects().end()),
+              order);
 
     // The rack: apex ball 9 towards the cue ball, ball 8 in the middle of the third column.
     const int numbers[] = {9, 7, 12, 15, 8, 1, 6, 10, 3, 14, 11, 2, 13, 4, 5};
-    for (std::size_t i = 0; i < game->balls.size(); ++i)
+    for (std::size_t i = 0; i < game->balls().size(); ++i)
     {
-        const DynamicPolygon& ball = game->balls[i];
+        const DynamicPolygon& ball = game->balls()[i];
         EXPECT_EQ(ball.number, numbers[i]);
         EXPECT_TRUE(ball.pocketable);
         EXPECT_EQ(ball.getRadius(), 0.125f);
@@ -142,42 +145,44 @@ TEST_F(GameManagerTest, BuildsTheSceneInItsContainers)
         const sf::IntRect cell = n <= 8 ? sf::IntRect(128 * (n - 1), 528, 128, 128)
                                         : sf::IntRect(128 * (n - 9), 656, 128, 128);
         EXPECT_EQ(ball.getTextureRect(), cell) << "ball " << n;
-        EXPECT_EQ(ball.getTexture(), &game->spriteSheet) << "ball " << n;
+        EXPECT_EQ(ball.getTexture(), &game->spriteSheet()) << "ball " << n;
     }
     const sf::Shape* const sheetPictures[] = {
-        &game->whiteBall, &game->cube,      &game->blocks[0], &game->blocks[1],
-        &game->blocks[2], &game->blocks[3], &game->table,     &game->chargeBarBackground,
-        &game->chargeBar,
+        &game->whiteBall(),       &game->cube(),
+        &game->blocks()[0],       &game->blocks()[1],
+        &game->blocks()[2],       &game->blocks()[3],
+        &game->table(),           &game->hud().chargeBarBackground(),
+        &game->hud().chargeBar(),
     };
     for (std::size_t i = 0; i < std::size(sheetPictures); ++i)
-        EXPECT_EQ(sheetPictures[i]->getTexture(), &game->spriteSheet) << "picture " << i;
-    EXPECT_EQ(game->balls[0].body->GetPosition(), b2Vec2(1.5f, -1.0f));
-    EXPECT_EQ(game->balls[4].body->GetPosition(), b2Vec2(2.05f, -1.0f));
+        EXPECT_EQ(sheetPictures[i]->getTexture(), &game->spriteSheet()) << "picture " << i;
+    EXPECT_EQ(game->balls()[0].body->GetPosition(), b2Vec2(1.5f, -1.0f));
+    EXPECT_EQ(game->balls()[4].body->GetPosition(), b2Vec2(2.05f, -1.0f));
 
-    EXPECT_EQ(game->whiteBall.body->GetPosition(), b2Vec2(-2.75f, -1.0f));
-    EXPECT_EQ(game->whiteBall.getRadius(), 0.15f);
-    EXPECT_EQ(game->whiteBall.getAimAngle(), 0.0f);
-    EXPECT_FALSE(game->whiteBall.pocketable);
-    EXPECT_EQ(game->cube.body->GetPosition(), b2Vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->cube.getPointCount(), 4u);
-    EXPECT_EQ(game->cube.number, -1);
+    EXPECT_EQ(game->whiteBall().body->GetPosition(), b2Vec2(-2.75f, -1.0f));
+    EXPECT_EQ(game->whiteBall().getRadius(), 0.15f);
+    EXPECT_EQ(game->whiteBall().getAimAngle(), 0.0f);
+    EXPECT_FALSE(game->whiteBall().pocketable);
+    EXPECT_EQ(game->cube().body->GetPosition(), b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(game->cube().getPointCount(), 4u);
+    EXPECT_EQ(game->cube().number, -1);
 
-    EXPECT_EQ(game->table.getTextureRect(), sf::IntRect(29, 30, 965, 468));
-    EXPECT_EQ(game->table.getSize(), sf::Vector2f(8.25f, 4.25f));
-    EXPECT_EQ(game->table.getOrigin(), sf::Vector2f(4.125f, 2.125f));
-    EXPECT_EQ(game->chargeBarBackground.getTextureRect(), sf::IntRect(512, 896, 256, 128));
-    EXPECT_EQ(game->chargeBar.getTextureRect(), sf::IntRect(768, 896, 256, 128));
-    EXPECT_EQ(game->chargeBar.getPosition(), sf::Vector2f(2.8f, 1.2f));
-    EXPECT_EQ(game->chargeBar.getOrigin(), sf::Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(game->table().getTextureRect(), sf::IntRect(29, 30, 965, 468));
+    EXPECT_EQ(game->table().getSize(), sf::Vector2f(8.25f, 4.25f));
+    EXPECT_EQ(game->table().getOrigin(), sf::Vector2f(4.125f, 2.125f));
+    EXPECT_EQ(game->hud().chargeBarBackground().getTextureRect(), sf::IntRect(512, 896, 256, 128));
+    EXPECT_EQ(game->hud().chargeBar().getTextureRect(), sf::IntRect(768, 896, 256, 128));
+    EXPECT_EQ(game->hud().chargeBar().getPosition(), sf::Vector2f(2.8f, 1.2f));
+    EXPECT_EQ(game->hud().chargeBar().getOrigin(), sf::Vector2f(0.0f, 0.0f));
 
     const sf::FloatRect maskAreas[] = {{-4.5f, -5.0f, 9.0f, 2.0f},
                                        {-5.0f, -3.375f, 1.0f, 6.75f},
                                        {4.0f, -3.375f, 1.0f, 6.75f},
                                        {-4.5f, 1.0f, 9.0f, 3.0f}};
-    for (std::size_t i = 0; i < game->masks.size(); ++i)
+    for (std::size_t i = 0; i < game->masks().size(); ++i)
     {
-        EXPECT_EQ(game->masks[i].getGlobalBounds(), maskAreas[i]) << "mask " << i;
-        EXPECT_EQ(game->masks[i].getFillColor(), sf::Color(127, 127, 127));
+        EXPECT_EQ(game->masks()[i].getGlobalBounds(), maskAreas[i]) << "mask " << i;
+        EXPECT_EQ(game->masks()[i].getFillColor(), sf::Color(127, 127, 127));
     }
 }
 
@@ -189,20 +194,20 @@ TEST_F(GameManagerTest, RecordsUserDataAtEachObjectsFinalAddress)
         EXPECT_EQ(record->object, object) << type;
         EXPECT_EQ(record->typeName, type);
     };
-    for (const DynamicPolygon& ball : game->balls)
+    for (const DynamicPolygon& ball : game->balls())
         expectRecord(recordOf(ball), &ball, typeid(DynamicPolygon).name());
-    for (const Block& block : game->blocks)
+    for (const Block& block : game->blocks())
         expectRecord(recordOf(block), &block, typeid(Block).name());
-    expectRecord(recordOf(game->whiteBall), &game->whiteBall, typeid(WhiteBall).name());
-    expectRecord(recordOf(game->cube), &game->cube, typeid(DynamicPolygon).name());
+    expectRecord(recordOf(game->whiteBall()), &game->whiteBall(), typeid(WhiteBall).name());
+    expectRecord(recordOf(game->cube()), &game->cube(), typeid(DynamicPolygon).name());
     for (const Sensor* sensor :
-         {&game->trapdoorSensor, &game->spinnerSensor, &game->pocketTopLeft, &game->pocketTopRight,
-          &game->pocketBottomLeft, &game->pocketBottomRight})
+         {&game->trapdoorSensor(), &game->spinnerSensor(), &game->pocketTopLeft(),
+          &game->pocketTopRight(), &game->pocketBottomLeft(), &game->pocketBottomRight()})
         expectRecord(recordOf(*sensor), sensor, typeid(Sensor).name());
 
     // Every body with a record belongs to exactly one of the 27 recorded objects.
     int recorded = 0;
-    for (b2Body* body = game->world->GetBodyList(); body != nullptr; body = body->GetNext())
+    for (b2Body* body = game->world()->GetBodyList(); body != nullptr; body = body->GetNext())
         recorded += userDataOf(body) != nullptr ? 1 : 0;
     EXPECT_EQ(recorded, 27);
 }
@@ -210,20 +215,20 @@ TEST_F(GameManagerTest, RecordsUserDataAtEachObjectsFinalAddress)
 TEST_F(GameManagerTest, FirstUpdateWritesTheScore)
 {
     game->update(kStep);
-    EXPECT_EQ(game->scoreText.getString().toAnsiString(), "Balls pocketed: 0/15");
-    EXPECT_EQ(game->pocketedCount, 0);
+    EXPECT_EQ(game->hud().scoreText().getString().toAnsiString(), "Balls pocketed: 0/15");
+    EXPECT_EQ(game->pocketedCount(), 0);
 }
 
 TEST_F(GameManagerTest, CountsABallInTheUpdateWhoseStepPocketsIt)
 {
-    DynamicPolygon& ball = game->balls[5];
+    DynamicPolygon& ball = game->balls()[5];
     ball.body->SetTransform(b2Vec2(-3.75f, -2.75f), 0.0f);
     CoutCapture capture;
     game->update(kStep);
 
     EXPECT_TRUE(ball.pocketed);
-    EXPECT_EQ(game->pocketedCount, 1);
-    EXPECT_EQ(game->scoreText.getString().toAnsiString(), "Balls pocketed: 1/15");
+    EXPECT_EQ(game->pocketedCount(), 1);
+    EXPECT_EQ(game->hud().scoreText().getString().toAnsiString(), "Balls pocketed: 1/15");
     const std::vector<std::string> lines = {"pocket sensor handling, pocketed 1", "pocketed 1"};
     EXPECT_EQ(capture.lines(), lines);
 
@@ -232,20 +237,20 @@ TEST_F(GameManagerTest, CountsABallInTheUpdateWhoseStepPocketsIt)
     ball.body->SetTransform(b2Vec2(0.0f, -2.0f), 0.0f);
     game->update(kStep);
     EXPECT_EQ(ball.getPosition(), drawnAt);
-    EXPECT_EQ(game->pocketedCount, 1);
+    EXPECT_EQ(game->pocketedCount(), 1);
 }
 
 TEST_F(GameManagerTest, PocketingTheCueBallPutsItBackInTheSameUpdate)
 {
-    game->whiteBall.body->SetTransform(b2Vec2(3.75f, 0.75f), 0.0f);
-    game->whiteBall.body->SetLinearVelocity(b2Vec2(1.0f, 1.0f));
+    game->whiteBall().body->SetTransform(b2Vec2(3.75f, 0.75f), 0.0f);
+    game->whiteBall().body->SetLinearVelocity(b2Vec2(1.0f, 1.0f));
     CoutCapture capture;
     game->update(kStep);
 
-    EXPECT_EQ(game->whiteBall.body->GetPosition(), b2Vec2(-2.75f, -1.0f));
-    EXPECT_EQ(game->whiteBall.body->GetLinearVelocity(), b2Vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->whiteBall.getPosition(), sf::Vector2f(-2.75f, -1.0f));
-    EXPECT_EQ(game->pocketedCount, 0);
+    EXPECT_EQ(game->whiteBall().body->GetPosition(), b2Vec2(-2.75f, -1.0f));
+    EXPECT_EQ(game->whiteBall().body->GetLinearVelocity(), b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(game->whiteBall().getPosition(), sf::Vector2f(-2.75f, -1.0f));
+    EXPECT_EQ(game->pocketedCount(), 0);
     const std::vector<std::string> lines = {"pocket sensor handling, pocketed 0", "Respawn?"};
     EXPECT_EQ(capture.lines(), lines);
 }
@@ -257,17 +262,17 @@ TEST_F(GameManagerTest, ChargesWhileSpaceIsHeldAndFiresOnRelease)
         game->chargeShot(true);
         EXPECT_EQ(capture.text(), "Charging... 0.01\n");
     }
-    EXPECT_FLOAT_EQ(game->charge, 0.01f);
-    EXPECT_FLOAT_EQ(game->chargeBar.getSize().x, 0.0128f);
-    EXPECT_EQ(game->chargeBar.getTextureRect(), sf::IntRect(768, 896, 3, 128));
+    EXPECT_FLOAT_EQ(game->charge(), 0.01f);
+    EXPECT_FLOAT_EQ(game->hud().chargeBar().getSize().x, 0.0128f);
+    EXPECT_EQ(game->hud().chargeBar().getTextureRect(), sf::IntRect(768, 896, 3, 128));
 
     game->chargeShot(false);
-    EXPECT_EQ(game->charge, 0.0f);
-    EXPECT_EQ(game->chargeBar.getSize(), sf::Vector2f(0.0f, 0.64f));
-    EXPECT_EQ(game->chargeBar.getTextureRect().width, 0);
+    EXPECT_EQ(game->charge(), 0.0f);
+    EXPECT_EQ(game->hud().chargeBar().getSize(), sf::Vector2f(0.0f, 0.64f));
+    EXPECT_EQ(game->hud().chargeBar().getTextureRect().width, 0);
     // Impulse 0.01 N s on a 0.15 m ball of density 1 (mass 0.0707 kg), along +x.
-    const b2Vec2 velocity = game->whiteBall.body->GetLinearVelocity();
-    EXPECT_NEAR(velocity.x, 0.01f / game->whiteBall.body->GetMass(), 1e-5);
+    const b2Vec2 velocity = game->whiteBall().body->GetLinearVelocity();
+    EXPECT_NEAR(velocity.x, 0.01f / game->whiteBall().body->GetMass(), 1e-5);
     EXPECT_EQ(velocity.y, 0.0f);
 }
 
@@ -278,7 +283,7 @@ TEST_F(GameManagerTest, FullChargeIsReachedOnTheHundredAndFirstUpdate)
     {
         game->chargeShot(true);
         // chargeAfter, which the bot predicts shots with, sums as the game does to the last bit.
-        ASSERT_EQ(game->charge, chargeAfter(i)) << i;
+        ASSERT_EQ(game->charge(), chargeAfter(i)) << i;
     }
     EXPECT_EQ(kFullChargeUpdates, 101);
     const std::vector<std::string> lines = capture.lines();
@@ -289,13 +294,13 @@ TEST_F(GameManagerTest, FullChargeIsReachedOnTheHundredAndFirstUpdate)
     EXPECT_EQ(lines[100], "Charging... 1.01");
     EXPECT_EQ(lines[101], "Charged! 1");
     EXPECT_EQ(lines[102], "Charged! 1");
-    EXPECT_EQ(game->charge, 1.0f);
-    EXPECT_EQ(game->chargeBar.getTextureRect(), sf::IntRect(768, 896, 256, 128));
-    EXPECT_EQ(game->chargeBar.getSize(), sf::Vector2f(1.28f, 0.64f));
+    EXPECT_EQ(game->charge(), 1.0f);
+    EXPECT_EQ(game->hud().chargeBar().getTextureRect(), sf::IntRect(768, 896, 256, 128));
+    EXPECT_EQ(game->hud().chargeBar().getSize(), sf::Vector2f(1.28f, 0.64f));
 
     game->chargeShot(false);
-    EXPECT_NEAR(game->whiteBall.body->GetLinearVelocity().x, 1.0f / game->whiteBall.body->GetMass(),
-                1e-4);
+    EXPECT_NEAR(game->whiteBall().body->GetLinearVelocity().x,
+                1.0f / game->whiteBall().body->GetMass(), 1e-4);
 }
 
 TEST_F(GameManagerTest, ACueBallLeftAtRestWithNoChargeFallsAsleepAndStaysAsleep)
@@ -304,16 +309,16 @@ TEST_F(GameManagerTest, ACueBallLeftAtRestWithNoChargeFallsAsleepAndStaysAsleep)
     // must leave the ball alone, or it would wake the ball again and again.
     const auto updateHandsOff = [this] { game->play(UpdateInput{kStep}); };
     int updates = 0;
-    while (game->whiteBall.body->IsAwake() && updates < 90)
+    while (game->whiteBall().body->IsAwake() && updates < 90)
     {
         updateHandsOff();
         ++updates;
     }
-    ASSERT_FALSE(game->whiteBall.body->IsAwake()) << "still awake after " << updates;
+    ASSERT_FALSE(game->whiteBall().body->IsAwake()) << "still awake after " << updates;
     for (int i = 0; i < 60; ++i)
     {
         updateHandsOff();
-        ASSERT_FALSE(game->whiteBall.body->IsAwake()) << "woken " << i + 1 << " updates later";
+        ASSERT_FALSE(game->whiteBall().body->IsAwake()) << "woken " << i + 1 << " updates later";
     }
 }
 
@@ -327,60 +332,60 @@ TEST_F(GameManagerTest, AMovingCueBallFreezesTheCharge)
     for (const Case& c : {Case{"held while moving", true}, Case{"released while moving", false}})
     {
         SCOPED_TRACE(c.name);
-        game->whiteBall.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-        game->charge = 0.0f;
+        game->whiteBall().body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        ASSERT_EQ(game->charge(), 0.0f);
         for (int i = 0; i < 5; ++i)
             game->chargeShot(true);
 
         // Knocked into motion while charging: nothing rises, nothing fires, nothing is printed.
-        game->whiteBall.body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
+        game->whiteBall().body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
         {
             CoutCapture capture;
             game->chargeShot(c.spaceWhileMoving);
             EXPECT_EQ(capture.text(), "");
         }
-        EXPECT_FLOAT_EQ(game->charge, 0.05f);
-        EXPECT_EQ(game->whiteBall.body->GetLinearVelocity(), b2Vec2(0.0f, 0.5f));
-        EXPECT_EQ(game->chargeBar.getTextureRect().width, 13);
+        EXPECT_FLOAT_EQ(game->charge(), 0.05f);
+        EXPECT_EQ(game->whiteBall().body->GetLinearVelocity(), b2Vec2(0.0f, 0.5f));
+        EXPECT_EQ(game->hud().chargeBar().getTextureRect().width, 13);
 
         // Once it rests, a release fires the charge that was reached.
-        game->whiteBall.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        game->whiteBall().body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         game->chargeShot(false);
-        EXPECT_EQ(game->charge, 0.0f);
-        EXPECT_NEAR(game->whiteBall.body->GetLinearVelocity().x,
-                    0.05f / game->whiteBall.body->GetMass(), 1e-4);
+        EXPECT_EQ(game->charge(), 0.0f);
+        EXPECT_NEAR(game->whiteBall().body->GetLinearVelocity().x,
+                    0.05f / game->whiteBall().body->GetMass(), 1e-4);
     }
 }
 
 TEST_F(GameManagerTest, ControlsDriveTheCubeAndTurnTheAimEveryUpdate)
 {
     game->applyControls(b2Vec2(1.0f, -1.0f), 5.0f, -0.025f);
-    EXPECT_EQ(game->cube.body->GetLinearVelocity(), b2Vec2(1.0f, -1.0f));
-    EXPECT_EQ(game->cube.body->GetAngularVelocity(), 5.0f);
-    EXPECT_FLOAT_EQ(game->whiteBall.getAimAngle(), -0.025f);
+    EXPECT_EQ(game->cube().body->GetLinearVelocity(), b2Vec2(1.0f, -1.0f));
+    EXPECT_EQ(game->cube().body->GetAngularVelocity(), 5.0f);
+    EXPECT_FLOAT_EQ(game->whiteBall().getAimAngle(), -0.025f);
 
     // The aim turns whether the ball moves or not; released keys stop the cube.
-    game->whiteBall.body->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
+    game->whiteBall().body->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
     game->applyControls(b2Vec2(0.0f, 0.0f), 0.0f, -0.025f);
-    EXPECT_FLOAT_EQ(game->whiteBall.getAimAngle(), -0.05f);
-    EXPECT_EQ(game->cube.body->GetLinearVelocity(), b2Vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->cube.body->GetAngularVelocity(), 0.0f);
+    EXPECT_FLOAT_EQ(game->whiteBall().getAimAngle(), -0.05f);
+    EXPECT_EQ(game->cube().body->GetLinearVelocity(), b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(game->cube().body->GetAngularVelocity(), 0.0f);
 }
 
 TEST_F(GameManagerTest, AimLineFollowsTheCueBallOnlyAtRest)
 {
     game->update(kStep);
     // At rest, aiming along +x: from the cue ball to the near side of the apex ball.
-    EXPECT_EQ(game->aimRay.vertices[0].position, sf::Vector2f(-2.75f, -1.0f));
-    EXPECT_NEAR(game->aimRay.vertices[1].position.x, 1.5f - 0.125f, 1e-4);
-    EXPECT_NEAR(game->aimRay.vertices[1].position.y, -1.0f, 1e-4);
+    EXPECT_EQ(game->aimRay().vertices[0].position, sf::Vector2f(-2.75f, -1.0f));
+    EXPECT_NEAR(game->aimRay().vertices[1].position.x, 1.5f - 0.125f, 1e-4);
+    EXPECT_NEAR(game->aimRay().vertices[1].position.y, -1.0f, 1e-4);
 
     // While it moves the line keeps its last geometry.
-    game->whiteBall.body->SetLinearVelocity(b2Vec2(0.0f, 1.0f));
-    game->whiteBall.turnAim(1.0f);
+    game->whiteBall().body->SetLinearVelocity(b2Vec2(0.0f, 1.0f));
+    game->whiteBall().turnAim(1.0f);
     game->update(kStep);
-    EXPECT_EQ(game->aimRay.vertices[0].position, sf::Vector2f(-2.75f, -1.0f));
-    EXPECT_NEAR(game->aimRay.vertices[1].position.x, 1.375f, 1e-4);
+    EXPECT_EQ(game->aimRay().vertices[0].position, sf::Vector2f(-2.75f, -1.0f));
+    EXPECT_NEAR(game->aimRay().vertices[1].position.x, 1.375f, 1e-4);
 }
 
 TEST_F(GameManagerTest, OverlayIsRefilledOnlyWhileSwitchedOn)

@@ -91,7 +91,7 @@ TEST_F(GameSound, ReleasingSpaceWhileTheCueBallMovesStrikesNothing)
     // Space tapped while the ball rolls: the charge is frozen and no shot fires.
     tick(game, true);
     tick(game, false);
-    ASSERT_FALSE(game.whiteBall.isAtRest());
+    ASSERT_FALSE(game.whiteBall().isAtRest());
     EXPECT_EQ(countOf(sink, SoundKind::CueStrike), 1);
 }
 
@@ -101,11 +101,11 @@ TEST_F(GameSound, TheTableAtRestIsSilentWhileItsMechanismsTurn)
     GameManager game;
     RecordingSink sink;
     game.attachSound(&sink);
-    const float spinnerAngle = game.spinner1.movingBody->GetAngle();
+    const float spinnerAngle = game.spinner1().movingBody->GetAngle();
     for (int i = 0; i < 600; ++i)
         tick(game, false);
 
-    EXPECT_GT(std::abs(game.spinner1.movingBody->GetAngle() - spinnerAngle), 1.0f)
+    EXPECT_GT(std::abs(game.spinner1().movingBody->GetAngle() - spinnerAngle), 1.0f)
         << "the spinners did not turn";
     EXPECT_TRUE(sink.played.empty()) << sink.played.size() << " sounds at rest";
 }

@@ -48,7 +48,7 @@ protected:
 
     float spinnerSpeed(const Spinner& spinner) const
     {
-        return spinner.revoluteJoint->GetMotorSpeed();
+        return spinner.revoluteJoint()->GetMotorSpeed();
     }
 
     std::unique_ptr<GameManager> game;
@@ -64,29 +64,27 @@ std::ptrdiff_t indexOf(const std::vector<std::string>& lines, const std::string&
 
 TEST_F(MechanismLayout, ListsTheMechanismsFirstAndLinksThemToTheirTriggers)
 {
-    GameManager& gm = *game;
-    const std::vector<PhysicalObject*> mechanisms = {
-        static_cast<PhysicalObject*>(&gm.slider),    static_cast<PhysicalObject*>(&gm.spinner1),
-        static_cast<PhysicalObject*>(&gm.spinner2),  static_cast<PhysicalObject*>(&gm.trapdoor1),
-        static_cast<PhysicalObject*>(&gm.trapdoor2),
-    };
-    ASSERT_GE(gm.physicalObjects.size(), 8u);
-    EXPECT_EQ(
-        std::vector<PhysicalObject*>(gm.physicalObjects.begin(), gm.physicalObjects.begin() + 5),
-        mechanisms);
-    EXPECT_EQ(gm.physicalObjects[6], static_cast<PhysicalObject*>(&gm.trapdoorSensor));
-    EXPECT_EQ(gm.physicalObjects[7], static_cast<PhysicalObject*>(&gm.spinnerSensor));
+    const GameManager& gm = *game;
+    using Objects = std::vector<const PhysicalObject*>;
+    const auto listed = [](const std::vector<PhysicalObject*>& objects, std::size_t count)
+    { return Objects(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(count)); };
+    const Objects mechanisms = {&gm.slider(), &gm.spinner1(), &gm.spinner2(), &gm.trapdoor1(),
+                                &gm.trapdoor2()};
+    ASSERT_GE(gm.physicalObjects().size(), 8u);
+    EXPECT_EQ(listed(gm.physicalObjects(), 5), mechanisms);
+    EXPECT_EQ(gm.physicalObjects()[6], static_cast<const PhysicalObject*>(&gm.trapdoorSensor()));
+    EXPECT_EQ(gm.physicalObjects()[7], static_cast<const PhysicalObject*>(&gm.spinnerSensor()));
 
-    const std::vector<PhysicalObject*> spinners = {static_cast<PhysicalObject*>(&gm.spinner1),
-                                                   static_cast<PhysicalObject*>(&gm.spinner2)};
-    const std::vector<PhysicalObject*> trapdoors = {static_cast<PhysicalObject*>(&gm.trapdoor1),
-                                                    static_cast<PhysicalObject*>(&gm.trapdoor2)};
-    EXPECT_EQ(gm.spinners, spinners);
-    EXPECT_EQ(gm.trapdoors, trapdoors);
-    EXPECT_EQ(gm.spinnerSensor.linkedObjects, spinners);
-    EXPECT_EQ(gm.trapdoorSensor.linkedObjects, trapdoors);
-    EXPECT_FALSE(gm.spinnerSensor.isPocket);
-    EXPECT_FALSE(gm.trapdoorSensor.isPocket);
+    const Objects spinners = {&gm.spinner1(), &gm.spinner2()};
+    const Objects trapdoors = {&gm.trapdoor1(), &gm.trapdoor2()};
+    ASSERT_EQ(gm.spinners().size(), 2u);
+    ASSERT_EQ(gm.trapdoors().size(), 2u);
+    EXPECT_EQ(listed(gm.spinners(), 2), spinners);
+    EXPECT_EQ(listed(gm.trapdoors(), 2), trapdoors);
+    EXPECT_EQ(gm.spinnerSensor().linkedObjects, gm.spinners());
+    EXPECT_EQ(gm.trapdoorSensor().linkedObjects, gm.trapdoors());
+    EXPECT_FALSE(gm.spinnerSensor().isPocket);
+    EXPECT_FALSE(gm.trapdoorSensor().isPocket);
 }
 
 TEST_F(MechanismLayout, ReportsTheMechanismAndTriggerStagesInOrder)
@@ -113,45 +111,45 @@ TEST_F(MechanismLayout, PlacesTheMechanismsAsTabled)
     struct Row
     {
         const char* name;
-        const Slider& mechanism;
+        const Mechanism& mechanism;
         sf::Vector2f position;
         sf::Vector2f size;
         sf::Color colour;
     };
     const Row rows[] = {
-        {"slider", gm.slider, {3.5f, 0.5f}, {1.0f, 0.125f}, sf::Color::Magenta},
-        {"spinner1", gm.spinner1, {2.85f, -2.85f}, {1.35f, 0.1f}, sf::Color::Blue},
-        {"spinner2", gm.spinner2, {3.85f, -1.85f}, {1.35f, 0.1f}, sf::Color::Blue},
-        {"trapdoor1", gm.trapdoor1, {-3.9f, -0.2f}, {0.75f, 0.1f}, kOrange},
-        {"trapdoor2", gm.trapdoor2, {-2.8f, 0.9f}, {0.75f, 0.1f}, kOrange},
+        {"slider", gm.slider(), {3.5f, 0.5f}, {1.0f, 0.125f}, sf::Color::Magenta},
+        {"spinner1", gm.spinner1(), {2.85f, -2.85f}, {1.35f, 0.1f}, sf::Color::Blue},
+        {"spinner2", gm.spinner2(), {3.85f, -1.85f}, {1.35f, 0.1f}, sf::Color::Blue},
+        {"trapdoor1", gm.trapdoor1(), {-3.9f, -0.2f}, {0.75f, 0.1f}, kOrange},
+        {"trapdoor2", gm.trapdoor2(), {-2.8f, 0.9f}, {0.75f, 0.1f}, kOrange},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         ASSERT_NE(row.mechanism.body, nullptr);
-        EXPECT_EQ(row.mechanism.body->GetWorld(), gm.world);
+        EXPECT_EQ(row.mechanism.body->GetWorld(), gm.world());
         EXPECT_FLOAT_EQ(row.mechanism.body->GetPosition().x, row.position.x);
         EXPECT_FLOAT_EQ(row.mechanism.body->GetPosition().y, row.position.y);
         EXPECT_EQ(row.mechanism.getPosition(), row.position);
         EXPECT_EQ(row.mechanism.getSize(), row.size);
         EXPECT_EQ(row.mechanism.getFillColor(), row.colour);
     }
-    EXPECT_EQ(gm.spinner1.secondArm.getFillColor(), sf::Color::Blue);
-    EXPECT_EQ(gm.spinner2.secondArm.getFillColor(), sf::Color::Blue);
+    EXPECT_EQ(gm.spinner1().secondArm.getFillColor(), sf::Color::Blue);
+    EXPECT_EQ(gm.spinner2().secondArm.getFillColor(), sf::Color::Blue);
 
-    EXPECT_FLOAT_EQ(gm.slider.body->GetAngle(), -45.0f * kRadiansPerDegree);
-    EXPECT_FLOAT_EQ(gm.slider.centreX, 3.5f);
-    EXPECT_FLOAT_EQ(gm.slider.range, 0.8f);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1), 2.0f);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2), -2.0f);
+    EXPECT_FLOAT_EQ(gm.slider().body->GetAngle(), -45.0f * kRadiansPerDegree);
+    EXPECT_FLOAT_EQ(gm.slider().centreX(), 3.5f);
+    EXPECT_FLOAT_EQ(gm.slider().range(), 0.8f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1()), 2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2()), -2.0f);
 
     // Both flaps shut at 45 degrees; the flipped one opens to 90, the other to 0.
-    EXPECT_TRUE(gm.trapdoor1.flipped);
-    EXPECT_FALSE(gm.trapdoor2.flipped);
-    EXPECT_FLOAT_EQ(gm.trapdoor1.revoluteJoint->GetLowerLimit(), 45.0f * kRadiansPerDegree);
-    EXPECT_FLOAT_EQ(gm.trapdoor1.revoluteJoint->GetUpperLimit(), 90.0f * kRadiansPerDegree);
-    EXPECT_FLOAT_EQ(gm.trapdoor2.revoluteJoint->GetLowerLimit(), 0.0f);
-    EXPECT_FLOAT_EQ(gm.trapdoor2.revoluteJoint->GetUpperLimit(), 45.0f * kRadiansPerDegree);
+    EXPECT_TRUE(gm.trapdoor1().flipped);
+    EXPECT_FALSE(gm.trapdoor2().flipped);
+    EXPECT_FLOAT_EQ(gm.trapdoor1().revoluteJoint()->GetLowerLimit(), 45.0f * kRadiansPerDegree);
+    EXPECT_FLOAT_EQ(gm.trapdoor1().revoluteJoint()->GetUpperLimit(), 90.0f * kRadiansPerDegree);
+    EXPECT_FLOAT_EQ(gm.trapdoor2().revoluteJoint()->GetLowerLimit(), 0.0f);
+    EXPECT_FLOAT_EQ(gm.trapdoor2().revoluteJoint()->GetUpperLimit(), 45.0f * kRadiansPerDegree);
 }
 
 TEST_F(MechanismLayout, PlacesTheTriggersAsTabledAndOnlyTheyCarryUserData)
@@ -166,8 +164,8 @@ TEST_F(MechanismLayout, PlacesTheTriggersAsTabledAndOnlyTheyCarryUserData)
         sf::Color colour;
     };
     const Row rows[] = {
-        {"trapdoorSensor", gm.trapdoorSensor, {0.0f, -2.5f}, {0.25f, 0.25f}, kOrange},
-        {"spinnerSensor", gm.spinnerSensor, {0.0f, -1.0f}, {0.5f, 0.25f}, sf::Color::Blue},
+        {"trapdoorSensor", gm.trapdoorSensor(), {0.0f, -2.5f}, {0.25f, 0.25f}, kOrange},
+        {"spinnerSensor", gm.spinnerSensor(), {0.0f, -1.0f}, {0.5f, 0.25f}, sf::Color::Blue},
     };
     for (const Row& row : rows)
     {
@@ -192,15 +190,15 @@ TEST_F(MechanismLayout, PlacesTheTriggersAsTabledAndOnlyTheyCarryUserData)
     }
 
     b2Body* mechanismBodies[] = {
-        gm.slider.body,          gm.slider.movingBody,      gm.spinner1.body,
-        gm.spinner1.movingBody,  gm.spinner1.secondArmBody, gm.spinner2.body,
-        gm.spinner2.movingBody,  gm.spinner2.secondArmBody, gm.trapdoor1.body,
-        gm.trapdoor1.movingBody, gm.trapdoor2.body,         gm.trapdoor2.movingBody,
+        gm.slider().body,          gm.slider().movingBody,      gm.spinner1().body,
+        gm.spinner1().movingBody,  gm.spinner1().secondArmBody, gm.spinner2().body,
+        gm.spinner2().movingBody,  gm.spinner2().secondArmBody, gm.trapdoor1().body,
+        gm.trapdoor1().movingBody, gm.trapdoor2().body,         gm.trapdoor2().movingBody,
     };
     for (b2Body* body : mechanismBodies)
     {
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(body->GetWorld(), gm.world);
+        EXPECT_EQ(body->GetWorld(), gm.world());
         EXPECT_EQ(body->GetUserData().pointer, 0u);
     }
 }
@@ -209,13 +207,13 @@ TEST_F(MechanismLayout, BallOnTheSpinnerTriggerReversesBothSpinners)
 {
     GameManager& gm = *game;
     run(30);
-    b2Body* ball = gm.balls.front().body;
+    b2Body* ball = gm.balls().front().body;
 
     CoutCapture capture;
     place(ball, b2Vec2(0.0f, -1.0f));
     run(1);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1), -2.0f);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2), 2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1()), -2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2()), 2.0f);
     const std::vector<std::string> entering = {
         "Normal, non-pocket sensor handling",
         "Handling sensor, processing 2 objects",
@@ -226,18 +224,18 @@ TEST_F(MechanismLayout, BallOnTheSpinnerTriggerReversesBothSpinners)
 
     // The arms follow their reversed motors.
     run(60);
-    EXPECT_NEAR(gm.spinner1.movingBody->GetAngularVelocity(), -2.0f, 0.05f);
-    EXPECT_NEAR(gm.spinner2.movingBody->GetAngularVelocity(), 2.0f, 0.05f);
+    EXPECT_NEAR(gm.spinner1().movingBody->GetAngularVelocity(), -2.0f, 0.05f);
+    EXPECT_NEAR(gm.spinner2().movingBody->GetAngularVelocity(), 2.0f, 0.05f);
 
     // Leaving the trigger changes nothing; entering it again restores both directions.
     place(ball, b2Vec2(-1.0f, -2.0f));
     run(1);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1), -2.0f);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2), 2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1()), -2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2()), 2.0f);
     place(ball, b2Vec2(0.0f, -1.0f));
     run(1);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1), 2.0f);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2), -2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1()), 2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2()), -2.0f);
     const std::vector<std::string> lines = capture.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Invert direction"), 4);
 }
@@ -246,47 +244,47 @@ TEST_F(MechanismLayout, CubeDrivenOntoTheTriggersReversesTheSpinnersAndOpensTheT
 {
     GameManager& gm = *game;
     CoutCapture quiet;
-    b2Body* cube = gm.cube.body;
+    b2Body* cube = gm.cube().body;
 
     // Straight up from its start (0, 0): across the spinner trigger to the trapdoor trigger.
     int updates = 0;
-    while (gm.trapdoor1.closing && updates < 300)
+    while (gm.trapdoor1().closing && updates < 300)
     {
         gm.applyControls(b2Vec2(0.0f, -2.0f), 0.0f, 0.0f);
         gm.update(kStep);
         ++updates;
     }
-    ASSERT_FALSE(gm.trapdoor1.closing) << "the cube never reached the trapdoor trigger";
-    EXPECT_FALSE(gm.trapdoor2.closing);
+    ASSERT_FALSE(gm.trapdoor1().closing) << "the cube never reached the trapdoor trigger";
+    EXPECT_FALSE(gm.trapdoor2().closing);
     EXPECT_NEAR(cube->GetPosition().x, 0.0f, 0.01f);
     EXPECT_LT(cube->GetPosition().y, -2.0f);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1), -2.0f);
-    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2), 2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner1()), -2.0f);
+    EXPECT_FLOAT_EQ(spinnerSpeed(gm.spinner2()), 2.0f);
 
     // Both flaps were shut when released; the cube now stays on the trigger.
-    const Trapdoor* trapdoors[] = {&gm.trapdoor1, &gm.trapdoor2};
+    const Trapdoor* trapdoors[] = {&gm.trapdoor1(), &gm.trapdoor2()};
     for (const Trapdoor* trapdoor : trapdoors)
     {
         EXPECT_NEAR(trapdoor->movingBody->GetAngle(), 45.0f * kRadiansPerDegree,
                     kFlapAngleTolerance);
-        EXPECT_FALSE(trapdoor->revoluteJoint->IsMotorEnabled());
+        EXPECT_FALSE(trapdoor->revoluteJoint()->IsMotorEnabled());
     }
     gm.applyControls(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f);
     run(4);
     for (const Trapdoor* trapdoor : trapdoors)
-        EXPECT_TRUE(trapdoor->revoluteJoint->IsMotorEnabled());
-    EXPECT_FLOAT_EQ(gm.trapdoor1.revoluteJoint->GetMotorSpeed(), kFlapSpeed);
-    EXPECT_FLOAT_EQ(gm.trapdoor2.revoluteJoint->GetMotorSpeed(), -kFlapSpeed);
+        EXPECT_TRUE(trapdoor->revoluteJoint()->IsMotorEnabled());
+    EXPECT_FLOAT_EQ(gm.trapdoor1().revoluteJoint()->GetMotorSpeed(), kFlapSpeed);
+    EXPECT_FLOAT_EQ(gm.trapdoor2().revoluteJoint()->GetMotorSpeed(), -kFlapSpeed);
 
     run(60);
-    EXPECT_NEAR(gm.trapdoor1.movingBody->GetAngle(), 90.0f * kRadiansPerDegree,
+    EXPECT_NEAR(gm.trapdoor1().movingBody->GetAngle(), 90.0f * kRadiansPerDegree,
                 kFlapAngleTolerance);
-    EXPECT_NEAR(gm.trapdoor2.movingBody->GetAngle(), 0.0f, kFlapAngleTolerance);
+    EXPECT_NEAR(gm.trapdoor2().movingBody->GetAngle(), 0.0f, kFlapAngleTolerance);
 
     // Off the trigger the flaps are driven shut again.
-    place(gm.cube.body, b2Vec2(0.0f, 0.0f));
+    place(gm.cube().body, b2Vec2(0.0f, 0.0f));
     run(1);
-    EXPECT_TRUE(gm.trapdoor1.closing);
+    EXPECT_TRUE(gm.trapdoor1().closing);
     run(60);
     for (const Trapdoor* trapdoor : trapdoors)
         EXPECT_NEAR(trapdoor->movingBody->GetAngle(), 45.0f * kRadiansPerDegree,

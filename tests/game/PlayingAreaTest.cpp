@@ -58,7 +58,7 @@ bool overlapsSomething(const GameManager& game, const b2Body* own, b2Vec2 centre
     b2CircleShape ball;
     ball.m_radius = radius;
     const b2Transform at(centre, b2Rot(0.0f));
-    for (const b2Body* body = game.world->GetBodyList(); body != nullptr; body = body->GetNext())
+    for (const b2Body* body = game.world()->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         if (body == own)
             continue;
@@ -102,27 +102,27 @@ class WallMiddle : public ::testing::TestWithParam<NearAMiddle>
 TEST(PlayingArea, IsBoundedByTheWallsInnerFaces)
 {
     const auto game = quietGame();
-    ASSERT_EQ(game->blocks.size(), 4u);
+    ASSERT_EQ(game->blocks().size(), 4u);
     // Left, right, bottom, top.
-    EXPECT_FLOAT_EQ(boxOf(game->blocks[0]).upperBound.x, kPlayingAreaLeft);
-    EXPECT_FLOAT_EQ(boxOf(game->blocks[1]).lowerBound.x, kPlayingAreaRight);
-    EXPECT_FLOAT_EQ(boxOf(game->blocks[2]).lowerBound.y, kPlayingAreaBottom);
-    EXPECT_FLOAT_EQ(boxOf(game->blocks[3]).upperBound.y, kPlayingAreaTop);
+    EXPECT_FLOAT_EQ(boxOf(game->blocks()[0]).upperBound.x, layout::kPlayingAreaLeft);
+    EXPECT_FLOAT_EQ(boxOf(game->blocks()[1]).lowerBound.x, layout::kPlayingAreaRight);
+    EXPECT_FLOAT_EQ(boxOf(game->blocks()[2]).lowerBound.y, layout::kPlayingAreaBottom);
+    EXPECT_FLOAT_EQ(boxOf(game->blocks()[3]).upperBound.y, layout::kPlayingAreaTop);
 
     // The walls' middles: the walls' centre lines.
-    EXPECT_FLOAT_EQ(game->blocks[0].body->GetPosition().x, kWallMiddleLeft);
-    EXPECT_FLOAT_EQ(game->blocks[1].body->GetPosition().x, kWallMiddleRight);
-    EXPECT_FLOAT_EQ(game->blocks[2].body->GetPosition().y, kWallMiddleBottom);
-    EXPECT_FLOAT_EQ(game->blocks[3].body->GetPosition().y, kWallMiddleTop);
-    EXPECT_FLOAT_EQ(kCentreLineY, game->table.getPosition().y);
+    EXPECT_FLOAT_EQ(game->blocks()[0].body->GetPosition().x, layout::kWallMiddleLeft);
+    EXPECT_FLOAT_EQ(game->blocks()[1].body->GetPosition().x, layout::kWallMiddleRight);
+    EXPECT_FLOAT_EQ(game->blocks()[2].body->GetPosition().y, layout::kWallMiddleBottom);
+    EXPECT_FLOAT_EQ(game->blocks()[3].body->GetPosition().y, layout::kWallMiddleTop);
+    EXPECT_FLOAT_EQ(layout::kCentreLineY, game->table().getPosition().y);
 
     // The edge belongs to the area; the next float beyond it does not.
-    EXPECT_TRUE(isInPlayingArea(b2Vec2(kPlayingAreaLeft, kPlayingAreaTop)));
-    EXPECT_TRUE(isInPlayingArea(b2Vec2(kPlayingAreaRight, kPlayingAreaBottom)));
-    EXPECT_FALSE(isInPlayingArea(b2Vec2(std::nextafter(kPlayingAreaLeft, -5.0f), 0.0f)));
-    EXPECT_FALSE(isInPlayingArea(b2Vec2(std::nextafter(kPlayingAreaRight, 5.0f), 0.0f)));
-    EXPECT_FALSE(isInPlayingArea(b2Vec2(0.0f, std::nextafter(kPlayingAreaTop, -5.0f))));
-    EXPECT_FALSE(isInPlayingArea(b2Vec2(0.0f, std::nextafter(kPlayingAreaBottom, 5.0f))));
+    EXPECT_TRUE(isInPlayingArea(b2Vec2(layout::kPlayingAreaLeft, layout::kPlayingAreaTop)));
+    EXPECT_TRUE(isInPlayingArea(b2Vec2(layout::kPlayingAreaRight, layout::kPlayingAreaBottom)));
+    EXPECT_FALSE(isInPlayingArea(b2Vec2(std::nextafter(layout::kPlayingAreaLeft, -5.0f), 0.0f)));
+    EXPECT_FALSE(isInPlayingArea(b2Vec2(std::nextafter(layout::kPlayingAreaRight, 5.0f), 0.0f)));
+    EXPECT_FALSE(isInPlayingArea(b2Vec2(0.0f, std::nextafter(layout::kPlayingAreaTop, -5.0f))));
+    EXPECT_FALSE(isInPlayingArea(b2Vec2(0.0f, std::nextafter(layout::kPlayingAreaBottom, 5.0f))));
 }
 
 TEST_P(StrayBody, IsPutBackAtItsStartStillInTheSameUpdate)
@@ -144,24 +144,24 @@ TEST_P(StrayBody, IsPutBackAtItsStartStillInTheSameUpdate)
     EXPECT_EQ(object.body->GetAngularVelocity(), 0.0f);
     EXPECT_EQ(object.getPosition(), object.spawnPosition);
     EXPECT_FALSE(object.pocketed);
-    EXPECT_EQ(game->pocketedCount, 0);
-    EXPECT_EQ(game->strayReturns, 1);
+    EXPECT_EQ(game->pocketedCount(), 0);
+    EXPECT_EQ(game->strayReturns(), 1);
     EXPECT_EQ(capture.text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OutsideEachWall, StrayBody,
     ::testing::Values(Stray{"CubeBeyondTheLeftWall",
-                            [](GameManager& g) -> DynamicPolygon& { return g.cube; },
+                            [](GameManager& g) -> DynamicPolygon& { return g.cube(); },
                             b2Vec2(-4.5f, -1.0f), b2Vec2(-1.0f, 1.0f), 5.0f},
                       Stray{"CueBallBeyondTheRightWall",
-                            [](GameManager& g) -> DynamicPolygon& { return g.whiteBall; },
+                            [](GameManager& g) -> DynamicPolygon& { return g.whiteBall(); },
                             b2Vec2(4.4f, -0.5f), b2Vec2(3.0f, 0.0f), 0.0f},
                       Stray{"ApexBallAboveTheTopWall",
-                            [](GameManager& g) -> DynamicPolygon& { return g.balls[0]; },
+                            [](GameManager& g) -> DynamicPolygon& { return g.balls()[0]; },
                             b2Vec2(1.5f, -3.4f), b2Vec2(0.0f, -2.0f), 1.0f},
                       Stray{"BallFiveBelowTheBottomWall",
-                            [](GameManager& g) -> DynamicPolygon& { return g.balls[14]; },
+                            [](GameManager& g) -> DynamicPolygon& { return g.balls()[14]; },
                             b2Vec2(-1.0f, 1.5f), b2Vec2(0.5f, 1.0f), 0.0f}),
     [](const ::testing::TestParamInfo<Stray>& info) { return std::string(info.param.name); });
 
@@ -176,14 +176,14 @@ TEST(PlayingArea, BodiesWhoseCentresAreInsideAndPocketedBallsAreLeftWhereTheyAre
         b2Vec2 position;
     };
     const Placed placed[] = {
-        {"cube at the left wall", game->cube, b2Vec2(-3.66f, -1.0f)},
-        {"cue ball at the right wall", game->whiteBall, b2Vec2(3.74f, -0.5f)},
-        {"apex ball at the bottom wall", game->balls[0], b2Vec2(1.0f, 0.76f)},
-        {"ball 5 at the top wall", game->balls[14], b2Vec2(-1.0f, -2.76f)},
+        {"cube at the left wall", game->cube(), b2Vec2(-3.66f, -1.0f)},
+        {"cue ball at the right wall", game->whiteBall(), b2Vec2(3.74f, -0.5f)},
+        {"apex ball at the bottom wall", game->balls()[0], b2Vec2(1.0f, 0.76f)},
+        {"ball 5 at the top wall", game->balls()[14], b2Vec2(-1.0f, -2.76f)},
     };
     for (const Placed& p : placed)
         p.object.body->SetTransform(p.position, 0.0f);
-    DynamicPolygon& pocketed = game->balls[7];
+    DynamicPolygon& pocketed = game->balls()[7];
     pocketed.pocketed = true;
     pocketed.body->SetTransform(b2Vec2(0.0f, 3.0f), 0.0f);
 
@@ -198,7 +198,7 @@ TEST(PlayingArea, BodiesWhoseCentresAreInsideAndPocketedBallsAreLeftWhereTheyAre
     }
     EXPECT_EQ(pocketed.body->GetPosition(), b2Vec2(0.0f, 3.0f));
     EXPECT_TRUE(pocketed.pocketed);
-    EXPECT_EQ(game->strayReturns, 0);
+    EXPECT_EQ(game->strayReturns(), 0);
     EXPECT_EQ(capture.text(), "");
 }
 
@@ -206,13 +206,13 @@ TEST_P(WallMiddle, ABallOnlyInsideAWallIsLeftForTheWallToPushBack)
 {
     const NearAMiddle& near = GetParam();
     const auto game = quietGame();
-    DynamicPolygon& ball = game->balls[near.ball];
+    DynamicPolygon& ball = game->balls()[near.ball];
     ball.body->SetTransform(near.shortOfTheMiddle, 0.0f);
     ball.body->SetLinearVelocity(near.outwards);
 
     CoutCapture capture;
     game->update(kStep);
-    EXPECT_EQ(game->strayReturns, 0);
+    EXPECT_EQ(game->strayReturns(), 0);
     EXPECT_NE(ball.body->GetPosition(), b2Vec2(ball.spawnPosition.x, ball.spawnPosition.y));
 
     // The wall, not the game, brings it back onto the table within a few updates.
@@ -222,7 +222,7 @@ TEST_P(WallMiddle, ABallOnlyInsideAWallIsLeftForTheWallToPushBack)
     EXPECT_TRUE(isInPlayingArea(ball.body->GetPosition()))
         << ball.body->GetPosition().x << ", " << ball.body->GetPosition().y;
     EXPECT_LE(updates, 10);
-    EXPECT_EQ(game->strayReturns, 0);
+    EXPECT_EQ(game->strayReturns(), 0);
     EXPECT_FALSE(ball.pocketed);
 }
 
@@ -230,14 +230,14 @@ TEST_P(WallMiddle, ABallPastAWallsMiddleIsPutBackOnItsRackSpot)
 {
     const NearAMiddle& near = GetParam();
     const auto game = quietGame();
-    DynamicPolygon& ball = game->balls[near.ball];
+    DynamicPolygon& ball = game->balls()[near.ball];
     ball.body->SetTransform(near.pastTheMiddle, 0.3f);
     ball.body->SetLinearVelocity(-near.outwards);
 
     CoutCapture capture;
     game->update(kStep);
 
-    EXPECT_EQ(game->strayReturns, 1);
+    EXPECT_EQ(game->strayReturns(), 1);
     EXPECT_EQ(ball.body->GetPosition(), b2Vec2(ball.spawnPosition.x, ball.spawnPosition.y));
     EXPECT_EQ(ball.body->GetAngle(), 0.0f);
     EXPECT_EQ(ball.body->GetLinearVelocity(), b2Vec2(0.0f, 0.0f));
@@ -259,10 +259,10 @@ TEST(PlayingArea, BallsPutBackOntoTakenRackSpotsGoToTheNearestFreePointsOfTheCen
     const auto game = quietGame();
     // Balls 9 and 7 (the apex and the ball behind it, above the centre line) pass the right
     // wall's middle in one step; balls 5 and 6 stand on their rack spots.
-    DynamicPolygon& nine = game->balls[0];
-    DynamicPolygon& seven = game->balls[1];
-    DynamicPolygon& five = game->balls[14];
-    DynamicPolygon& six = game->balls[6];
+    DynamicPolygon& nine = game->balls()[0];
+    DynamicPolygon& seven = game->balls()[1];
+    DynamicPolygon& five = game->balls()[14];
+    DynamicPolygon& six = game->balls()[6];
     ASSERT_EQ(nine.number, 9);
     ASSERT_EQ(seven.number, 7);
     ASSERT_EQ(five.number, 5);
@@ -274,15 +274,15 @@ TEST(PlayingArea, BallsPutBackOntoTakenRackSpotsGoToTheNearestFreePointsOfTheCen
 
     CoutCapture capture;
     game->update(kStep);
-    EXPECT_EQ(game->strayReturns, 2);
+    EXPECT_EQ(game->strayReturns(), 2);
 
     // Ball 9's nearest free point touches ball 5 on its left (the rack is behind it on the
     // right). Ball 7's, nearest to x = 1.775, is then left of ball 9, which was put back first:
     // to the right the rack takes the line up to x = 2.85.
     const b2Vec2 nineAt = nine.body->GetPosition();
     const b2Vec2 sevenAt = seven.body->GetPosition();
-    EXPECT_EQ(nineAt.y, kCentreLineY);
-    EXPECT_EQ(sevenAt.y, kCentreLineY);
+    EXPECT_EQ(nineAt.y, layout::kCentreLineY);
+    EXPECT_EQ(sevenAt.y, layout::kCentreLineY);
     EXPECT_NEAR(nineAt.x, five.body->GetPosition().x - 0.25f, 1e-4f);
     EXPECT_NEAR(sevenAt.x, nineAt.x - 0.25f, 1e-4f);
     for (const DynamicPolygon* ball : {&nine, &seven})
@@ -290,7 +290,8 @@ TEST(PlayingArea, BallsPutBackOntoTakenRackSpotsGoToTheNearestFreePointsOfTheCen
         SCOPED_TRACE(ball->number);
         EXPECT_FALSE(overlapsSomething(*game, ball->body, ball->body->GetPosition(), 0.125f));
         EXPECT_EQ(ball->body->GetLinearVelocity(), b2Vec2(0.0f, 0.0f));
-        EXPECT_EQ(ball->getPosition(), sf::Vector2f(ball->body->GetPosition().x, kCentreLineY));
+        EXPECT_EQ(ball->getPosition(),
+                  sf::Vector2f(ball->body->GetPosition().x, layout::kCentreLineY));
         // Any point nearer to the rack spot is taken.
         const float nearer = ball->spawnPosition.x > ball->body->GetPosition().x ? 1e-3f : -1e-3f;
         EXPECT_TRUE(overlapsSomething(*game, ball->body,
@@ -302,5 +303,5 @@ TEST(PlayingArea, BallsPutBackOntoTakenRackSpotsGoToTheNearestFreePointsOfTheCen
         game->update(kStep);
     EXPECT_NEAR(nine.body->GetPosition().x, nineAt.x, 1e-3f);
     EXPECT_NEAR(seven.body->GetPosition().x, sevenAt.x, 1e-3f);
-    EXPECT_EQ(game->strayReturns, 2);
+    EXPECT_EQ(game->strayReturns(), 2);
 }

@@ -4,6 +4,7 @@
 #include "objects/DynamicPolygon.hpp"
 #include "objects/Sensor.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/ObjectDefs.hpp"
 
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
@@ -22,14 +23,13 @@ protected:
     /// A static 0.2 m square wall centred at (x, y).
     Block wallAt(float x, float y = 0.0f)
     {
-        return Block(&world, sf::Vector2f(x, y), sf::Vector2f(0.2f, 0.2f), nullptr, 0, 0, 1, 1);
+        return Block(&world, sf::Vector2f(x, y), sf::Vector2f(0.2f, 0.2f), nullptr, {0, 0, 1, 1});
     }
 
     /// A numbered ball of radius 0.125 at (x, 0).
     DynamicPolygon ballAt(float x)
     {
-        return DynamicPolygon(&world, sf::Vector2f(x, 0.0f), 0.125f, -1, nullptr, 0, 0, 1, 1, true,
-                              1);
+        return DynamicPolygon(&world, ballDef(sf::Vector2f(x, 0.0f), 1));
     }
 
     sf::Vector2f end() const { return ray.vertices[1].position; }

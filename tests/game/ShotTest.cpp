@@ -31,7 +31,7 @@ protected:
     /// Charges and releases a shot along `aim`; returns after the release's update.
     void shoot(float aim, int chargeUpdates = kChargeUpdates)
     {
-        game.whiteBall.aimAngle = aim;
+        game.whiteBall().aimAngle = aim;
         for (int i = 0; i < chargeUpdates; ++i)
             tick(true);
         tick(false);
@@ -46,7 +46,7 @@ protected:
     /// Sends numbered ball `index` from beside the top-left pocket into it.
     void rollIntoTopLeftPocket(std::size_t index)
     {
-        b2Body* body = game.balls[index].body;
+        b2Body* body = game.balls()[index].body;
         body->SetTransform(kNearTopLeftPocket, 0.0f);
         body->SetLinearVelocity(b2Vec2(-2.0f, -2.0f));
     }
@@ -94,13 +94,13 @@ TEST_F(Shots, CountTheBallsPocketedFromTheirShotOnAndNotBefore)
     // One ball goes down before any shot, a second after the first shot.
     rollIntoTopLeftPocket(0);
     settle();
-    ASSERT_EQ(game.pocketedCount, 1);
+    ASSERT_EQ(game.pocketedCount(), 1);
 
     shoot(3.14159265f);
     EXPECT_EQ(game.pocketedSinceShot(1), 0);
     rollIntoTopLeftPocket(1);
     settle();
-    ASSERT_EQ(game.pocketedCount, 2);
+    ASSERT_EQ(game.pocketedCount(), 2);
     EXPECT_EQ(game.pocketedSinceShot(1), 1);
 
     shoot(3.14159265f);
@@ -115,7 +115,7 @@ TEST_F(Shots, KnowWhenTheCueBallWentIntoAPocketOnceForEachTime)
     settle();
     EXPECT_FALSE(game.cueBallPocketedSinceShot(1));
 
-    game.whiteBall.body->SetTransform(kNearTopLeftPocket, 0.0f);
+    game.whiteBall().body->SetTransform(kNearTopLeftPocket, 0.0f);
     tick();
     shoot(kTowardsTopLeft);
     settle();
@@ -124,8 +124,8 @@ TEST_F(Shots, KnowWhenTheCueBallWentIntoAPocketOnceForEachTime)
     // which asks for a second respawn: that is no second pocketing.
     for (int i = 0; i < 3; ++i)
         tick();
-    EXPECT_EQ(game.cueBallPocketings, 1);
-    EXPECT_EQ(game.whiteBall.getPosition(), game.whiteBall.spawnPosition);
+    EXPECT_EQ(game.cueBallPocketings(), 1);
+    EXPECT_EQ(game.whiteBall().getPosition(), game.whiteBall().spawnPosition);
 
     shoot(0.0f, 5);
     settle();
@@ -134,13 +134,13 @@ TEST_F(Shots, KnowWhenTheCueBallWentIntoAPocketOnceForEachTime)
 
 TEST_F(Shots, TheTableIsClearOnceEveryNumberedBallIsPocketed)
 {
-    for (std::size_t i = 0; i < game.balls.size(); ++i)
+    for (std::size_t i = 0; i < game.balls().size(); ++i)
     {
         ASSERT_FALSE(game.allPocketed()) << i;
         rollIntoTopLeftPocket(i);
         settle();
     }
-    EXPECT_EQ(game.pocketedCount, static_cast<int>(game.balls.size()));
+    EXPECT_EQ(game.pocketedCount(), static_cast<int>(game.balls().size()));
     EXPECT_TRUE(game.allPocketed());
 }
 

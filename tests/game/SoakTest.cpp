@@ -72,11 +72,11 @@ TEST(SoakPlay, KeepsEveryBodyFiniteAndOnTheTableForFiftyThousandUpdates)
     ASSERT_FALSE(violation.has_value()) << violation->describe();
     EXPECT_EQ(driver.updatesPlayed(), kUpdates);
     // Steady play never carries anything out of the playing area.
-    EXPECT_EQ(game.strayReturns, 0);
+    EXPECT_EQ(game.strayReturns(), 0);
     // The run really played: many shots, some at full power, and most of the rack pocketed.
     EXPECT_GE(driver.shotsFired(), 50);
     EXPECT_GE(driver.fullPowerShots(), 10);
-    EXPECT_GE(game.pocketedCount, 10);
+    EXPECT_GE(game.pocketedCount(), 10);
 }
 
 TEST_P(SoakChecks, BlameTheRightBodyInTheUpdateAfterTheFault)
@@ -112,15 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SoakChecks,
     ::testing::Values(Fault{"BallLostBeyondTheRightWall",
                             [](GameManager& game, SoakDriver& driver)
-                            { loseOffTheTable(game.balls[0], b2Vec2(4.5f, -1.0f), driver); },
+                            { loseOffTheTable(game.balls()[0], b2Vec2(4.5f, -1.0f), driver); },
                             "ball 9", false},
                       Fault{"CueBallLostBelowTheBottomWall",
                             [](GameManager& game, SoakDriver& driver)
-                            { loseOffTheTable(game.whiteBall, b2Vec2(-2.75f, 1.5f), driver); },
+                            { loseOffTheTable(game.whiteBall(), b2Vec2(-2.75f, 1.5f), driver); },
                             "cue ball", false},
                       Fault{"CubeLostAboveTheTopWall",
                             [](GameManager& game, SoakDriver& driver)
-                            { loseOffTheTable(game.cube, b2Vec2(0.0f, -3.5f), driver); },
+                            { loseOffTheTable(game.cube(), b2Vec2(0.0f, -3.5f), driver); },
                             "cube", false},
                       // Between the wall's inner face and its centre line, out of the playing
                       // area; with its collisions off, so that the wall does not push it back.
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 b2Filter none;
                                 none.categoryBits = 0;
                                 none.maskBits = 0;
-                                game.cube.body->GetFixtureList()->SetFilterData(none);
-                                loseOffTheTable(game.cube, b2Vec2(-3.95f, -1.0f), driver);
+                                game.cube().body->GetFixtureList()->SetFilterData(none);
+                                loseOffTheTable(game.cube(), b2Vec2(-3.95f, -1.0f), driver);
                                 for (long i = 1; i < kLongestInAWall; ++i)
                                 {
                                     const std::vector<SoakViolation> found = driver.play(kHandsOff);
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"BallBackInTheNextUpdate",
                             [](GameManager& game, SoakDriver& driver)
                             {
-                                DynamicPolygon& ball = game.balls[0];
+                                DynamicPolygon& ball = game.balls()[0];
                                 const sf::Vector2f rackSpot = ball.spawnPosition;
                                 loseOffTheTable(ball, b2Vec2(4.5f, -1.0f), driver);
                                 ball.spawnPosition = rackSpot;
@@ -156,26 +156,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"SleepingBallWithANonFiniteVelocity",
                             [](GameManager& game, SoakDriver&)
                             {
-                                ASSERT_FALSE(game.balls[14].body->IsAwake());
+                                ASSERT_FALSE(game.balls()[14].body->IsAwake());
                                 const float nan = std::numeric_limits<float>::quiet_NaN();
-                                game.balls[14].body->SetLinearVelocity(b2Vec2(nan, 0.0f));
+                                game.balls()[14].body->SetLinearVelocity(b2Vec2(nan, 0.0f));
                             },
                             "ball 5", true},
                       Fault{"PocketedCountFalling",
                             [](GameManager& game, SoakDriver& driver)
                             {
-                                game.balls[3].pocketed = true;
+                                game.balls()[3].pocketed = true;
                                 ASSERT_TRUE(driver.play(kHandsOff).empty());
-                                ASSERT_EQ(game.pocketedCount, 1);
-                                game.balls[3].pocketed = false;
+                                ASSERT_EQ(game.pocketedCount(), 1);
+                                game.balls()[3].pocketed = false;
                             },
                             "pocketedCount", false},
                       // Pocketed balls are out of play; where their bodies lie does not matter.
                       Fault{"PocketedBallOffTheTable",
                             [](GameManager& game, SoakDriver&)
                             {
-                                game.balls[7].pocketed = true;
-                                game.balls[7].body->SetTransform(b2Vec2(0.0f, 3.0f), 0.0f);
+                                game.balls()[7].pocketed = true;
+                                game.balls()[7].body->SetTransform(b2Vec2(0.0f, 3.0f), 0.0f);
                             },
                             "", false}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });

@@ -62,7 +62,7 @@ void chargeTheBreak(SoakDriver& driver)
 {
     for (int i = 0; i < kFullChargeUpdates; ++i)
         driver.play(spaceHeld());
-    ASSERT_EQ(driver.game().charge, 1.0f);
+    ASSERT_EQ(driver.game().charge(), 1.0f);
 }
 
 void fireTheBreak(SoakDriver& driver)
@@ -76,7 +76,7 @@ void fireTheBreak(SoakDriver& driver)
 void fireTheBreakUpToTheRack(SoakDriver& driver)
 {
     ASSERT_NO_FATAL_FAILURE(fireTheBreak(driver));
-    const b2Body* cueBall = driver.game().whiteBall.body;
+    const b2Body* cueBall = driver.game().whiteBall().body;
     for (int i = 0; i < 60 && cueBall->GetPosition().x < kApexX - 0.5f; ++i)
         driver.play(kHandsOff);
     ASSERT_GE(cueBall->GetPosition().x, kApexX - 0.5f);
@@ -93,7 +93,7 @@ void pushTheRackWithTheCube(SoakDriver& driver)
     for (int i = 0; i < 90; ++i)
         driver.play(cubeDrivenRight());
     // The apex ball has been pushed on from where it stood.
-    ASSERT_GT(driver.game().balls[0].body->GetPosition().x, kApexX);
+    ASSERT_GT(driver.game().balls()[0].body->GetPosition().x, kApexX);
 }
 
 /// Drives the cube up, then left until it presses against the left wall, then on up and left,
@@ -111,7 +111,7 @@ void pressTheCubeAgainstTheLeftWall(SoakDriver& driver)
     for (int i = 0; i < 10; ++i)
         driver.play(cubeTurningUpAndLeft());
     // Its centre stands within a cube's reach of the wall's inner face (x = -3.875).
-    ASSERT_LT(driver.game().cube.body->GetPosition().x, -3.6f);
+    ASSERT_LT(driver.game().cube().body->GetPosition().x, -3.6f);
 }
 
 struct StallCase
@@ -161,18 +161,18 @@ TEST_P(Stall, LosesNothingAndLeavesTheGamePlayable)
 
     // The game goes on: once the cue ball rests, a charged shot fires it again.
     int waited = 0;
-    while (!game.whiteBall.isAtRest() && waited < kUpdatesToRest)
+    while (!game.whiteBall().isAtRest() && waited < kUpdatesToRest)
     {
         expectNoViolation(driver.play(kHandsOff));
         ++waited;
     }
-    ASSERT_TRUE(game.whiteBall.isAtRest());
+    ASSERT_TRUE(game.whiteBall().isAtRest());
     const long shotsBefore = driver.shotsFired();
     for (int i = 0; i < 30; ++i)
         expectNoViolation(driver.play(spaceHeld()));
     expectNoViolation(driver.play(kHandsOff));
     EXPECT_EQ(driver.shotsFired(), shotsBefore + 1);
-    EXPECT_FALSE(game.whiteBall.isAtRest());
+    EXPECT_FALSE(game.whiteBall().isAtRest());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,9 +234,9 @@ TEST_P(StallsInRandomPlay, LoseNothingAndKeepEveryValueFiniteAndTheScoreSound)
     // The runs really played, with stalls, and in each a stall carried a body off the table.
     EXPECT_GE(lengths.stallCount(), run.updates / 60);
     EXPECT_GE(driver.shotsFired(), std::max(1L, run.updates / 1000));
-    EXPECT_GE(game.strayReturns, 1);
+    EXPECT_GE(game.strayReturns(), 1);
     std::cerr << "[ stall    ] " << run.name << ": " << lengths.stallCount() << " stalls, "
-              << game.strayReturns << " bodies put back" << std::endl;
+              << game.strayReturns() << " bodies put back" << std::endl;
 }
 
 // The first two runs go a few updates past update 751 and 151, in which a stall used to lose
@@ -266,12 +266,12 @@ TEST(UpdateLength, IsTakenWholeAsOneWorldStep)
     ASSERT_TRUE(isBitIdentical(before, captureState(twin)));
 
     game.update(0.5f);
-    twin.world->Step(0.5f, 7, 7);
+    twin.world()->Step(0.5f, 7, 7);
 
     const GameState updated = captureState(game);
     const GameState stepped = captureState(twin);
     EXPECT_TRUE(isBitIdentical(updated, stepped)) << firstDifference(updated, stepped);
     // The step had work to do: the cue ball rolled on, the cube drove off.
-    EXPECT_GT(game.whiteBall.body->GetPosition().x, -2.5f);
-    EXPECT_GT(game.cube.body->GetPosition().x, 0.3f);
+    EXPECT_GT(game.whiteBall().body->GetPosition().x, -2.5f);
+    EXPECT_GT(game.cube().body->GetPosition().x, 0.3f);
 }

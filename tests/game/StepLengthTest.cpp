@@ -84,8 +84,8 @@ public:
     std::unique_ptr<GameManager> game;
 
 private:
-    b2Body& apex() const { return *game->balls[0].body; }
-    b2Body& neighbour() const { return *game->balls[1].body; }
+    b2Body& apex() const { return *game->balls()[0].body; }
+    b2Body& neighbour() const { return *game->balls()[1].body; }
 
     void overlap()
     {
@@ -123,13 +123,13 @@ TEST(StepLength, ALengthBox2DCannotTakeLeavesTheWorldAsItIsAndPlayGoesOn)
         SCOPED_TRACE(c.what);
         OverlappingBalls table;
         GameManager& game = *table.game;
-        const std::vector<float> before = stateOf(*game.world);
+        const std::vector<float> before = stateOf(*game.world());
         const float apart = table.distance();
         {
             CoutCapture quiet;
             game.update(c.seconds);
         }
-        EXPECT_TRUE(sameBits(stateOf(*game.world), before));
+        EXPECT_TRUE(sameBits(stateOf(*game.world()), before));
         EXPECT_EQ(table.distance(), apart);
 
         // The next update of an ordinary length steps the world as usual, and nothing is lost.
@@ -138,10 +138,10 @@ TEST(StepLength, ALengthBox2DCannotTakeLeavesTheWorldAsItIsAndPlayGoesOn)
             for (int i = 0; i < 60; ++i)
                 game.update(kStep);
         }
-        EXPECT_TRUE(everyBodyIsFinite(*game.world));
+        EXPECT_TRUE(everyBodyIsFinite(*game.world()));
         EXPECT_GT(table.distance(), apart);
-        EXPECT_EQ(game.strayReturns, 0);
-        EXPECT_EQ(game.pocketedCount, 0);
+        EXPECT_EQ(game.strayReturns(), 0);
+        EXPECT_EQ(game.pocketedCount(), 0);
     }
 }
 
@@ -172,7 +172,7 @@ TEST(StepLength, EveryOtherLengthHoweverShortMakesOneWorldStep)
         }
         // The step's position correction pushed the balls apart, whatever its length.
         EXPECT_GT(table.distance(), apart);
-        EXPECT_TRUE(everyBodyIsFinite(*game.world));
-        EXPECT_EQ(game.strayReturns, 0);
+        EXPECT_TRUE(everyBodyIsFinite(*game.world()));
+        EXPECT_EQ(game.strayReturns(), 0);
     }
 }

@@ -70,12 +70,12 @@ protected:
     /// aimed to strike it `cut` radians off the line into the pocket.
     void lineUpPot(std::size_t index, float cut)
     {
-        game->balls[index].body->SetTransform(kOnThePocketLip, 0.0f);
+        game->balls()[index].body->SetTransform(kOnThePocketLip, 0.0f);
         const b2Vec2 strike = kOnThePocketLip - kContactDistance * kIntoTheTopLeftPocket;
         const float aim = kTowardsTopLeft + cut;
         const b2Vec2 along(std::cos(aim), std::sin(aim));
-        game->whiteBall.body->SetTransform(strike - kCueRun * along, 0.0f);
-        game->whiteBall.aimAngle = aim;
+        game->whiteBall().body->SetTransform(strike - kCueRun * along, 0.0f);
+        game->whiteBall().aimAngle = aim;
         tick();
     }
 
@@ -102,22 +102,22 @@ protected:
     /// A soft shot from where the cue ball rests along the table, left or right.
     void miss(bool left)
     {
-        game->whiteBall.aimAngle = left ? 3.14159265f : 0.0f;
+        game->whiteBall().aimAngle = left ? 3.14159265f : 0.0f;
         shoot(kSoftCharge);
     }
 
     /// Sends every numbered ball but the last into a pocket before the match begins.
     void leaveOnlyTheLastBall()
     {
-        for (std::size_t i = 0; i + 1 < game->balls.size(); ++i)
+        for (std::size_t i = 0; i + 1 < game->balls().size(); ++i)
         {
-            b2Body* body = game->balls[i].body;
+            b2Body* body = game->balls()[i].body;
             body->SetTransform(kOnThePocketLip, 0.0f);
             body->SetLinearVelocity(2.0f * kIntoTheTopLeftPocket);
-            for (int update = 0; update < 120 && !game->balls[i].pocketed; ++update)
+            for (int update = 0; update < 120 && !game->balls()[i].pocketed; ++update)
                 tick();
         }
-        ASSERT_EQ(game->pocketedCount, static_cast<int>(game->balls.size()) - 1);
+        ASSERT_EQ(game->pocketedCount(), static_cast<int>(game->balls().size()) - 1);
     }
 
     /// Puts a fresh table in place of the game and forgets its match.
@@ -148,8 +148,8 @@ TEST_F(MatchRules, AVisitThatPotsKeepsTheTurnAndAMissPassesIt)
     EXPECT_TRUE(match->isVisitOpen()) << "charging is no shot";
     shots = 0;
     shoot(kCleanCharge - 1);
-    ASSERT_TRUE(game->balls[0].pocketed);
-    ASSERT_EQ(game->cueBallPocketings, 0);
+    ASSERT_TRUE(game->balls()[0].pocketed);
+    ASSERT_EQ(game->cueBallPocketings(), 0);
     EXPECT_EQ(match->sideToPlay(), Side::First);
     EXPECT_EQ(match->score(Side::First), 1);
 
@@ -170,8 +170,8 @@ TEST_F(MatchRules, APocketedCueBallPassesTheTurnAndTheBallsItsShotPottedStillCou
     start(MatchMode::VersusPlayer, Side::Second);
     lineUpPot(0, 0.0f);
     shoot(kFollowCharge);
-    ASSERT_TRUE(game->balls[0].pocketed);
-    ASSERT_EQ(game->cueBallPocketings, 1);
+    ASSERT_TRUE(game->balls()[0].pocketed);
+    ASSERT_EQ(game->cueBallPocketings(), 1);
     EXPECT_EQ(match->score(Side::Second), 1);
     EXPECT_EQ(match->sideToPlay(), Side::First);
     EXPECT_EQ(
@@ -186,18 +186,18 @@ TEST_F(MatchRules, ABallTheCubePushesInBeforeTheShotScoresForTheOtherSideAndPass
 {
     start(MatchMode::VersusPlayer);
     // The cube, driven up and to the left, pushes a ball on the pocket's lip in.
-    game->balls[3].body->SetTransform(kOnThePocketLip, 0.0f);
-    game->cube.body->SetTransform(kOnThePocketLip - 0.5f * kIntoTheTopLeftPocket, 0.0f);
+    game->balls()[3].body->SetTransform(kOnThePocketLip, 0.0f);
+    game->cube().body->SetTransform(kOnThePocketLip - 0.5f * kIntoTheTopLeftPocket, 0.0f);
     UpdateInput drive;
     drive.move.Set(-kCubeSpeed, -kCubeSpeed);
-    for (int i = 0; i < 60 && !game->balls[3].pocketed; ++i)
+    for (int i = 0; i < 60 && !game->balls()[3].pocketed; ++i)
         tick(drive);
-    ASSERT_TRUE(game->balls[3].pocketed);
+    ASSERT_TRUE(game->balls()[3].pocketed);
     EXPECT_TRUE(match->isVisitOpen()) << "the visit goes on to its shot";
 
     lineUpPot(0, kCleanCut);
     shoot(kCleanCharge);
-    ASSERT_TRUE(game->balls[0].pocketed);
+    ASSERT_TRUE(game->balls()[0].pocketed);
     EXPECT_EQ(match->score(Side::First), 1);
     EXPECT_EQ(match->score(Side::Second), 1);
     EXPECT_EQ(match->sideToPlay(), Side::Second);
@@ -235,7 +235,7 @@ TEST_F(MatchRules, EndsWhenTheLastBallIsDownWithTheHigherScoreWinning)
         start(MatchMode::VersusBot);
         if (c.breakerMisses)
             miss(true);
-        lineUpPot(game->balls.size() - 1, kCleanCut);
+        lineUpPot(game->balls().size() - 1, kCleanCut);
         shoot(kCleanCharge);
 
         EXPECT_TRUE(match->isOver());
@@ -255,7 +255,7 @@ TEST_F(MatchRules, EndsInAStalemateAfterThirtyVisitsWithoutABallDownOnTheScoreAs
         ASSERT_FALSE(match->isOver()) << "visit " << visit;
         miss(visit % 2 == 0);
     }
-    ASSERT_EQ(game->pocketedCount, 0);
+    ASSERT_EQ(game->pocketedCount(), 0);
     EXPECT_TRUE(match->isOver());
     EXPECT_EQ(match->emptyVisits(), Match::kMostEmptyVisits);
     EXPECT_FALSE(match->winner().has_value());
@@ -275,7 +275,7 @@ TEST_F(MatchRules, AVisitEndsTwentySecondsAfterItsShotWhenTheTableNeverRests)
         drive.move.Set(update / 60 % 2 == 0 ? kCubeSpeed : -kCubeSpeed, 0.0f);
         return drive;
     };
-    game->whiteBall.aimAngle = 3.14159265f;
+    game->whiteBall().aimAngle = 3.14159265f;
     const int updates = shoot(kSoftCharge, toAndFro);
     EXPECT_NEAR(updates, kMostShotSeconds / kUpdateInterval, 1.0);
     EXPECT_FALSE(game->isTableAtRest());
@@ -290,7 +290,7 @@ TEST_F(MatchRules, AVisitWhoseCueBallNeverRestsEndsWithoutAShotAfterAsLongAsASho
     while (match->visitNumber() == 1 && updates < kMostUpdates)
     {
         const float speed = updates / 60 % 2 == 0 ? 0.5f : -0.5f;
-        game->whiteBall.body->SetLinearVelocity(b2Vec2(speed, 0.0f));
+        game->whiteBall().body->SetLinearVelocity(b2Vec2(speed, 0.0f));
         UpdateInput space;
         space.spaceHeld = updates % 2 == 0;
         tick(space);

@@ -6,6 +6,7 @@
 #include "objects/Trapdoor.hpp"
 #include "objects/WhiteBall.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/ObjectDefs.hpp"
 #include "support/WorldSteps.hpp"
 
 #include <box2d/b2_polygon_shape.h>
@@ -52,10 +53,10 @@ b2Fixture* onlyFixture(b2Body* body)
 std::array<Kind, kKindCount> kindsFromTheRealObjects()
 {
     b2World world(b2Vec2(0.0f, 0.0f));
-    const Block wall(&world, {0, 0}, {1, 1}, nullptr, 0, 0, 1, 1);
+    const Block wall(&world, {0, 0}, {1, 1}, nullptr, sf::IntRect(0, 0, 1, 1));
     const Sensor pocket(&world, {0, 0}, {1, 1}, sf::Color::Yellow);
-    const DynamicPolygon ball(&world, {0, 0}, 0.125f, -1, nullptr, 0, 0, 1, 1, true, 1);
-    const DynamicPolygon cube(&world, {0, 0}, 0.25f, 4, nullptr, 0, 0, 1, 1, false, -1);
+    const DynamicPolygon ball(&world, ballDef(sf::Vector2f{0, 0}, 1));
+    const DynamicPolygon cube(&world, cubeDef(sf::Vector2f{0, 0}));
     const Slider slider(&world, {0, 0}, {1, 0.1f}, sf::Color::Magenta, 0, 1.0f);
     const Spinner spinner(&world, {0, 0}, {1, 0.1f}, sf::Color::Blue, 1);
     const Trapdoor trapdoor(&world, {0, 0}, {1, 0.1f}, sf::Color::Red, 45, false);
@@ -165,16 +166,16 @@ TEST(CollisionTable, EveryKindOfFixtureCarriesItsExactBits)
 {
     b2World world(b2Vec2(0.0f, 0.0f));
     const CoutCapture quiet;
-    const Block wall(&world, {0, 0}, {1, 1}, nullptr, 0, 0, 1, 1);
+    const Block wall(&world, {0, 0}, {1, 1}, nullptr, sf::IntRect(0, 0, 1, 1));
     const Sensor pocket(&world, {0, 0}, {1, 1}, sf::Color::Yellow);
     const Sensor trigger(&world, {0, 0}, {1, 1}, sf::Color::Blue, {});
-    const DynamicPolygon ball(&world, {0, 0}, 0.125f, -1, nullptr, 0, 0, 1, 1, true, 1);
-    const WhiteBall cueBall(&world, {0, 0}, 0.15f, -1, nullptr, 0, 0, 1, 1, false, 0);
-    const DynamicPolygon cube(&world, {0, 0}, 0.25f, 4, nullptr, 0, 0, 1, 1, false, -1);
+    const DynamicPolygon ball(&world, ballDef(sf::Vector2f{0, 0}, 1));
+    const WhiteBall cueBall(&world, cueBallDef(sf::Vector2f{0, 0}));
+    const DynamicPolygon cube(&world, cubeDef(sf::Vector2f{0, 0}));
     const Slider slider(&world, {0, 0}, {1, 0.1f}, sf::Color::Magenta, 0, 1.0f);
     const Spinner spinner(&world, {0, 0}, {1, 0.1f}, sf::Color::Blue, 1);
     const Trapdoor trapdoor(&world, {0, 0}, {1, 0.1f}, sf::Color::Red, 45, false);
-    DynamicPolygon pocketed(&world, {0, 0}, 0.125f, -1, nullptr, 0, 0, 1, 1, true, 2);
+    DynamicPolygon pocketed(&world, ballDef(sf::Vector2f{0, 0}, 2));
     pocketed.enterPocket();
 
     struct Row

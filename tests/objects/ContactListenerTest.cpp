@@ -6,6 +6,7 @@
 #include "objects/Sensor.hpp"
 #include "objects/WhiteBall.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/ObjectDefs.hpp"
 #include "support/RecordingObject.hpp"
 #include "support/WorldSteps.hpp"
 
@@ -43,17 +44,17 @@ struct Table
 
 DynamicPolygon makeBall(b2World& world, sf::Vector2f position, int number)
 {
-    return DynamicPolygon(&world, position, 0.125f, -1, nullptr, 0, 528, 128, 128, true, number);
+    return DynamicPolygon(&world, ballDef(position, number));
 }
 
 DynamicPolygon makeCube(b2World& world, sf::Vector2f position)
 {
-    return DynamicPolygon(&world, position, 0.25f, 4, nullptr, 0, 896, 128, 128, false, -1);
+    return DynamicPolygon(&world, cubeDef(position));
 }
 
 Block makeWall(b2World& world, sf::Vector2f centre)
 {
-    return Block(&world, centre, {0.25f, 2.0f}, nullptr, 0, 0, 30, 528);
+    return Block(&world, centre, {0.25f, 2.0f}, nullptr, {0, 0, 30, 528});
 }
 
 /// Steps until the contact between the two objects has begun and ended, checking that only
@@ -78,7 +79,7 @@ void expectTintedWhileTouching(b2World& world, sf::Shape& tinted, b2Body* tinted
 TEST(BodyUserData, LeadsFromABodyBackToTheWholeObject)
 {
     b2World world(b2Vec2(0.0f, 0.0f));
-    WhiteBall whiteBall(&world, {-2.75f, -1.0f}, 0.15f, -1, nullptr, 896, 656, 128, 128, false, 0);
+    WhiteBall whiteBall(&world, cueBallDef(sf::Vector2f{-2.75f, -1.0f}));
     const Block wall = makeWall(world, {-4.0f, -1.0f});
     EXPECT_EQ(userDataOf(whiteBall.body), nullptr);
 
@@ -240,8 +241,7 @@ TEST(ContactListener, TheCueBallAndTheCubeReachingAPocketAreSentBackToTheirStart
         if (kind == Visitor::CubeMadeAfterPocket)
             visitor = std::make_unique<DynamicPolygon>(makeCube(table.world, start));
         if (kind == Visitor::WhiteBall)
-            visitor = std::make_unique<WhiteBall>(&table.world, start, 0.15f, -1, nullptr, 896, 656,
-                                                  128, 128, false, 0);
+            visitor = std::make_unique<WhiteBall>(&table.world, cueBallDef(start));
         table.record(pocket);
         table.record(*visitor);
         visitor->body->SetLinearVelocity(b2Vec2(3.0f, 0.0f));

@@ -4,6 +4,7 @@
 #include "objects/CollisionFilter.hpp"
 #include "objects/WhiteBall.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/ObjectDefs.hpp"
 #include "support/WorldSteps.hpp"
 
 #include <box2d/b2_circle_shape.h>
@@ -24,17 +25,17 @@ const b2Vec2 kZero(0.0f, 0.0f);
 
 DynamicPolygon makeBall(b2World& world, sf::Vector2f position, int number)
 {
-    return DynamicPolygon(&world, position, 0.125f, -1, nullptr, 0, 528, 128, 128, true, number);
+    return DynamicPolygon(&world, ballDef(position, number));
 }
 
 DynamicPolygon makeCube(b2World& world, sf::Vector2f position)
 {
-    return DynamicPolygon(&world, position, 0.25f, 4, nullptr, 0, 896, 128, 128, false, -1);
+    return DynamicPolygon(&world, cubeDef(position));
 }
 
 WhiteBall makeWhiteBall(b2World& world, sf::Vector2f position)
 {
-    return WhiteBall(&world, position, 0.15f, -1, nullptr, 896, 656, 128, 128, false, 0);
+    return WhiteBall(&world, cueBallDef(position));
 }
 
 /// The mass of a cue ball of radius 0.15 and density 1: about 0.0707 kg.
@@ -57,8 +58,11 @@ TEST(DynamicPolygon, FewerThanThreePointsMakeACircleBallDrawnWithThirtyPoints)
     {
         SCOPED_TRACE(pointCount);
         b2World world(b2Vec2(0.0f, 0.0f));
-        const DynamicPolygon ball(&world, {-2.75f, -1.0f}, 0.15f, pointCount, nullptr, 896, 656,
-                                  128, 128, true, 4);
+        DynamicPolygonDef def = shapeDef({-2.75f, -1.0f}, 0.15f, pointCount);
+        def.textureRect = sf::IntRect(896, 656, 128, 128);
+        def.pocketable = true;
+        def.number = 4;
+        const DynamicPolygon ball(&world, def);
 
         EXPECT_TRUE(ball.isDynamic);
         EXPECT_TRUE(ball.pocketable);
@@ -130,8 +134,7 @@ TEST(DynamicPolygon, PolygonBodiesHaveTheDrawnCornersStartingStraightUp)
     {
         SCOPED_TRACE(pointCount);
         b2World world(b2Vec2(0.0f, 0.0f));
-        const DynamicPolygon shape(&world, {1.0f, 1.0f}, 0.4f, pointCount, nullptr, 0, 0, 1, 1,
-                                   false, -1);
+        const DynamicPolygon shape(&world, shapeDef({1.0f, 1.0f}, 0.4f, pointCount));
 
         ASSERT_EQ(shape.getPointCount(), static_cast<std::size_t>(pointCount));
         const auto& polygon =
@@ -231,7 +234,8 @@ TEST(DynamicPolygon, APocketedBallPassesThroughWallsAndBalls)
             std::unique_ptr<DynamicPolygon> other;
             if (obstacleIsWall)
                 wall = std::make_unique<Block>(&world, sf::Vector2f(1.0f, 0.0f),
-                                               sf::Vector2f(0.25f, 2.0f), nullptr, 0, 0, 1, 1);
+                                               sf::Vector2f(0.25f, 2.0f), nullptr,
+                                               sf::IntRect(0, 0, 1, 1));
             else
                 other = std::make_unique<DynamicPolygon>(makeBall(world, {1.0f, 0.0f}, 3));
 

@@ -7,6 +7,7 @@
 #include "objects/Trapdoor.hpp"
 #include "objects/WhiteBall.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/ObjectDefs.hpp"
 #include "support/RecordingSink.hpp"
 #include "support/WorldSteps.hpp"
 
@@ -39,25 +40,24 @@ struct Scene
 
     DynamicPolygon& ball(sf::Vector2f position, int number = 3)
     {
-        balls.emplace_back(&world, position, kBallRadius, -1, nullptr, 0, 528, 128, 128, true,
-                           number);
+        balls.emplace_back(&world, ballDef(position, number));
         return record(balls.back());
     }
     WhiteBall& cueBall(sf::Vector2f position)
     {
-        cueBalls.emplace_back(&world, position, 0.15f, -1, nullptr, 896, 656, 128, 128, false, 0);
+        cueBalls.emplace_back(&world, cueBallDef(position));
         return record(cueBalls.back());
     }
     DynamicPolygon& cube(sf::Vector2f position)
     {
-        balls.emplace_back(&world, position, 0.25f, 4, nullptr, 0, 896, 128, 128, false, -1);
+        balls.emplace_back(&world, cubeDef(position));
         return record(balls.back());
     }
     /// A wall 0.25 m thick and 2 m long standing across the x axis at `x`.
     Block& wall(float x)
     {
-        walls.emplace_back(&world, sf::Vector2f(x, 0.0f), sf::Vector2f(0.25f, 2.0f), nullptr, 0, 0,
-                           30, 528);
+        walls.emplace_back(&world, sf::Vector2f(x, 0.0f), sf::Vector2f(0.25f, 2.0f), nullptr,
+                           sf::IntRect(0, 0, 30, 528));
         return record(walls.back());
     }
     Sensor& pocket(sf::Vector2f position)

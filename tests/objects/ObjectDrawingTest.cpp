@@ -5,6 +5,7 @@
 #include "objects/Spinner.hpp"
 #include "objects/Trapdoor.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/ObjectDefs.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -71,22 +72,29 @@ TEST_F(ObjectDrawing, ObjectsLandOnTheSamePixelsWhateverRenderStatesArePassed)
     sf::Texture sheet;
     ASSERT_TRUE(sheet.loadFromImage(sheetImage));
 
-    Block plainBlock(&world, {0.5f, -0.5f}, {1.0f, 0.5f}, nullptr, 0, 0, 4, 4);
+    Block plainBlock(&world, {0.5f, -0.5f}, {1.0f, 0.5f}, nullptr, {0, 0, 4, 4});
     plainBlock.setFillColor(sf::Color::Red);
-    const Block texturedBlock(&world, {-0.75f, 0.75f}, {0.5f, 0.5f}, &sheet, 0, 0, 4, 4);
+    const Block texturedBlock(&world, {-0.75f, 0.75f}, {0.5f, 0.5f}, &sheet, {0, 0, 4, 4});
     const CoutCapture quiet;
     const Sensor sensor(&world, {-0.75f, -0.75f}, {0.5f, 0.5f}, sf::Color::Magenta, {});
-    DynamicPolygon ball(&world, {0.75f, 0.75f}, 0.3f, -1, nullptr, 0, 0, 4, 4, true, 1);
+    DynamicPolygonDef ballShape = shapeDef({0.75f, 0.75f}, 0.3f, -1);
+    ballShape.textureRect = sf::IntRect(0, 0, 4, 4);
+    ballShape.pocketable = true;
+    ballShape.number = 1;
+    DynamicPolygon ball(&world, ballShape);
     ball.setFillColor(sf::Color::Blue);
     // The cube turned an eighth of a turn by its body is drawn as an upright square.
-    DynamicPolygon cube(&world, {0.0f, 0.0f}, 0.25f, 4, nullptr, 0, 0, 4, 4, false, -1);
+    DynamicPolygonDef cubeShape = shapeDef({0.0f, 0.0f}, 0.25f, 4);
+    cubeShape.textureRect = sf::IntRect(0, 0, 4, 4);
+    cubeShape.number = DynamicPolygon::kCubeNumber;
+    DynamicPolygon cube(&world, cubeShape);
     cube.setFillColor(sf::Color::Green);
     cube.body->SetTransform(cube.body->GetPosition(), 0.25f * b2_pi);
     cube.update();
-    const DynamicPolygon texturedBall(&world, {0.75f, 0.75f}, 0.3f, -1, &sheet, 0, 0, 4, 4, true,
-                                      1);
-    const DynamicPolygon texturedCube(&world, {0.0f, 0.0f}, 0.25f, 4, &sheet, 0, 0, 4, 4, false,
-                                      -1);
+    ballShape.texture = &sheet;
+    const DynamicPolygon texturedBall(&world, ballShape);
+    cubeShape.texture = &sheet;
+    const DynamicPolygon texturedCube(&world, cubeShape);
 
     // The mechanisms as their bodies have turned them: rectangles about their centres, and the
     // spinner's second arm a quarter turn further than its first.

@@ -4,6 +4,7 @@
 #include "objects/Sensor.hpp"
 #include "objects/WhiteBall.hpp"
 #include "support/Areas.hpp"
+#include "support/ObjectDefs.hpp"
 #include "support/RecordingObject.hpp"
 
 #include <box2d/b2_circle_shape.h>
@@ -178,8 +179,7 @@ TEST(Block, IsAStaticBoxAroundItsCentreDrawnOverTheSameArea)
     {
         SCOPED_TRACE(c.name);
         b2World world(b2Vec2(0.0f, 0.0f));
-        const Block block(&world, c.centre, c.size, nullptr, c.cell.left, c.cell.top, c.cell.width,
-                          c.cell.height);
+        const Block block(&world, c.centre, c.size, nullptr, c.cell);
 
         ASSERT_NE(block.body, nullptr);
         EXPECT_EQ(world.GetBodyCount(), 1);
@@ -218,13 +218,11 @@ TEST(PhysicalObject, CopiesShareTheBodyAndDestroyingThemLeavesItInTheWorld)
     std::vector<std::string> log;
     RecordingObject linked("linked", log);
 
-    const Block block(&world, {-4.0f, -1.0f}, {0.25f, 4.25f}, nullptr, 0, 0, 30, 528);
+    const Block block(&world, {-4.0f, -1.0f}, {0.25f, 4.25f}, nullptr, sf::IntRect(0, 0, 30, 528));
     const Sensor pocket(&world, {-3.75f, -2.75f}, {0.25f, 0.25f}, sf::Color::Yellow);
     const Sensor trigger(&world, {1.0f, 0.0f}, {0.5f, 0.5f}, sf::Color::Red, {&linked});
-    const DynamicPolygon ball(&world, {1.5f, -1.0f}, 0.125f, -1, nullptr, 0, 656, 128, 128, true,
-                              9);
-    const WhiteBall whiteBall(&world, {-2.75f, -1.0f}, 0.15f, -1, nullptr, 896, 656, 128, 128,
-                              false, 0);
+    const DynamicPolygon ball(&world, ballDef(sf::Vector2f{1.5f, -1.0f}, 9));
+    const WhiteBall whiteBall(&world, cueBallDef(sf::Vector2f{-2.75f, -1.0f}));
     ASSERT_EQ(world.GetBodyCount(), 5);
 
     expectCopiesShareTheBody(world, block);
@@ -241,15 +239,14 @@ TEST(PhysicalObject, PlacingTemporariesKeepsExactlyOneBodyEach)
     RecordingObject first("first", log);
     RecordingObject second("second", log);
 
-    // Placeholders replaced by temporaries, as the scene builder fills its members.
+    // Placeholders replaced by temporaries, as the game manager fills its members.
     Sensor trigger;
     Sensor pocket;
     WhiteBall whiteBall;
     EXPECT_EQ(trigger.body, nullptr);
     trigger = Sensor(&world, {1.0f, 0.0f}, {0.5f, 0.5f}, sf::Color::Red, {&first, &second});
     pocket = Sensor(&world, {3.75f, 0.75f}, {0.25f, 0.25f}, sf::Color::Yellow);
-    whiteBall =
-        WhiteBall(&world, {-2.75f, -1.0f}, 0.15f, -1, nullptr, 896, 656, 128, 128, false, 0);
+    whiteBall = WhiteBall(&world, cueBallDef({-2.75f, -1.0f}));
     EXPECT_EQ(world.GetBodyCount(), 3);
     EXPECT_EQ(trigger.linkedObjects, (std::vector<PhysicalObject*>{&first, &second}));
     EXPECT_FALSE(trigger.isPocket);
@@ -260,8 +257,8 @@ TEST(PhysicalObject, PlacingTemporariesKeepsExactlyOneBodyEach)
     // A container that reallocates while it fills, as the rack of balls does.
     std::vector<DynamicPolygon> balls;
     for (int number = 1; number <= 5; ++number)
-        balls.push_back(DynamicPolygon(&world, {0.3f * static_cast<float>(number), 0.0f}, 0.125f,
-                                       -1, nullptr, 0, 528, 128, 128, true, number));
+        balls.push_back(
+            DynamicPolygon(&world, ballDef({0.3f * static_cast<float>(number), 0.0f}, number)));
     EXPECT_EQ(world.GetBodyCount(), 8);
 
     std::vector<const b2Body*> bodies{trigger.body, pocket.body, whiteBall.body};

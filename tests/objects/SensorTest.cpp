@@ -6,6 +6,7 @@
 #include "objects/DynamicPolygon.hpp"
 #include "support/Areas.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/ObjectDefs.hpp"
 #include "support/RecordingObject.hpp"
 #include "support/WorldSteps.hpp"
 
@@ -164,8 +165,10 @@ TEST(Sensor, NeverPushesWhatCrossesIt)
         sensorWorld.SetContactListener(&listener);
 
         const sf::Vector2f start(0.0f, 0.1f);
-        DynamicPolygon plain(&plainWorld, start, 0.2f, pointCount, nullptr, 0, 0, 1, 1, false, -1);
-        DynamicPolygon mover(&sensorWorld, start, 0.2f, pointCount, nullptr, 0, 0, 1, 1, false, -1);
+        DynamicPolygonDef def = shapeDef(start, 0.2f, pointCount);
+        def.number = DynamicPolygon::kCubeNumber;
+        DynamicPolygon plain(&plainWorld, def);
+        DynamicPolygon mover(&sensorWorld, def);
         Sensor trigger(&sensorWorld, {1.0f, 0.0f}, {0.5f, 0.5f}, sf::Color::Red, {&linked});
         const auto moverRecord = attachUserData(mover);
         const auto triggerRecord = attachUserData(trigger);

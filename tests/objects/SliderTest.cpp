@@ -29,8 +29,8 @@ protected:
         &world, sf::Vector2f(3.5f, 0.5f), sf::Vector2f(1.0f, 0.125f), sf::Color::Magenta, -45,
         0.8f};
 
-    float upperBound() const { return slider.centreX + slider.range; }
-    float lowerBound() const { return slider.centreX - slider.range; }
+    float upperBound() const { return slider.centreX() + slider.range(); }
+    float lowerBound() const { return slider.centreX() - slider.range(); }
 
     /// Puts the bar at `x` (on the slider's y and angle) between world steps.
     void placeBar(float x)
@@ -99,8 +99,14 @@ TEST_F(TableSlider, BuildsAnAnchorAndADampedBarOnAMotorisedAxis)
     EXPECT_EQ(slider.getPosition(), sf::Vector2f(3.5f, 0.5f));
 }
 
-TEST_F(TableSlider, ReversesOnlyPastItsRange)
+TEST(Slider, ReversesOnlyPastItsRange)
 {
+    // The rule alone, from either direction, and then a fresh slider's update, which moves at
+    // +kSpeed and must hand the rule's speed to its joint.
+    constexpr float kCentreX = 3.5f;
+    constexpr float kRange = 0.8f;
+    const float upper = kCentreX + kRange;
+    const float lower = kCentreX - kRange;
     struct Case
     {
         const char* where;
@@ -111,27 +117,36 @@ TEST_F(TableSlider, ReversesOnlyPastItsRange)
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"inside", slider.centreX, -kSpeed, -kSpeed, 0},
-        {"exactly on the upper bound", upperBound(), kSpeed, kSpeed, 0},
-        {"exactly on the lower bound", lowerBound(), -kSpeed, -kSpeed, 0},
-        {"just past the upper bound", std::nextafter(upperBound(), inf), kSpeed, -kSpeed,
-         kCooldown},
-        {"just past the lower bound", std::nextafter(lowerBound(), -inf), -kSpeed, kSpeed,
-         kCooldown},
+        {"inside", kCentreX, -kSpeed, -kSpeed, 0},
+        {"inside, moving right", kCentreX, kSpeed, kSpeed, 0},
+        {"exactly on the upper bound", upper, kSpeed, kSpeed, 0},
+        {"exactly on the lower bound", lower, -kSpeed, -kSpeed, 0},
+        {"just past the upper bound", std::nextafter(upper, inf), kSpeed, -kSpeed, kCooldown},
+        {"just past the lower bound", std::nextafter(lower, -inf), -kSpeed, kSpeed, kCooldown},
+        {"past the lower bound, already moving in", lower - 0.1f, kSpeed, kSpeed, kCooldown},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.where);
-        slider.speed = c.speedBefore;
-        slider.reverseCooldown = 0;
+        float speed = c.speedBefore;
+        int cooldown = 0;
+        Slider::turnRoundPastRange(c.x, kCentreX, kRange, speed, cooldown);
+        EXPECT_EQ(speed, c.speedAfter);
+        EXPECT_EQ(cooldown, c.cooldownAfter);
+
+        if (c.speedBefore != kSpeed)
+            continue;
+        b2World world(b2Vec2(0.0f, 0.0f));
+        Slider slider(&world, sf::Vector2f(kCentreX, 0.5f), sf::Vector2f(1.0f, 0.125f),
+                      sf::Color::Magenta, -45, kRange);
         // A stale speed on the joint shows that the speed is handed over every update.
         slider.joint->SetMotorSpeed(0.0f);
-        placeBar(c.x);
+        slider.movingBody->SetTransform(b2Vec2(c.x, 0.5f), slider.body->GetAngle());
 
         slider.update();
 
-        EXPECT_EQ(slider.speed, c.speedAfter);
-        EXPECT_EQ(slider.reverseCooldown, c.cooldownAfter);
+        EXPECT_EQ(slider.speed(), c.speedAfter);
+        EXPECT_EQ(slider.reverseCooldown(), c.cooldownAfter);
         EXPECT_EQ(slider.joint->GetMotorSpeed(), c.speedAfter);
     }
 }
@@ -140,25 +155,25 @@ TEST_F(TableSlider, SkipsTheTestForFiftyNineUpdatesAfterAReversal)
 {
     placeBar(upperBound() + 0.1f);
     slider.update();
-    ASSERT_EQ(slider.speed, -kSpeed);
+    ASSERT_EQ(slider.speed(), -kSpeed);
 
     // Beyond the other bound at once: the test stays off until the 60th update.
     placeBar(lowerBound() - 0.1f);
     for (int update = 1; update < kCooldown; ++update)
     {
         slider.update();
-        ASSERT_EQ(slider.speed, -kSpeed) << "update " << update;
+        ASSERT_EQ(slider.speed(), -kSpeed) << "update " << update;
         ASSERT_EQ(slider.joint->GetMotorSpeed(), -kSpeed) << "update " << update;
     }
-    EXPECT_EQ(slider.reverseCooldown, 1);
+    EXPECT_EQ(slider.reverseCooldown(), 1);
 
     slider.update();
-    EXPECT_EQ(slider.speed, kSpeed);
+    EXPECT_EQ(slider.speed(), kSpeed);
     EXPECT_EQ(slider.joint->GetMotorSpeed(), kSpeed);
-    EXPECT_EQ(slider.reverseCooldown, kCooldown);
+    EXPECT_EQ(slider.reverseCooldown(), kCooldown);
 }
 
-TEST_F(TableSlider, HeldBeyondABoundKeepsPointingInward)
+TEST(Slider, HeldBeyondABoundKeepsPointingInward)
 {
     struct Side
     {
@@ -166,26 +181,28 @@ TEST_F(TableSlider, HeldBeyondABoundKeepsPointingInward)
         float x;
         float inward;
     };
+    // A fresh slider moves at +kSpeed: out through the upper bound, in through the lower.
     const Side sides[] = {
-        {"beyond the upper bound", upperBound() + 0.2f, -kSpeed},
-        {"beyond the lower bound", lowerBound() - 0.2f, kSpeed},
+        {"beyond the upper bound", 3.5f + 0.8f + 0.2f, -kSpeed},
+        {"beyond the lower bound", 3.5f - 0.8f - 0.2f, kSpeed},
     };
     for (const Side& side : sides)
     {
         SCOPED_TRACE(side.name);
-        slider.speed = -side.inward;
-        slider.reverseCooldown = 0;
+        b2World world(b2Vec2(0.0f, 0.0f));
+        Slider slider(&world, sf::Vector2f(3.5f, 0.5f), sf::Vector2f(1.0f, 0.125f),
+                      sf::Color::Magenta, -45, 0.8f);
         // Three full cooldowns with the bar held in place (as a ball pinning it would).
         for (int update = 0; update < 3 * kCooldown; ++update)
         {
             world.Step(kTimeStep, kIterations, kIterations);
-            placeBar(side.x);
+            slider.movingBody->SetTransform(b2Vec2(side.x, 0.5f), slider.body->GetAngle());
             slider.update();
-            ASSERT_EQ(slider.speed, side.inward) << "update " << update;
+            ASSERT_EQ(slider.speed(), side.inward) << "update " << update;
             ASSERT_EQ(slider.joint->GetMotorSpeed(), side.inward) << "update " << update;
             if (update % kCooldown == 0)
             {
-                EXPECT_EQ(slider.reverseCooldown, kCooldown) << "update " << update;
+                EXPECT_EQ(slider.reverseCooldown(), kCooldown) << "update " << update;
             }
         }
     }
@@ -203,8 +220,8 @@ TEST(Slider, NeverReversesOnAVerticalAxis)
         {
             world.Step(kTimeStep, kIterations, kIterations);
             slider.update();
-            ASSERT_EQ(slider.speed, kSpeed) << "update " << update;
-            ASSERT_EQ(slider.reverseCooldown, 0) << "update " << update;
+            ASSERT_EQ(slider.speed(), kSpeed) << "update " << update;
+            ASSERT_EQ(slider.reverseCooldown(), 0) << "update " << update;
         }
         // Five seconds along y, down the screen for +90 and up for -90, while x stays put.
         const b2Vec2 position = slider.movingBody->GetPosition();
@@ -219,7 +236,7 @@ TEST_F(TableSlider, RunsBackAndForthAlongItsAxis)
     bool leftTheRange = false;
     bool reenteredTheRange = false;
     int reversals = 0;
-    float lastSpeed = slider.speed;
+    float lastSpeed = slider.speed();
     for (int update = 0; update < 20 * 60; ++update)
     {
         step();
@@ -227,15 +244,15 @@ TEST_F(TableSlider, RunsBackAndForthAlongItsAxis)
         const bool inside = position.x >= lowerBound() && position.x <= upperBound();
         leftTheRange = leftTheRange || !inside;
         reenteredTheRange = reenteredTheRange || (leftTheRange && inside);
-        if (slider.speed != lastSpeed)
+        if (slider.speed() != lastSpeed)
         {
             // Each reversal points back towards the side the bar came from.
-            EXPECT_EQ(slider.speed, -lastSpeed) << "update " << update;
-            EXPECT_EQ(slider.speed<0.0f, position.x> upperBound()) << "update " << update;
-            lastSpeed = slider.speed;
+            EXPECT_EQ(slider.speed(), -lastSpeed) << "update " << update;
+            EXPECT_EQ(slider.speed() < 0.0f, position.x > upperBound()) << "update " << update;
+            lastSpeed = slider.speed();
             ++reversals;
         }
-        ASSERT_EQ(slider.joint->GetMotorSpeed(), slider.speed);
+        ASSERT_EQ(slider.joint->GetMotorSpeed(), slider.speed());
 
         // The bar stays on the axis through the anchor and the rectangle follows it.
         EXPECT_NEAR(position.y - 0.5f, (position.x - 3.5f) * std::tan(axisAngle), 1e-3f);
@@ -260,8 +277,8 @@ TEST(Slider, CopiesShareTheBodiesAndTheJoint)
     EXPECT_EQ(placeholder.body, nullptr);
     EXPECT_EQ(placeholder.movingBody, nullptr);
     EXPECT_EQ(placeholder.joint, nullptr);
-    EXPECT_EQ(placeholder.speed, kSpeed);
-    EXPECT_EQ(placeholder.reverseCooldown, 0);
+    EXPECT_EQ(placeholder.speed(), kSpeed);
+    EXPECT_EQ(placeholder.reverseCooldown(), 0);
     EXPECT_FALSE(placeholder.isDynamic);
 
     Slider member;
@@ -281,8 +298,8 @@ TEST(Slider, CopiesShareTheBodiesAndTheJoint)
     EXPECT_EQ(world.GetJointList(), member.joint);
     EXPECT_EQ(member.joint->GetBodyA(), member.body);
     EXPECT_EQ(member.joint->GetBodyB(), member.movingBody);
-    EXPECT_EQ(member.centreX, 1.0f);
-    EXPECT_EQ(member.range, 0.5f);
+    EXPECT_EQ(member.centreX(), 1.0f);
+    EXPECT_EQ(member.range(), 0.5f);
 
     for (int update = 0; update < 30; ++update)
     {

@@ -36,7 +36,6 @@ TEST(Spinner, BuildsTwoWeldedArmsOnAMotorisedPivot)
     const Spinner spinner(&world, sf::Vector2f(2.0f, -1.0f), kArmSize, sf::Color::Blue, 1);
     EXPECT_EQ(world.GetBodyCount(), 3);
     EXPECT_EQ(world.GetJointCount(), 2);
-    EXPECT_EQ(spinner.joint, nullptr);
 
     EXPECT_EQ(spinner.body->GetType(), b2_staticBody);
     EXPECT_EQ(spinner.movingBody->GetType(), b2_dynamicBody);
@@ -71,7 +70,7 @@ TEST(Spinner, BuildsTwoWeldedArmsOnAMotorisedPivot)
         EXPECT_FLOAT_EQ(fixture->GetShape()->m_radius, 0.0f);
     }
 
-    b2RevoluteJoint* pivot = spinner.revoluteJoint;
+    b2RevoluteJoint* pivot = spinner.revoluteJoint();
     EXPECT_EQ(pivot->GetBodyA(), spinner.body);
     EXPECT_EQ(pivot->GetBodyB(), spinner.movingBody);
     EXPECT_TRUE(pivot->IsMotorEnabled());
@@ -129,24 +128,24 @@ TEST(Spinner, TwoActivationsRestoreTheDirection)
         b2World world(b2Vec2(0.0f, 0.0f));
         Spinner spinner(&world, sf::Vector2f(0.0f, 0.0f), kArmSize, sf::Color::Blue, direction);
         const float start = 2.0f * static_cast<float>(direction);
-        EXPECT_EQ(spinner.revoluteJoint->GetMotorSpeed(), start);
+        EXPECT_EQ(spinner.revoluteJoint()->GetMotorSpeed(), start);
 
         CoutCapture capture;
         spinner.activate();
-        EXPECT_EQ(spinner.revoluteJoint->GetMotorSpeed(), -start);
+        EXPECT_EQ(spinner.revoluteJoint()->GetMotorSpeed(), -start);
         EXPECT_EQ(capture.lines(), std::vector<std::string>{"Invert direction"});
 
         spinner.deactivate();
-        EXPECT_EQ(spinner.revoluteJoint->GetMotorSpeed(), -start);
+        EXPECT_EQ(spinner.revoluteJoint()->GetMotorSpeed(), -start);
         EXPECT_EQ(capture.lines().size(), 1u);
 
         spinner.activate();
-        EXPECT_EQ(spinner.revoluteJoint->GetMotorSpeed(), start);
+        EXPECT_EQ(spinner.revoluteJoint()->GetMotorSpeed(), start);
         EXPECT_EQ(capture.lines(),
                   (std::vector<std::string>{"Invert direction", "Invert direction"}));
 
         spinner.deactivate();
-        EXPECT_EQ(spinner.revoluteJoint->GetMotorSpeed(), start);
+        EXPECT_EQ(spinner.revoluteJoint()->GetMotorSpeed(), start);
         EXPECT_EQ(capture.lines().size(), 2u);
     }
 }
@@ -218,7 +217,7 @@ TEST(Spinner, CopiesShareTheBodiesAndJoints)
     EXPECT_EQ(placeholder.body, nullptr);
     EXPECT_EQ(placeholder.movingBody, nullptr);
     EXPECT_EQ(placeholder.secondArmBody, nullptr);
-    EXPECT_EQ(placeholder.revoluteJoint, nullptr);
+    EXPECT_EQ(placeholder.revoluteJoint(), nullptr);
     EXPECT_EQ(placeholder.weldJoint, nullptr);
     EXPECT_EQ(placeholder.speedFactor, 2);
 
@@ -230,12 +229,12 @@ TEST(Spinner, CopiesShareTheBodiesAndJoints)
         EXPECT_EQ(copy.body, built.body);
         EXPECT_EQ(copy.movingBody, built.movingBody);
         EXPECT_EQ(copy.secondArmBody, built.secondArmBody);
-        EXPECT_EQ(copy.revoluteJoint, built.revoluteJoint);
+        EXPECT_EQ(copy.revoluteJoint(), built.revoluteJoint());
         EXPECT_EQ(copy.weldJoint, built.weldJoint);
     }
     EXPECT_EQ(world.GetBodyCount(), 3);
     EXPECT_EQ(world.GetJointCount(), 2);
-    EXPECT_EQ(member.revoluteJoint->GetBodyB(), member.movingBody);
+    EXPECT_EQ(member.revoluteJoint()->GetBodyB(), member.movingBody);
     EXPECT_EQ(member.weldJoint->GetBodyB(), member.secondArmBody);
 
     // The assigned member drives the one spinner in the world.

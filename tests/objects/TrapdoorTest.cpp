@@ -58,8 +58,8 @@ protected:
     float flapAngle() const { return trapdoor.movingBody->GetAngle(); }
     float shutAngle() const { return 45.0f * kRadiansPerDegree; }
     float openAngle() const { return GetParam().openDegrees * kRadiansPerDegree; }
-    bool motorOn() const { return trapdoor.revoluteJoint->IsMotorEnabled(); }
-    float motorSpeed() const { return trapdoor.revoluteJoint->GetMotorSpeed(); }
+    bool motorOn() const { return trapdoor.revoluteJoint()->IsMotorEnabled(); }
+    float motorSpeed() const { return trapdoor.revoluteJoint()->GetMotorSpeed(); }
 
     void run(int updates)
     {
@@ -87,7 +87,6 @@ TEST_P(TrapdoorHinge, IsBuiltShutAtItsAngleWithTheMotorOn)
     const Hinge& hinge = GetParam();
     EXPECT_EQ(world.GetBodyCount(), 2);
     EXPECT_EQ(world.GetJointCount(), 1);
-    EXPECT_EQ(trapdoor.joint, nullptr);
     EXPECT_EQ(trapdoor.flipped, hinge.flipped);
     EXPECT_TRUE(trapdoor.closing);
 
@@ -109,7 +108,7 @@ TEST_P(TrapdoorHinge, IsBuiltShutAtItsAngleWithTheMotorOn)
     EXPECT_EQ(flap->GetFilterData().maskBits, 0x0002);
     EXPECT_FLOAT_EQ(flap->GetShape()->m_radius, 0.0f);
 
-    b2RevoluteJoint* joint = trapdoor.revoluteJoint;
+    b2RevoluteJoint* joint = trapdoor.revoluteJoint();
     EXPECT_TRUE(joint->IsMotorEnabled());
     EXPECT_TRUE(joint->IsLimitEnabled());
     EXPECT_FLOAT_EQ(joint->GetMaxMotorTorque(), 100.0f);
@@ -247,7 +246,7 @@ TEST(Trapdoor, CopiesShareTheBodiesAndTheJoint)
     const Trapdoor placeholder;
     EXPECT_EQ(placeholder.body, nullptr);
     EXPECT_EQ(placeholder.movingBody, nullptr);
-    EXPECT_EQ(placeholder.revoluteJoint, nullptr);
+    EXPECT_EQ(placeholder.revoluteJoint(), nullptr);
     EXPECT_EQ(placeholder.updateCount, 0);
     EXPECT_TRUE(placeholder.closing);
     EXPECT_FALSE(placeholder.flipped);
@@ -259,13 +258,13 @@ TEST(Trapdoor, CopiesShareTheBodiesAndTheJoint)
         const Trapdoor copy(built);
         EXPECT_EQ(copy.body, built.body);
         EXPECT_EQ(copy.movingBody, built.movingBody);
-        EXPECT_EQ(copy.revoluteJoint, built.revoluteJoint);
+        EXPECT_EQ(copy.revoluteJoint(), built.revoluteJoint());
     }
     EXPECT_EQ(world.GetBodyCount(), 2);
     EXPECT_EQ(world.GetJointCount(), 1);
     EXPECT_TRUE(member.flipped);
-    EXPECT_EQ(member.revoluteJoint->GetBodyA(), member.body);
-    EXPECT_EQ(member.revoluteJoint->GetBodyB(), member.movingBody);
+    EXPECT_EQ(member.revoluteJoint()->GetBodyA(), member.body);
+    EXPECT_EQ(member.revoluteJoint()->GetBodyB(), member.movingBody);
 
     // The assigned member works the one flap in the world.
     member.activate();

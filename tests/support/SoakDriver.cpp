@@ -35,14 +35,14 @@ float floatOf(std::uint32_t bits)
 std::unordered_map<const b2Body*, std::string> bodyNames(const GameManager& game)
 {
     std::unordered_map<const b2Body*, std::string> names;
-    for (const DynamicPolygon& ball : game.balls)
+    for (const DynamicPolygon& ball : game.balls())
         names[ball.body] = "ball " + std::to_string(ball.number);
-    names[game.whiteBall.body] = "cue ball";
-    names[game.cube.body] = "cube";
-    names[game.slider.body] = "slider anchor";
-    names[game.slider.movingBody] = "slider bar";
+    names[game.whiteBall().body] = "cue ball";
+    names[game.cube().body] = "cube";
+    names[game.slider().body] = "slider anchor";
+    names[game.slider().movingBody] = "slider bar";
 
-    const Spinner* spinners[] = {&game.spinner1, &game.spinner2};
+    const Spinner* spinners[] = {&game.spinner1(), &game.spinner2()};
     for (int i = 0; i < 2; ++i)
     {
         const std::string name = "spinner " + std::to_string(i + 1);
@@ -50,7 +50,7 @@ std::unordered_map<const b2Body*, std::string> bodyNames(const GameManager& game
         names[spinners[i]->movingBody] = name + " arm";
         names[spinners[i]->secondArmBody] = name + " second arm";
     }
-    const Trapdoor* trapdoors[] = {&game.trapdoor1, &game.trapdoor2};
+    const Trapdoor* trapdoors[] = {&game.trapdoor1(), &game.trapdoor2()};
     for (int i = 0; i < 2; ++i)
     {
         const std::string name = "trapdoor " + std::to_string(i + 1);
@@ -58,15 +58,15 @@ std::unordered_map<const b2Body*, std::string> bodyNames(const GameManager& game
         names[trapdoors[i]->movingBody] = name + " flap";
     }
 
-    names[game.trapdoorSensor.body] = "trapdoor trigger";
-    names[game.spinnerSensor.body] = "spinner trigger";
-    names[game.pocketTopLeft.body] = "top-left pocket";
-    names[game.pocketTopRight.body] = "top-right pocket";
-    names[game.pocketBottomLeft.body] = "bottom-left pocket";
-    names[game.pocketBottomRight.body] = "bottom-right pocket";
+    names[game.trapdoorSensor().body] = "trapdoor trigger";
+    names[game.spinnerSensor().body] = "spinner trigger";
+    names[game.pocketTopLeft().body] = "top-left pocket";
+    names[game.pocketTopRight().body] = "top-right pocket";
+    names[game.pocketBottomLeft().body] = "bottom-left pocket";
+    names[game.pocketBottomRight().body] = "bottom-right pocket";
     const char* const walls[] = {"left wall", "right wall", "bottom wall", "top wall"};
-    for (std::size_t i = 0; i < game.blocks.size() && i < std::size(walls); ++i)
-        names[game.blocks[i].body] = walls[i];
+    for (std::size_t i = 0; i < game.blocks().size() && i < std::size(walls); ++i)
+        names[game.blocks()[i].body] = walls[i];
     return names;
 }
 
@@ -157,7 +157,7 @@ GameState captureState(const GameManager& game)
 {
     const auto names = bodyNames(game);
     GameState state;
-    for (const b2Body* body = game.world->GetBodyList(); body != nullptr; body = body->GetNext())
+    for (const b2Body* body = game.world()->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         BodyState entry;
         entry.name = lookUp(names, body);
@@ -168,11 +168,11 @@ GameState captureState(const GameManager& game)
         entry.awake = body->IsAwake();
         state.bodies.push_back(entry);
     }
-    for (const DynamicPolygon& ball : game.balls)
+    for (const DynamicPolygon& ball : game.balls())
         state.pocketed.push_back(ball.pocketed);
-    state.chargeBits = bitsOf(game.charge);
-    state.aimAngleBits = bitsOf(game.whiteBall.getAimAngle());
-    state.pocketedCount = game.pocketedCount;
+    state.chargeBits = bitsOf(game.charge());
+    state.aimAngleBits = bitsOf(game.whiteBall().getAimAngle());
+    state.pocketedCount = game.pocketedCount();
     return state;
 }
 
@@ -248,13 +248,13 @@ std::uint64_t stateHash(const GameState& state)
 }
 
 SoakDriver::SoakDriver(GameManager& game, std::uint64_t seed)
-    : played(game), randomState(seed), previousPocketedCount(game.pocketedCount),
+    : played(game), randomState(seed), previousPocketedCount(game.pocketedCount()),
       names(bodyNames(game))
 {
-    for (const DynamicPolygon& ball : game.balls)
+    for (const DynamicPolygon& ball : game.balls())
         movers.push_back(Mover{ball.body, &ball.pocketed, 0, false});
-    movers.push_back(Mover{game.whiteBall.body, nullptr, 0, false});
-    movers.push_back(Mover{game.cube.body, nullptr, 0, false});
+    movers.push_back(Mover{game.whiteBall().body, nullptr, 0, false});
+    movers.push_back(Mover{game.cube().body, nullptr, 0, false});
 }
 
 std::string SoakDriver::nameOf(const b2Body* body) const
@@ -318,7 +318,7 @@ void SoakDriver::chooseControls()
             waitForRest = randomBetween(0, 3) != 0;
         }
     }
-    else if (!waitForRest || played.whiteBall.isAtRest())
+    else if (!waitForRest || played.whiteBall().isAtRest())
     {
         if (--spaceUpdatesLeft <= 0)
         {
@@ -340,10 +340,10 @@ std::vector<SoakViolation> SoakDriver::play(const SoakControls& given, float dt)
     controls = given;
     controls.seconds = dt;
     // The release fires only if the cue ball rests now: chargeShot tests the same condition.
-    if (!controls.spaceHeld && played.charge > 0.0f && played.whiteBall.isAtRest())
+    if (!controls.spaceHeld && played.charge() > 0.0f && played.whiteBall().isAtRest())
     {
         ++shots;
-        if (played.charge >= 1.0f)
+        if (played.charge() >= 1.0f)
             ++fullShots;
     }
     played.play(controls);
@@ -367,7 +367,8 @@ std::optional<SoakViolation> SoakDriver::run(long count)
 
 void SoakDriver::check(std::vector<SoakViolation>& found)
 {
-    for (const b2Body* body = played.world->GetBodyList(); body != nullptr; body = body->GetNext())
+    for (const b2Body* body = played.world()->GetBodyList(); body != nullptr;
+         body = body->GetNext())
     {
         if (!isFinite(body))
             found.push_back(
@@ -411,8 +412,8 @@ void SoakDriver::check(std::vector<SoakViolation>& found)
         }
     }
 
-    const int count = played.pocketedCount;
-    const int ballCount = static_cast<int>(played.balls.size());
+    const int count = played.pocketedCount();
+    const int ballCount = static_cast<int>(played.balls().size());
     if (count < previousPocketedCount || count > ballCount)
         found.push_back({updates, "pocketedCount",
                          "went from " + std::to_string(previousPocketedCount) + " to " +
@@ -421,12 +422,12 @@ void SoakDriver::check(std::vector<SoakViolation>& found)
                          false});
     previousPocketedCount = count;
 
-    if (!(played.charge >= 0.0f && played.charge <= 1.0f))
+    if (!(played.charge() >= 0.0f && played.charge() <= 1.0f))
     {
         std::ostringstream text;
-        text << std::setprecision(9) << "is " << played.charge << ", outside 0 to 1";
-        found.push_back({updates, "charge", text.str(), !std::isfinite(played.charge)});
+        text << std::setprecision(9) << "is " << played.charge() << ", outside 0 to 1";
+        found.push_back({updates, "charge", text.str(), !std::isfinite(played.charge())});
     }
-    if (!std::isfinite(played.whiteBall.getAimAngle()))
+    if (!std::isfinite(played.whiteBall().getAimAngle()))
         found.push_back({updates, "aim angle", "is not finite", true});
 }

@@ -93,9 +93,9 @@ int main(int argc, char** argv)
         game.play(controls->input(kUpdateInterval));
         drawFrame();
 
-        if (game.pocketedCount != pocketed)
+        if (game.pocketedCount() != pocketed)
         {
-            pocketed = game.pocketedCount;
+            pocketed = game.pocketedCount();
             std::fprintf(stderr, "%6.2f s: %d pocketed after %d shots\n",
                          static_cast<double>(frames) / 60.0, pocketed, bot.report().shots);
             if (pocketed >= options.pots && tail < 0)

@@ -100,7 +100,7 @@ BotReport playOne(std::uint32_t seed, const Options& options)
                     << plan.target << " pocket " << plan.pocket << " cut "
                     << plan.predicted.cutAngle << " margin " << plan.margin << " aim "
                     << plan.aimSteps << " wait " << plan.waitUpdates << " charge "
-                    << plan.chargeUpdates << " -> pocketed " << game.pocketedCount << std::endl;
+                    << plan.chargeUpdates << " -> pocketed " << game.pocketedCount() << std::endl;
             };
         }
         report = playWithBot(game, bot);

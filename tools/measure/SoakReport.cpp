@@ -128,15 +128,15 @@ struct EndTally
                 break;
             }
         };
-        for (const DynamicPolygon& ball : game.balls)
+        for (const DynamicPolygon& ball : game.balls())
         {
             if (ball.pocketed)
                 ++pocketed;
             else
                 count(ball);
         }
-        count(game.whiteBall);
-        count(game.cube);
+        count(game.whiteBall());
+        count(game.cube());
     }
 };
 
@@ -207,8 +207,8 @@ int main(int argc, char** argv)
         {
             earlierShots += driver->shotsFired();
             earlierFullPowerShots += driver->fullPowerShots();
-            earlierPocketed += game->pocketedCount;
-            earlierStrayReturns += game->strayReturns;
+            earlierPocketed += game->pocketedCount();
+            earlierStrayReturns += game->strayReturns();
             endTally.add(*game);
             // The old game goes first: only one world exists at a time, as in the game itself.
             driver.reset();
@@ -248,7 +248,7 @@ int main(int argc, char** argv)
             report << "update " << update << ": " << std::fixed << std::setprecision(1) << seconds
                    << " s, " << std::setprecision(0) << update / seconds << " updates/s"
                    << std::defaultfloat << ", VmRSS " << statusKilobytes("VmRSS") << " kB, game "
-                   << gameIndex << ", pocketed " << game->pocketedCount << ", shots "
+                   << gameIndex << ", pocketed " << game->pocketedCount() << ", shots "
                    << earlierShots + driver->shotsFired() << ", state "
                    << hexadecimal(stateHash(captureState(*game))) << std::endl;
         }
@@ -262,13 +262,13 @@ int main(int argc, char** argv)
            << std::endl;
     report << "shots fired " << earlierShots + driver->shotsFired() << " ("
            << earlierFullPowerShots + driver->fullPowerShots()
-           << " at full charge), balls pocketed " << earlierPocketed + game->pocketedCount
-           << ", in the last game " << game->pocketedCount << "/" << game->balls.size()
+           << " at full charge), balls pocketed " << earlierPocketed + game->pocketedCount()
+           << ", in the last game " << game->pocketedCount() << "/" << game->balls().size()
            << std::endl;
     if (options.stallEvery > 0)
         report << "stalls " << earlierStalls + lengths->stallCount() << std::endl;
     report << "bodies put back after passing a wall's middle "
-           << earlierStrayReturns + game->strayReturns << std::endl;
+           << earlierStrayReturns + game->strayReturns() << std::endl;
     endTally.add(*game);
     report << "at the end of each game: " << endTally.pocketed << " balls pocketed; balls, cue "
            << "balls and cubes: " << endTally.onTheTable << " on the table, "
