@@ -29,9 +29,9 @@ bool isShownAsIs(const std::string& argument)
 bool samePlay(const CommandLine& first, const CommandLine& second)
 {
     return first.action == second.action && first.demo == second.demo &&
-           first.mute == second.mute && first.recordPath == second.recordPath &&
-           first.replayPath == second.replayPath && first.match == second.match &&
-           first.botLevel == second.botLevel;
+           first.mute == second.mute && first.noWait == second.noWait &&
+           first.recordPath == second.recordPath && first.replayPath == second.replayPath &&
+           first.match == second.match && first.botLevel == second.botLevel;
 }
 
 /// The accepted command line written out again, with values after an equals sign or not.
@@ -60,6 +60,8 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
         arguments.push_back("--demo");
     if (line.mute)
         arguments.push_back("--mute");
+    if (line.noWait)
+        arguments.push_back("--no-wait");
     return arguments;
 }
 } // namespace

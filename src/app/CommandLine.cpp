@@ -98,9 +98,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         if (known)
             continue;
 
-        if (argument == "--demo" || argument == "--mute")
+        if (bool* flag = argument == "--demo"      ? &result.demo
+                         : argument == "--mute"    ? &result.mute
+                         : argument == "--no-wait" ? &result.noWait
+                                                   : nullptr)
         {
-            if (!setOnce(argument == "--demo" ? result.demo : result.mute))
+            if (!setOnce(*flag))
                 return refuse("option '" + argument + "' given more than once");
         }
         else if (argument.compare(0, 1, "-") == 0)
@@ -152,12 +155,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     return result;
 }
 
+bool waitsForUpdates(const CommandLine& commandLine)
+{
+    const bool pacedByUs =
+        commandLine.demo || commandLine.match.has_value() || !commandLine.replayPath.empty();
+    return pacedByUs && !commandLine.noWait;
+}
+
 std::string usage()
 {
-    return "Usage: velmora [--demo | --replay FILE] [--record FILE] [--mute]\n"
+    return "Usage: velmora [--demo | --replay FILE] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora [--demo] --versus bot [--bot-level LEVEL] [--rules RULES]\n"
-           "               [--record FILE] [--mute]\n"
+           "               [--record FILE] [--mute] [--no-wait]\n"
            "       velmora --versus player [--rules RULES] [--record FILE] [--mute]\n"
+           "               [--no-wait]\n"
            "       velmora --help | --version\n"
            "\n"
            "A pool table seen from above: pot the fifteen balls with the cue ball, and push\n"
@@ -177,6 +188,8 @@ std::string usage()
            "  --replay FILE      play back a recording (a match as a match), then hand over\n"
            "                     to the keyboard\n"
            "  --mute             play without sound\n"
+           "  --no-wait          draw as fast as the machine allows; without it, the demo,\n"
+           "                     a match and a replay draw once per update and sleep between\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"

@@ -27,6 +27,9 @@ struct CommandLine
     bool demo = false;
     /// Start without opening an audio device.
     bool mute = false;
+    /// Draw frame after frame as fast as the machine allows in every mode, as the game without
+    /// options does, instead of waiting for each update in the modes that wait.
+    bool noWait = false;
     /// Where to write every update's controls; empty when not recording.
     std::string recordPath;
     /// The recording to play back before the keyboard takes over; empty when not replaying.
@@ -41,6 +44,11 @@ struct CommandLine
     /// Why the command line was refused, one line without a newline.
     std::string error;
 };
+
+/// Whether the main loop sleeps until each update is due and draws once per update: in the
+/// demo, a match and a replay, unless `--no-wait` is given. The game without options never
+/// waits.
+bool waitsForUpdates(const CommandLine& commandLine);
 
 /// Reads the arguments after the program name. Options take their value as the next argument or
 /// after an equals sign (`--record FILE`, `--record=FILE`). The first unknown, repeated or

@@ -22,6 +22,10 @@ public:
     /// due yet. `game` stands as the last update left it.
     virtual std::optional<UpdateInput> nextUpdate(float elapsedSeconds,
                                                   const GameManager& game) = 0;
+    /// Seconds after the last update past which the next one may be due: a loop that waits
+    /// sleeps until then before it asks. Once more than 1/60 s has passed, unless the source
+    /// keeps lengths of its own.
+    virtual float dueAfter() const { return kUpdateInterval; }
     /// Tells the source that `game` has played an update of `seconds`, whichever source gave it:
     /// a match's rules count a recording's updates as the match's own.
     virtual void played(const GameManager& game, float seconds);

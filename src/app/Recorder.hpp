@@ -16,6 +16,7 @@ public:
     ~Recorder() override;
 
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
+    float dueAfter() const override { return source->dueAfter(); }
     void played(const GameManager& game, float seconds) override;
     bool takesKeys() const override { return source->takesKeys(); }
     std::optional<std::string> statusLine() const override { return source->statusLine(); }

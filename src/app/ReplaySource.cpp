@@ -16,6 +16,11 @@ std::optional<UpdateInput> ReplaySource::nextUpdate(float elapsedSeconds, const 
     return recorded[given++];
 }
 
+float ReplaySource::dueAfter() const
+{
+    return isFinished() ? then->dueAfter() : recorded[given].seconds;
+}
+
 void ReplaySource::played(const GameManager& game, float seconds)
 {
     then->played(game, seconds);

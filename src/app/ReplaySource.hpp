@@ -15,6 +15,8 @@ public:
     ReplaySource(std::vector<UpdateInput> recorded, std::unique_ptr<ControlSource> then);
 
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
+    /// The recorded length of the next update, then what the source after the recording says.
+    float dueAfter() const override;
     void played(const GameManager& game, float seconds) override;
     bool takesKeys() const override { return then->takesKeys(); }
     std::optional<std::string> statusLine() const override { return then->statusLine(); }

@@ -1,6 +1,7 @@
 #include "app/Session.hpp"
 
 #include "app/Letterbox.hpp"
+#include "app/UpdateWait.hpp"
 #include "game/GameManager.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -10,8 +11,10 @@
 #include <string>
 #include <utility>
 
-Session::Session(sf::RenderWindow& window, GameMaker newGame, const SourceMaker& makeSource)
-    : window(window), newGame(std::move(newGame)), game(makeGame()), source(makeSource(*game, keys))
+Session::Session(sf::RenderWindow& window, GameMaker newGame, const SourceMaker& makeSource,
+                 Pacing pacing)
+    : window(window), newGame(std::move(newGame)), game(makeGame()),
+      source(makeSource(*game, keys)), pacing(pacing)
 {
 }
 
@@ -19,16 +22,23 @@ Session::~Session() = default;
 
 bool Session::run()
 {
-    // Each pass: events, derived input, paced update (and a new rack), render.
     while (window.isOpen())
-    {
-        handleEvents();
-        letGoOfKeysThatDoNotAct();
-        updateIfDue();
-        rackIfAsked();
-        draw();
-    }
+        runOnce();
     return source->finish();
+}
+
+std::optional<UpdateInput> Session::runOnce()
+{
+    // Each pass: the wait (when the session waits), events, derived input, paced update (and a
+    // new rack), render.
+    if (pacing == Pacing::WaitForUpdates)
+        sleepUntilDue(sinceUpdate, source->dueAfter());
+    handleEvents();
+    letGoOfKeysThatDoNotAct();
+    const std::optional<UpdateInput> played = updateIfDue();
+    rackIfAsked();
+    draw();
+    return played;
 }
 
 void Session::handleEvents()
@@ -61,12 +71,13 @@ void Session::letGoOfKeysThatDoNotAct()
         keys.letGoUntilReleased();
 }
 
-bool Session::updateIfDue()
+std::optional<UpdateInput> Session::updateIfDue()
 {
-    if (!playDueUpdate(*source, *game, sinceUpdate.getElapsedTime().asSeconds()))
-        return false;
-    sinceUpdate.restart();
-    return true;
+    const std::optional<UpdateInput> played =
+        playDueUpdate(*source, *game, sinceUpdate.getElapsedTime().asSeconds());
+    if (played)
+        sinceUpdate.restart();
+    return played;
 }
 
 void Session::rackIfAsked()

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GameManager;
 
@@ -15,10 +16,22 @@ namespace sf
 class RenderWindow;
 }
 
+/// How the main loop spends the time between updates.
+enum class Pacing
+{
+    /// Pass after pass as fast as the machine allows, each drawing a frame: the game without
+    /// options, and every mode with `--no-wait`.
+    Spin,
+    /// Sleep until the next update is due (for at most 1/60 s at a time), then pass once: one
+    /// frame for each update, and no processor time spent on frames that show nothing new.
+    WaitForUpdates,
+};
+
 /// The main loop and what it plays: the game on the table in the window, the held keys, and the
 /// chain of control sources that gives the updates. Each pass of the loop reads the window's
 /// events, lets go of the keys that do not act, plays the update that is due if one is, racks a
-/// fresh table when the source asks for one, and draws.
+/// fresh table when the source asks for one, and draws; when it waits for updates, it first
+/// sleeps until one is due.
 class Session
 {
 public:
@@ -32,7 +45,8 @@ public:
 
     /// Makes the first game and its sources; the clock of the first update starts now. `window`
     /// must outlive the session.
-    Session(sf::RenderWindow& window, GameMaker newGame, const SourceMaker& makeSource);
+    Session(sf::RenderWindow& window, GameMaker newGame, const SourceMaker& makeSource,
+            Pacing pacing = Pacing::Spin);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -40,6 +54,11 @@ public:
     /// Runs the loop until the window closes, then ends the sources' part. Returns false when
     /// something the sources had to keep was lost: a recording that could not be written in full.
     bool run();
+    /// One pass of the loop, waiting first if the session waits for updates. Returns the update
+    /// played, or nothing when none was due. Every pass draws one frame.
+    std::optional<UpdateInput> runOnce();
+    /// Changes how the loop spends the time between updates from the next pass on.
+    void setPacing(Pacing changed) { pacing = changed; }
 
 private:
     /// Events: keys become held flags; Tab flips the overlay; Enter asks the source for a new
@@ -49,8 +68,8 @@ private:
     /// change to that acts once it is over.
     void letGoOfKeysThatDoNotAct();
     /// Paced update: plays the update the source has due, at most one, timed from the end of the
-    /// last one. Returns whether one was played.
-    bool updateIfDue();
+    /// last one. Returns the update played, if one was.
+    std::optional<UpdateInput> updateIfDue();
     /// New rack: a fresh table, with the overlay as it was, when the source asks for one (the
     /// demo once it has cleared a table, a match once it is over and a new one is asked for).
     void rackIfAsked();
@@ -70,4 +89,5 @@ private:
     std::unique_ptr<ControlSource> source;
     /// Time since the last update ended, or since the game was racked.
     sf::Clock sinceUpdate;
+    Pacing pacing;
 };

@@ -103,7 +103,8 @@ int main(int argc, char** argv)
             return made;
         },
         [&options](const GameManager& game, const InputState& keys)
-        { return makeControlSource(std::move(*options), game, keys); });
+        { return makeControlSource(std::move(*options), game, keys); },
+        waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);
     // A recording that lost updates is a failure of the run, though play went on.
     return session.run() ? 0 : kExitRecordingIncomplete;
 }

@@ -30,21 +30,23 @@ void GameManager::createGameWorld()
 void GameManager::buildMechanisms()
 {
     using namespace layout;
-    sliderBar = Slider(physics, kSliderPosition, kSliderSize, sf::Color::Magenta, kSliderAngle,
-                       kSliderRange);
+    sliderBar =
+        Slider(physics, kSliderPosition, kSliderSize, kSliderColour, kSliderAngle, kSliderRange);
     updateList.push_back(&sliderBar);
 
-    spinnerOne = Spinner(physics, kSpinner1Position, kSpinnerSize, sf::Color::Blue, +1);
-    spinnerTwo = Spinner(physics, kSpinner2Position, kSpinnerSize, sf::Color::Blue, -1);
+    spinnerOne =
+        Spinner(physics, kSpinner1Position, kSpinnerSize, kSpinnerColour, kSpinner1Direction);
+    spinnerTwo =
+        Spinner(physics, kSpinner2Position, kSpinnerSize, kSpinnerColour, kSpinner2Direction);
     spinnerLinks.push_back(&spinnerOne);
     spinnerLinks.push_back(&spinnerTwo);
     updateList.push_back(&spinnerOne);
     updateList.push_back(&spinnerTwo);
 
-    trapdoorOne =
-        Trapdoor(physics, kTrapdoor1Position, kTrapdoorSize, kOrange, kTrapdoorAngle, true);
-    trapdoorTwo =
-        Trapdoor(physics, kTrapdoor2Position, kTrapdoorSize, kOrange, kTrapdoorAngle, false);
+    trapdoorOne = Trapdoor(physics, kTrapdoor1Position, kTrapdoorSize, kTrapdoorColour,
+                           kTrapdoorAngle, kTrapdoor1Flipped);
+    trapdoorTwo = Trapdoor(physics, kTrapdoor2Position, kTrapdoorSize, kTrapdoorColour,
+                           kTrapdoorAngle, kTrapdoor2Flipped);
     trapdoorLinks.push_back(&trapdoorOne);
     trapdoorLinks.push_back(&trapdoorTwo);
     updateList.push_back(&trapdoorOne);
@@ -72,10 +74,10 @@ void GameManager::buildWhiteBallAndTriggers()
 void GameManager::buildTriggers()
 {
     using namespace layout;
-    trapdoorTrigger =
-        Sensor(physics, kTrapdoorSensorPosition, kTrapdoorSensorSize, kOrange, trapdoorLinks);
+    trapdoorTrigger = Sensor(physics, kTrapdoorSensorPosition, kTrapdoorSensorSize, kTrapdoorColour,
+                             trapdoorLinks);
     spinnerTrigger =
-        Sensor(physics, kSpinnerSensorPosition, kSpinnerSensorSize, sf::Color::Blue, spinnerLinks);
+        Sensor(physics, kSpinnerSensorPosition, kSpinnerSensorSize, kSpinnerColour, spinnerLinks);
     recordUserData(trapdoorTrigger);
     recordUserData(spinnerTrigger);
     updateList.push_back(&trapdoorTrigger);

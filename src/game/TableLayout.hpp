@@ -140,8 +140,12 @@ inline const sf::IntRect kCubeCell(0, 896, 128, 128);
 
 // The mechanisms and the trigger sensors that drive them. A trigger has its mechanisms' colour.
 
+/// The slider's colour.
+inline const sf::Color kSliderColour(255, 0, 255, 255);
+/// The spinners' and their trigger's colour.
+inline const sf::Color kSpinnerColour(0, 0, 255, 255);
 /// The trapdoors' and their trigger's colour.
-inline const sf::Color kOrange(255, 127, 0, 255);
+inline const sf::Color kTrapdoorColour(255, 127, 0, 255);
 
 /// The slider's anchor and the bar's start, metres.
 inline const sf::Vector2f kSliderPosition(3.5f, 0.5f);
@@ -157,6 +161,9 @@ inline const sf::Vector2f kSpinnerSize(1.35f, 0.1f);
 /// The spinners' centres, metres.
 inline const sf::Vector2f kSpinner1Position(2.85f, -2.85f);
 inline const sf::Vector2f kSpinner2Position(3.85f, -1.85f);
+/// Which way each spinner turns at first: +1 towards larger angles (clockwise on screen), -1 back.
+constexpr int kSpinner1Direction = +1;
+constexpr int kSpinner2Direction = -1;
 
 /// Both trapdoors' flaps: length, then thickness, metres.
 inline const sf::Vector2f kTrapdoorSize(0.75f, 0.1f);
@@ -165,6 +172,9 @@ constexpr int kTrapdoorAngle = 45;
 /// The trapdoors' hinges, metres.
 inline const sf::Vector2f kTrapdoor1Position(-3.9f, -0.2f);
 inline const sf::Vector2f kTrapdoor2Position(-2.8f, 0.9f);
+/// Whether each flap is hinged at its -x end and opens towards larger angles (see Trapdoor).
+constexpr bool kTrapdoor1Flipped = true;
+constexpr bool kTrapdoor2Flipped = false;
 
 /// The trapdoors' trigger: centre and full extents, metres.
 inline const sf::Vector2f kTrapdoorSensorPosition(0.0f, -2.5f);

@@ -38,7 +38,7 @@ Slider::Slider(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::Col
     jointDef.motorSpeed = motorSpeed;
 
     movingBody->SetLinearDamping(kBarDamping);
-    joint = static_cast<b2PrismaticJoint*>(world->CreateJoint(&jointDef));
+    prismatic = static_cast<b2PrismaticJoint*>(world->CreateJoint(&jointDef));
 
     setPosition(position);
     setSize(size);
@@ -53,7 +53,7 @@ void Slider::update()
     setPosition(position.x, position.y);
 
     turnRoundPastRange(position.x, startX, reach, motorSpeed, cooldown);
-    joint->SetMotorSpeed(motorSpeed);
+    prismatic->SetMotorSpeed(motorSpeed);
 
     setRotation(movingBody->GetAngle() * kRadiansToDegrees);
 }

@@ -60,11 +60,13 @@ public:
     /// Updates left before the reversal test runs again.
     int reverseCooldown() const { return cooldown; }
 
-    /// Owned by the world.
-    b2PrismaticJoint* joint = nullptr;
+    /// The joint along the axis, whose motor drives the bar; owned by the world.
+    b2PrismaticJoint* joint() const { return prismatic; }
+
     b2PrismaticJointDef jointDef;
 
 private:
+    b2PrismaticJoint* prismatic = nullptr;
     float motorSpeed = 1.25f;
     float startX = 0.0f;
     float reach = 0.0f;

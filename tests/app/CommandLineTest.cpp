@@ -23,6 +23,33 @@ TEST(CommandLine, NoArgumentsPlaysTheGameAsItIs)
     EXPECT_TRUE(plain.recordPath.empty());
     EXPECT_TRUE(plain.replayPath.empty());
     EXPECT_FALSE(plain.match.has_value());
+    EXPECT_FALSE(waitsForUpdates(plain)) << "the game without options draws as fast as it can";
+}
+
+TEST(CommandLine, TheModesWeAddWaitForEachUpdateUnlessToldNotTo)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        bool waits;
+    } cases[] = {
+        {{"--mute", "--record", "out.txt"}, false},
+        {{"--demo"}, true},
+        {{"--replay", "in.txt"}, true},
+        {{"--versus", "bot"}, true},
+        {{"--versus", "player"}, true},
+        {{"--demo", "--versus", "bot"}, true},
+        {{"--demo", "--no-wait"}, false},
+        {{"--no-wait", "--replay=in.txt"}, false},
+        {{"--versus", "player", "--no-wait"}, false},
+        {{"--no-wait"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        const CommandLine line = parse(c.arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        EXPECT_EQ(waitsForUpdates(line), c.waits) << c.arguments.front();
+    }
 }
 
 TEST(CommandLine, ReadsEveryOptionInEitherForm)
@@ -107,6 +134,8 @@ TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
         {{"--replay="}, "velmora: option '--replay' needs a FILE"},
         {{"--demo", "--demo"}, "velmora: option '--demo' given more than once"},
         {{"--mute", "--mute"}, "velmora: option '--mute' given more than once"},
+        {{"--no-wait", "--demo", "--no-wait"}, "velmora: option '--no-wait' given more than once"},
+        {{"--no-wait=1"}, "velmora: unrecognised option '--no-wait=1'"},
         {{"--record", "a", "--record=b"}, "velmora: option '--record' given more than once"},
         {{"--demo", "--replay", "x"},
          "velmora: options '--demo' and '--replay' cannot be used together"},

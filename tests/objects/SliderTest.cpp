@@ -83,7 +83,7 @@ TEST_F(TableSlider, BuildsAnAnchorAndADampedBarOnAMotorisedAxis)
     EXPECT_FLOAT_EQ(anchorBox.upperBound.x, 0.005f);
     EXPECT_FLOAT_EQ(anchorFixture->GetShape()->m_radius, 0.0f);
 
-    b2PrismaticJoint* joint = slider.joint;
+    b2PrismaticJoint* joint = slider.joint();
     EXPECT_EQ(joint->GetBodyA(), anchor);
     EXPECT_EQ(joint->GetBodyB(), bar);
     EXPECT_TRUE(joint->IsMotorEnabled());
@@ -140,14 +140,14 @@ TEST(Slider, ReversesOnlyPastItsRange)
         Slider slider(&world, sf::Vector2f(kCentreX, 0.5f), sf::Vector2f(1.0f, 0.125f),
                       sf::Color::Magenta, -45, kRange);
         // A stale speed on the joint shows that the speed is handed over every update.
-        slider.joint->SetMotorSpeed(0.0f);
+        slider.joint()->SetMotorSpeed(0.0f);
         slider.movingBody->SetTransform(b2Vec2(c.x, 0.5f), slider.body->GetAngle());
 
         slider.update();
 
         EXPECT_EQ(slider.speed(), c.speedAfter);
         EXPECT_EQ(slider.reverseCooldown(), c.cooldownAfter);
-        EXPECT_EQ(slider.joint->GetMotorSpeed(), c.speedAfter);
+        EXPECT_EQ(slider.joint()->GetMotorSpeed(), c.speedAfter);
     }
 }
 
@@ -163,13 +163,13 @@ TEST_F(TableSlider, SkipsTheTestForFiftyNineUpdatesAfterAReversal)
     {
         slider.update();
         ASSERT_EQ(slider.speed(), -kSpeed) << "update " << update;
-        ASSERT_EQ(slider.joint->GetMotorSpeed(), -kSpeed) << "update " << update;
+        ASSERT_EQ(slider.joint()->GetMotorSpeed(), -kSpeed) << "update " << update;
     }
     EXPECT_EQ(slider.reverseCooldown(), 1);
 
     slider.update();
     EXPECT_EQ(slider.speed(), kSpeed);
-    EXPECT_EQ(slider.joint->GetMotorSpeed(), kSpeed);
+    EXPECT_EQ(slider.joint()->GetMotorSpeed(), kSpeed);
     EXPECT_EQ(slider.reverseCooldown(), kCooldown);
 }
 
@@ -199,7 +199,7 @@ TEST(Slider, HeldBeyondABoundKeepsPointingInward)
             slider.movingBody->SetTransform(b2Vec2(side.x, 0.5f), slider.body->GetAngle());
             slider.update();
             ASSERT_EQ(slider.speed(), side.inward) << "update " << update;
-            ASSERT_EQ(slider.joint->GetMotorSpeed(), side.inward) << "update " << update;
+            ASSERT_EQ(slider.joint()->GetMotorSpeed(), side.inward) << "update " << update;
             if (update % kCooldown == 0)
             {
                 EXPECT_EQ(slider.reverseCooldown(), kCooldown) << "update " << update;
@@ -252,7 +252,7 @@ TEST_F(TableSlider, RunsBackAndForthAlongItsAxis)
             lastSpeed = slider.speed();
             ++reversals;
         }
-        ASSERT_EQ(slider.joint->GetMotorSpeed(), slider.speed());
+        ASSERT_EQ(slider.joint()->GetMotorSpeed(), slider.speed());
 
         // The bar stays on the axis through the anchor and the rectangle follows it.
         EXPECT_NEAR(position.y - 0.5f, (position.x - 3.5f) * std::tan(axisAngle), 1e-3f);
@@ -276,7 +276,7 @@ TEST(Slider, CopiesShareTheBodiesAndTheJoint)
     const Slider placeholder;
     EXPECT_EQ(placeholder.body, nullptr);
     EXPECT_EQ(placeholder.movingBody, nullptr);
-    EXPECT_EQ(placeholder.joint, nullptr);
+    EXPECT_EQ(placeholder.joint(), nullptr);
     EXPECT_EQ(placeholder.speed(), kSpeed);
     EXPECT_EQ(placeholder.reverseCooldown(), 0);
     EXPECT_FALSE(placeholder.isDynamic);
@@ -289,15 +289,15 @@ TEST(Slider, CopiesShareTheBodiesAndTheJoint)
         const Slider copy(built);
         EXPECT_EQ(copy.body, built.body);
         EXPECT_EQ(copy.movingBody, built.movingBody);
-        EXPECT_EQ(copy.joint, built.joint);
+        EXPECT_EQ(copy.joint(), built.joint());
     }
     // The temporaries are gone; the world still holds exactly what the one constructor made.
     EXPECT_EQ(world.GetBodyCount(), 2);
     EXPECT_EQ(world.GetJointCount(), 1);
-    ASSERT_NE(member.joint, nullptr);
-    EXPECT_EQ(world.GetJointList(), member.joint);
-    EXPECT_EQ(member.joint->GetBodyA(), member.body);
-    EXPECT_EQ(member.joint->GetBodyB(), member.movingBody);
+    ASSERT_NE(member.joint(), nullptr);
+    EXPECT_EQ(world.GetJointList(), member.joint());
+    EXPECT_EQ(member.joint()->GetBodyA(), member.body);
+    EXPECT_EQ(member.joint()->GetBodyB(), member.movingBody);
     EXPECT_EQ(member.centreX(), 1.0f);
     EXPECT_EQ(member.range(), 0.5f);
 
