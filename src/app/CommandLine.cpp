@@ -15,6 +15,7 @@ struct Values
     std::string replay;
     std::string versus;
     std::string botLevel;
+    std::string rules;
 };
 
 /// An option that takes a value, what the value is called in messages and where it goes.
@@ -30,6 +31,7 @@ const ValueOption kValueOptions[] = {
     {"--replay", "a FILE", &Values::replay},
     {"--versus", "'bot' or 'player'", &Values::versus},
     {"--bot-level", "'easy', 'normal' or 'hard'", &Values::botLevel},
+    {"--rules", "'race' or 'eight-ball'", &Values::rules},
 };
 
 CommandLine withAction(CommandLine::Action action)
@@ -141,6 +143,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             return refuse("option '--bot-level' needs '--versus bot'");
         result.botLevel = *level;
     }
+    if (!values.rules.empty())
+    {
+        if (!isRulesName(values.rules))
+            return refuse("option '--rules' takes " + rulesNames() + ", not '" +
+                          printable(values.rules) + "'");
+        if (versus.empty())
+            return refuse("option '--rules' needs '--versus'");
+        result.rules = values.rules;
+    }
     return result;
 }
 
@@ -154,9 +165,9 @@ bool waitsForUpdates(const CommandLine& commandLine)
 std::string usage()
 {
     return "Usage: velmora [--demo | --replay FILE] [--record FILE] [--mute] [--no-wait]\n"
-           "       velmora [--demo] --versus bot [--bot-level LEVEL] [--record FILE] [--mute]\n"
-           "               [--no-wait]\n"
-           "       velmora --versus player [--record FILE] [--mute] [--no-wait]\n"
+           "       velmora [--demo] --versus bot [--bot-level LEVEL] [--rules RULES]\n"
+           "               [--record FILE] [--mute] [--no-wait]\n"
+           "       velmora --versus player [--rules RULES] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora --help | --version\n"
            "\n"
            "A pool table seen from above: pot the fifteen balls with the cue ball, and push\n"
@@ -169,6 +180,9 @@ std::string usage()
            "  --versus player    play a match against a friend at the same keyboard\n"
            "  --bot-level LEVEL  the bot's strength in a match: easy, normal (the default)\n"
            "                     or hard\n"
+           "  --rules RULES      what a match is played for: race (the default: the most\n"
+           "                     balls wins) or eight-ball (solids against stripes, the\n"
+           "                     black last)\n"
            "  --record FILE      write the controls of every update to FILE while playing\n"
            "  --replay FILE      play back a recording (a match as a match), then hand over\n"
            "                     to the keyboard\n"

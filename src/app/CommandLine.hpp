@@ -2,6 +2,7 @@
 
 #include "bot/BotLevel.hpp"
 #include "match/Match.hpp"
+#include "match/RulesByName.hpp"
 
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ struct CommandLine
     std::optional<MatchMode> match;
     /// The strength of the bot in a match.
     BotLevel botLevel = BotLevel::Normal;
+    /// The name of the rules a match is played under (`--rules`).
+    std::string rules = kDefaultRules;
     /// Why the command line was refused, one line without a newline.
     std::string error;
 };

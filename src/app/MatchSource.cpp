@@ -17,9 +17,9 @@ BotLimits matchLimits()
 } // namespace
 
 MatchSource::MatchSource(const GameManager& game, MatchMode mode, const InputState& keys,
-                         MatchBots bots)
-    : mode(mode), keys(keys), setup(bots), nextSeed(bots.firstSeed),
-      rules(std::make_unique<Match>(game, mode, Side::First))
+                         MatchBots bots, const std::string& rules)
+    : mode(mode), rulesName(rules), keys(keys), setup(bots), nextSeed(bots.firstSeed),
+      rules(std::make_unique<Match>(game, mode, Side::First, makeRules(rules)))
 {
     makeBots();
 }
@@ -41,7 +41,7 @@ UpdateInput MatchSource::controls(float seconds, const GameManager& game)
     case Hands::Keys:
         return keys.controls(seconds);
     case Hands::Bot:
-        return pace.play(botForVisit(), seconds, game).value_or(UpdateInput{seconds});
+        return pace.play(botForVisit(game), seconds, game).value_or(UpdateInput{seconds});
     case Hands::None:
         break;
     }
@@ -74,14 +74,16 @@ bool MatchSource::wantsNewGame() const
 {
     if (!rules->isOver())
         return false;
-    return newMatchAsked || (mode == MatchMode::BotAgainstBot && secondsOver >= kDemoRackPause);
+    // A match that starts again needs no Enter: the fresh table follows the pause.
+    const bool byItself = mode == MatchMode::BotAgainstBot || rules->startsAgain();
+    return newMatchAsked || (byItself && secondsOver >= kDemoRackPause);
 }
 
 void MatchSource::startNewGame(const GameManager& game)
 {
-    const Side breaker = otherSide(rules->breaker());
+    const Side breaker = rules->startsAgain() ? rules->breaker() : otherSide(rules->breaker());
     // The old bots may still be planning on their workers: they finish before they go.
-    rules = std::make_unique<Match>(game, mode, breaker);
+    rules = std::make_unique<Match>(game, mode, breaker, makeRules(rulesName));
     makeBots();
     newMatchAsked = false;
     secondsOver = 0.0f;
@@ -94,7 +96,7 @@ MatchSource::Hands MatchSource::handsToPlay() const
     return rules->isBot(rules->sideToPlay()) ? Hands::Bot : Hands::Keys;
 }
 
-Bot& MatchSource::botForVisit()
+Bot& MatchSource::botForVisit(const GameManager& game)
 {
     const Side side = rules->sideToPlay();
     const std::size_t index = static_cast<std::size_t>(side);
@@ -105,7 +107,12 @@ Bot& MatchSource::botForVisit()
         if (botVisits[index] != 0 && !bots[index]->isVisitOver())
             makeBot(side);
         botVisits[index] = rules->visitNumber();
-        bots[index]->playOneVisit();
+        ShotDemands demands;
+        demands.mayHitFirst = rules->firstContactsAllowed(game);
+        demands.foulOtherwise = rules->rules().isContactRequired();
+        demands.breaks = rules->isBreakDue();
+        demands.mustStayUp = rules->ballsThatLose(game);
+        bots[index]->playOneVisit(demands);
     }
     return *bots[index];
 }

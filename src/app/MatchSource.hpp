@@ -5,6 +5,7 @@
 #include "bot/Bot.hpp"
 #include "bot/BotLevel.hpp"
 #include "match/Match.hpp"
+#include "match/RulesByName.hpp"
 
 #include <array>
 #include <cstdint>
@@ -26,16 +27,18 @@ struct MatchBots
 
 /// A match at main's pace. Its rules say whose visit it is, and that side's controls play it:
 /// the keys for a player, a bot for the bot, which plans on a worker thread and plays one visit
-/// at a time. From a visit's shot until the visit ends, and once the match is over, every
-/// update holds no key. A finished match waits for Enter (between two bots, for about three
-/// seconds) and then asks for a fresh table, on which the other side breaks.
+/// at a time, as the rules ask of its shot. From a visit's shot until the visit ends, and once
+/// the match is over, every update holds no key. A finished match waits for Enter (between two
+/// bots, for about three seconds) and then asks for a fresh table, on which the other side
+/// breaks; a match that starts again (the black on an eight-ball break) asks for it after the
+/// same pause, its breaker breaking again.
 class MatchSource : public ControlSource
 {
 public:
-    /// Starts a match on `game`, the first side breaking. `keys` is main's held-key state and
-    /// must outlive the source.
+    /// Starts a match on `game` under the rules called `rules` (one makeRules knows), the first
+    /// side breaking. `keys` is main's held-key state and must outlive the source.
     MatchSource(const GameManager& game, MatchMode mode, const InputState& keys,
-                MatchBots bots = {});
+                MatchBots bots = {}, const std::string& rules = kDefaultRules);
 
     /// An update is due at main's pace, once more than 1/60 s has passed; see controls().
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
@@ -69,15 +72,17 @@ private:
         Bot,
     };
     Hands handsToPlay() const;
-    /// The bot of the side to play, playing the visit that is open: a fresh one when the bot's
-    /// last visit ended before its shot.
-    Bot& botForVisit();
+    /// The bot of the side to play, playing the visit that is open on `game` as the rules ask:
+    /// a fresh one when the bot's last visit ended before its shot.
+    Bot& botForVisit(const GameManager& game);
     /// New bots for the sides the bot plays.
     void makeBots();
     /// A new bot for `side`, with the next seed.
     void makeBot(Side side);
 
     MatchMode mode;
+    /// The name of the rules every match is played under.
+    std::string rulesName;
     const InputState& keys;
     MatchBots setup;
     /// The seed of the next bot made.

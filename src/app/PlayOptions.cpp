@@ -20,7 +20,7 @@ std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine)
     PlayOptions options;
     options.demo = commandLine.demo;
     if (commandLine.match)
-        options.match = RecordedMatch{*commandLine.match, commandLine.botLevel};
+        options.match = RecordedMatch{*commandLine.match, commandLine.botLevel, commandLine.rules};
 
     // Recording into the recording being played back would empty it, under any of its names.
     std::error_code notTheSame;
@@ -66,7 +66,8 @@ std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const Game
     {
         MatchBots bots;
         bots.levels = {options.match->level, options.match->level};
-        source = std::make_unique<MatchSource>(game, options.match->mode, keys, bots);
+        source = std::make_unique<MatchSource>(game, options.match->mode, keys, bots,
+                                               options.match->rules);
     }
     else if (options.demo)
         source = std::make_unique<DemoSource>();

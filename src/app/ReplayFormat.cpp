@@ -67,9 +67,21 @@ const char* modeWord(MatchMode mode)
     return "bots";
 }
 
+/// Between a match's mode and the name of its rules in a header.
+constexpr std::string_view kRulesWord = " rules ";
+
 /// Reads the match named after "velmora-replay 1 match " into `match`; false if it names none.
 bool readMatch(std::string_view words, RecordedMatch& match)
 {
+    const std::size_t rules = words.find(kRulesWord);
+    if (rules != std::string_view::npos)
+    {
+        const std::string name(words.substr(rules + kRulesWord.size()));
+        if (!isRulesName(name))
+            return false;
+        match.rules = name;
+        words = words.substr(0, rules);
+    }
     const std::size_t space = words.find(' ');
     const std::string_view word = words.substr(0, space);
     const std::string_view level =
@@ -101,6 +113,8 @@ std::string replayHeader(const std::optional<RecordedMatch>& match)
     header += modeWord(match->mode);
     if (match->mode != MatchMode::VersusPlayer)
         header += std::string(" ") + nameOf(match->level);
+    if (match->rules != kDefaultRules)
+        header += std::string(kRulesWord) + match->rules;
     return header;
 }
 
@@ -119,7 +133,8 @@ std::string parseReplayHeader(std::string_view line, std::optional<RecordedMatch
         if (!readMatch(line.substr(plain.size() + matchPrefix.size()), recorded))
             return "not a match this game knows: the first line must be \"" + std::string(plain) +
                    " match\" followed by \"bot LEVEL\", \"player\" or \"bots LEVEL\", LEVEL "
-                   "being easy, normal or hard";
+                   "being easy, normal or hard, and optionally \"rules RULES\", RULES being " +
+                   rulesNames();
         match = recorded;
         return {};
     }

@@ -3,6 +3,7 @@
 #include "bot/BotLevel.hpp"
 #include "game/UpdateInput.hpp"
 #include "match/Match.hpp"
+#include "match/RulesByName.hpp"
 
 #include <optional>
 #include <string>
@@ -19,17 +20,21 @@ inline constexpr char kReplayHeader[] = "velmora-replay 1";
 constexpr float kShortestReplayedSeconds = 0.001f;
 constexpr float kLongestReplayedSeconds = 86400.0f;
 
-/// What a match recording says of its match: who played, and how strong the bot was.
+/// What a match recording says of its match: who played, how strong the bot was, and the rules.
 struct RecordedMatch
 {
     MatchMode mode = MatchMode::VersusBot;
     /// Meaningless when no bot plays.
     BotLevel level = BotLevel::Normal;
+    /// The name of the rules; a recording that names none was played as a race.
+    std::string rules = kDefaultRules;
 };
 
 /// The first line of a recording: kReplayHeader, followed for a match by " match" and its mode,
 /// "bot LEVEL" (a player against the bot), "player" (two players) or "bots LEVEL" (the bot on
-/// both sides), LEVEL being "easy", "normal" or "hard".
+/// both sides), LEVEL being "easy", "normal" or "hard", and for rules other than the race by
+/// " rules " and their name, as in "velmora-replay 1 match bot hard rules eight-ball". A race
+/// names no rules, as recordings did before there were others.
 std::string replayHeader(const std::optional<RecordedMatch>& match);
 /// Reads `line`, a first line without its newline (a carriage return at its end is allowed), as
 /// replayHeader writes it; a match it names goes into `match`. Returns what is wrong with the

@@ -80,6 +80,7 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             }
             planView = TableView::capture(game);
             planView.rules.step = updateSeconds;
+            planDemands = visitDemands;
             startPlanning();
             break;
         case Phase::Think:
@@ -168,8 +169,9 @@ std::optional<Controls> Bot::decide(const GameManager& game)
     }
 }
 
-void Bot::playOneVisit()
+void Bot::playOneVisit(const ShotDemands& demands)
 {
+    visitDemands = demands;
     visitsOnly = true;
     if (phase == Phase::VisitOver)
         phase = afterVisit;
@@ -186,13 +188,14 @@ void Bot::startParking(Phase then)
 {
     phase = Phase::Park;
     afterParking = then;
-    parking.start();
+    // Where a ball pushed before the shot is a foul, the cube stays put rather than push one.
+    parking.start(visitDemands.foulOtherwise);
 }
 
 Bot::Planned Bot::makePlan()
 {
     const auto start = std::chrono::steady_clock::now();
-    ShotPlanner planner(planView, random);
+    ShotPlanner planner(planView, random, planDemands);
     Planned made{planner.choose()};
     made.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return made;
@@ -238,6 +241,9 @@ void Bot::countShot()
         break;
     case ShotPlan::Kind::Scatter:
         ++summary.scatters;
+        break;
+    case ShotPlan::Kind::Safety:
+        ++summary.safeties;
         break;
     }
 }

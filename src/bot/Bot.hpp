@@ -4,6 +4,7 @@
 #include "bot/BotReport.hpp"
 #include "bot/Controls.hpp"
 #include "bot/CubeParking.hpp"
+#include "bot/ShotDemands.hpp"
 #include "bot/ShotPlanner.hpp"
 #include "bot/TableView.hpp"
 #include "bot/WorkerThread.hpp"
@@ -67,7 +68,8 @@ public:
     /// From now on plays one visit at a time: it takes one shot (parking the cube and aiming
     /// first), answers nothing from the update after the game fired it, and waits there until
     /// asked for its next visit. Call it again for each visit; a pot is counted at the next one.
-    void playOneVisit();
+    /// The visit's shot is planned to meet `demands`.
+    void playOneVisit(const ShotDemands& demands = {});
     /// True from the update after a visit's shot until the next call to playOneVisit.
     bool isVisitOver() const { return phase == Phase::VisitOver; }
 
@@ -147,9 +149,12 @@ private:
     bool visitsOnly = false;
     CubeParking parking;
 
-    /// The table the next shot is planned from, and the plan made from it. While the worker
-    /// plans, it alone uses them and the random engine.
+    /// What the rules ask of the visit's shot.
+    ShotDemands visitDemands;
+    /// The table the next shot is planned from, what it must meet, and the plan made from
+    /// them. While the worker plans, it alone uses them and the random engine.
     TableView planView;
+    ShotDemands planDemands;
     Planned planned;
     /// Updates played with released keys while the worker was planning.
     int thinkingUpdates = 0;

@@ -17,6 +17,8 @@ struct BotReport
     int potShots = 0;
     int repositions = 0;
     int scatters = 0;
+    /// Safe shots: under rules that make a foul of a wrong first contact, when no pot is on.
+    int safeties = 0;
     /// Pot shots whose aimed-at ball went down.
     int potsMade = 0;
     /// Updates played.

@@ -1,5 +1,6 @@
 #include "bot/CubeParking.hpp"
 
+#include "bot/CubeSweep.hpp"
 #include "bot/MotionModel.hpp"
 #include "bot/TableView.hpp"
 
@@ -43,9 +44,10 @@ CubeParking::Spots CubeParking::spotsFor(const TableView& view)
     return spots;
 }
 
-void CubeParking::start()
+void CubeParking::start(bool sparingBalls)
 {
     step = Step::Look;
+    sparesBalls = sparingBalls;
 }
 
 std::optional<Controls> CubeParking::next(const GameManager& game)
@@ -63,12 +65,13 @@ std::optional<Controls> CubeParking::next(const GameManager& game)
             const bool parked = b2Distance(table.cubePosition(), spots->park) < kParkedDistance;
             if (parked && table.trapdoorsOpen())
                 return std::nullopt;
+            // On the trigger with the flaps shut, a ball's contact with the trigger ended after
+            // the cube's began: it backs off and presses it again.
+            const b2Vec2 first = parked ? spots->backOff : spots->park;
+            if (sparesBalls && !cubeSweepsClear(TableView::capture(game), first))
+                return std::nullopt;
             if (parked)
-            {
-                // On the trigger with the flaps shut: a ball's contact with the trigger ended
-                // after the cube's began. Back off and press it again.
                 startDriving(spots->backOff, Step::DriveToSpot);
-            }
             else
                 step = Step::DriveToSpot;
             break;

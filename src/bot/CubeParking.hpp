@@ -16,8 +16,9 @@ struct TableView;
 class CubeParking
 {
 public:
-    /// Starts afresh: the next update looks where the cube stands.
-    void start();
+    /// Starts afresh: the next update looks where the cube stands. With `sparingBalls`, the cube
+    /// stays where it is rather than drive past a numbered ball on its way.
+    void start(bool sparingBalls = false);
     /// The keys for the next update of `game`; nothing once the cube is parked with the flaps
     /// open, or once it has tried for as long as it may. Every answer with keys must be followed
     /// by one update of the same game.
@@ -49,6 +50,7 @@ private:
     Controls driveKeys(const b2Vec2& cube) const;
 
     Step step = Step::Look;
+    bool sparesBalls = false;
     /// Updates spent so far in a step that counts them.
     int count = 0;
     Step afterDriving = Step::Look;

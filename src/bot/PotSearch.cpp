@@ -12,6 +12,10 @@ constexpr float kChargeFactors[] = {1.0f, 1.5f, 2.2f};
 constexpr int kLeastChargeUpdates = 3;
 /// The cue ball should still have this speed when it meets the ball, m/s.
 constexpr float kLeastMeetingSpeed = 0.3f;
+/// Under demands on the first contact, the cue ball should meet its first ball faster than this,
+/// m/s: the visit ends once every ball moves slower than the rest speed, 0.1 m/s, and a touch
+/// after that comes too late; the rest allows for the model's error.
+constexpr float kLeastContactSpeed = 0.25f;
 /// A hit passes on no less than this share of the cue ball's speed, for the charge estimate.
 constexpr float kLeastShare = 0.15f;
 /// Aim offsets (radians) at which a pot is tested again to measure its margin.
@@ -23,6 +27,10 @@ constexpr float kSureWithoutTiming = 0.003f;
 constexpr float kWindowReach = 0.03f;
 constexpr float kNarrowestWindow = 0.012f;
 constexpr float kWidestWindow = 0.06f;
+/// Room given around the pockets to a cue ball followed after a pot, metres: the model's paths
+/// drift from the engine's after a few cushions.
+constexpr float kScratchRoom = 0.15f;
+constexpr float kLastBallScratchRoom = 0.35f;
 /// The longest wait tried for a mechanism's gap: a little over the slider's round trip.
 constexpr int kLongestWait = 240;
 constexpr int kWaitStep = 2;
@@ -33,9 +41,16 @@ bool pots(const ShotOutcome& outcome)
 }
 } // namespace
 
-PotSearch::PotSearch(const TableView& view)
-    : view(view), dial(view.aimAngle, kMostAimSteps), simulator(view, Clearance{}),
-      simulatorWithoutMechanisms(view, Clearance{}, false)
+PotSearch::PotSearch(const TableView& view, ShotDemands demands)
+    : view(view), asked(demands), dial(view.aimAngle, kMostAimSteps), simulator(view, Clearance{}),
+      simulatorWithoutMechanisms(view, Clearance{}, Watch{false, false, false}),
+      simulatorFollowingCue(view,
+                            Clearance{Clearance{}.balls, Clearance{}.mechanisms, kScratchRoom},
+                            Watch{true, true, false}),
+      simulatorFollowingCueOnLastBall(
+          view, Clearance{Clearance{}.balls, Clearance{}.mechanisms, kLastBallScratchRoom},
+          Watch{true, true, false}),
+      simulatorOfContact(view, Clearance{0.0f, Clearance{}.mechanisms}, Watch{true, false, true})
 {
     forecasts.emplace_back(view);
 }
@@ -56,6 +71,11 @@ ShotOutcome PotSearch::predict(const ShotPlan& plan, float aimOffset)
     return predict(plan, aimOffset, simulator);
 }
 
+ShotOutcome PotSearch::predictContact(const ShotPlan& plan, float aimOffset)
+{
+    return predict(plan, aimOffset, simulatorOfContact);
+}
+
 ShotOutcome PotSearch::predict(const ShotPlan& plan, float aimOffset, const ShotSimulator& chosen)
 {
     // The game's impulse along the aim, turned into the cue ball's change of velocity; the
@@ -65,6 +85,31 @@ ShotOutcome PotSearch::predict(const ShotPlan& plan, float aimOffset, const Shot
     const b2Vec2 impulse(std::cos(aim) * charge, std::sin(aim) * charge);
     const b2Vec2 velocity = (1.0f / view.cue.mass) * impulse;
     return chosen.run(velocity, plan.target, forecastAt(plan.updatesBeforeShot()));
+}
+
+bool PotSearch::isLegal(const ShotPlan& plan)
+{
+    if (!asked.foulOtherwise)
+        return true;
+    const int met = plan.predicted.cueMet;
+    if (met < 0 || !asked.mayHitFirst.contains(view.balls[static_cast<std::size_t>(met)].number) ||
+        plan.predicted.cueMetSpeed < kLeastContactSpeed || plan.predicted.cueScratched)
+        return false;
+    const auto mustStayUp = [this](int ball)
+    {
+        return ball >= 0 &&
+               asked.mustStayUp.contains(view.balls[static_cast<std::size_t>(ball)].number);
+    };
+    if (mustStayUp(plan.predicted.cueMetNext))
+        return false;
+    // A pot ends the prediction as the ball drops: the cue ball's own way on is followed apart,
+    // with more room round the pockets for the last ball, where a scratch loses the match.
+    if (plan.predicted.result != ShotResult::Pocketed)
+        return true;
+    const bool lastBall = asked.mayHitFirst.count() == 1;
+    const ShotOutcome after =
+        predict(plan, 0.0f, lastBall ? simulatorFollowingCueOnLastBall : simulatorFollowingCue);
+    return !after.cueScratched && !mustStayUp(after.cueMetNext);
 }
 
 std::vector<int> PotSearch::chargesFor(const PotCandidate& candidate) const
@@ -126,7 +171,7 @@ void PotSearch::tryCandidate(const PotCandidate& candidate, std::vector<ShotPlan
             plan.target = candidate.target;
             plan.bank = candidate.bank;
             plan.predicted = predict(plan);
-            if (pots(plan.predicted))
+            if (pots(plan.predicted) && isLegal(plan))
             {
                 plan.pocket = plan.predicted.pocket;
                 plan.margin = marginOf(plan);
@@ -152,7 +197,7 @@ std::optional<ShotPlan> PotSearch::timed(const ShotPlan& blocked)
     {
         plan.waitUpdates = wait;
         plan.predicted = predict(plan);
-        if (!pots(plan.predicted))
+        if (!pots(plan.predicted) || !isLegal(plan))
             continue;
         // A gap met only at one instant is too fine: the neighbours must pot as well.
         ShotPlan early = plan;
@@ -173,7 +218,11 @@ std::vector<ShotPlan> PotSearch::find(Route route, std::mt19937& random, std::si
     std::vector<ShotPlan> found;
     std::vector<ShotPlan> needTiming;
     for (const PotCandidate& candidate : potCandidates(view, route))
-        tryCandidate(candidate, found, needTiming);
+    {
+        if (asked.mayHitFirst.contains(
+                view.balls[static_cast<std::size_t>(candidate.target)].number))
+            tryCandidate(candidate, found, needTiming);
+    }
 
     // Waiting for a gap costs time and trusts the forecast: only when nothing sure is on.
     const bool sureOne =

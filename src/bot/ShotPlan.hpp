@@ -14,6 +14,9 @@ struct ShotPlan
         Reposition,
         /// A hard shot into a group of balls, when nothing better is on.
         Scatter,
+        /// A shot that meets a ball it may meet first and pots nothing on purpose, when the
+        /// rules make a foul of any other and no pot is on.
+        Safety,
     };
 
     Kind kind = Kind::Scatter;

@@ -3,7 +3,6 @@
 #include "bot/AimGeometry.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,9 @@ constexpr float kSureMargin = 0.008f;
 constexpr float kTimingRisk = 0.1f;
 /// What each update of turning or waiting costs a pot's score.
 constexpr float kCostPerUpdate = 0.0002f;
+/// Where a pocketed cue ball is a foul, what each update of charge costs a pot's score: a harder
+/// shot sends the cue ball further, past more pockets.
+constexpr float kScratchRiskPerCharge = 0.004f;
 /// Ties are broken by a random amount up to this.
 constexpr float kJitter = 0.01f;
 /// Cue ball moves tried: charge updates, from a nudge to a run the length of the table.
@@ -31,10 +33,22 @@ constexpr float kDistinctSpots = 0.15f;
 constexpr float kGroupReach = 0.7f;
 /// A scatter picks among this many of the most crowded balls.
 constexpr std::size_t kScatterChoices = 2;
+/// Safe shots tried straight at a ball: charge updates, from a roll onto a near ball to one
+/// across the table; and off the cushions, harder for the longer way.
+constexpr int kSafetyCharges[] = {6, 10, 16, 24};
+constexpr int kKickCharges[] = {16, 28, 45, 70};
+/// Aims tried around the line to a ball's centre for a safe shot, radians either way, and the
+/// offsets at which a safe shot's first contact is tested again to measure its spread.
+constexpr float kSafetyWindow = 0.12f;
+constexpr float kSpreadSteps[] = {0.01f, 0.02f, 0.04f};
+/// A spread this wide (radians) counts as sure; wider ones score no better.
+constexpr float kSureSpread = 0.04f;
+/// What each update of charge costs a safe shot's score: softer keeps the balls where they are.
+constexpr float kCostPerCharge = 0.002f;
 } // namespace
 
-ShotPlanner::ShotPlanner(const TableView& view, std::mt19937& random)
-    : view(view), random(random), search(view)
+ShotPlanner::ShotPlanner(const TableView& view, std::mt19937& random, ShotDemands demands)
+    : view(view), random(random), search(view, demands)
 {
 }
 
@@ -42,8 +56,21 @@ ShotPlan ShotPlanner::choose()
 {
     if (std::optional<ShotPlan> pot = bestPot())
         return *pot;
-    if (std::optional<ShotPlan> move = bestReposition())
-        return *move;
+    if (!search.demands().foulOtherwise)
+    {
+        if (std::optional<ShotPlan> move = bestReposition())
+            return *move;
+        return scatter();
+    }
+    if (search.demands().breaks)
+    {
+        if (std::optional<ShotPlan> opening = legalScatter())
+            return *opening;
+    }
+    if (std::optional<ShotPlan> safe = bestSafety())
+        return *safe;
+    if (std::optional<ShotPlan> hard = legalScatter())
+        return *hard;
     return scatter();
 }
 
@@ -51,8 +78,11 @@ float ShotPlanner::score(const ShotPlan& plan) const
 {
     const float timing = plan.waitUpdates > 0 ? kTimingRisk : 0.0f;
     const int updates = std::abs(plan.aimSteps) + plan.waitUpdates;
+    const float scratchRisk = search.demands().foulOtherwise
+                                  ? kScratchRiskPerCharge * static_cast<float>(plan.chargeUpdates)
+                                  : 0.0f;
     return std::min(plan.margin, kSureMargin) / kSureMargin - timing -
-           kCostPerUpdate * static_cast<float>(updates);
+           kCostPerUpdate * static_cast<float>(updates) - scratchRisk;
 }
 
 std::optional<ShotPlan> ShotPlanner::bestPot()
@@ -139,13 +169,12 @@ std::optional<ShotPlan> ShotPlanner::bestReposition()
     return *best;
 }
 
-ShotPlan ShotPlanner::scatter()
+std::vector<int> ShotPlanner::byCrowding(BallSet among)
 {
-    // Full power straight at one of the balls with the most neighbours, to spread a group.
     std::vector<std::pair<int, int>> crowded;
     for (std::size_t i = 0; i < view.balls.size(); ++i)
     {
-        if (!view.balls[i].inPlay)
+        if (!view.balls[i].inPlay || !among.contains(view.balls[i].number))
             continue;
         int neighbours = 0;
         for (const BallState& other : view.balls)
@@ -155,20 +184,122 @@ ShotPlan ShotPlanner::scatter()
         }
         crowded.emplace_back(neighbours, static_cast<int>(i));
     }
-    ShotPlan plan;
-    plan.kind = ShotPlan::Kind::Scatter;
-    plan.chargeUpdates = kMostChargeUpdates;
-    if (crowded.empty())
-        return plan;
     std::shuffle(crowded.begin(), crowded.end(), random);
     std::stable_sort(crowded.begin(), crowded.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    const std::size_t choices = std::min(crowded.size(), kScatterChoices);
-    const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, choices - 1)(random);
-    plan.target = crowded[pick].second;
-    const b2Vec2 toBall =
-        view.balls[static_cast<std::size_t>(plan.target)].position - view.cue.position;
+    std::vector<int> order;
+    for (const auto& [neighbours, index] : crowded)
+        order.push_back(index);
+    return order;
+}
+
+ShotPlan ShotPlanner::scatterAt(int target)
+{
+    ShotPlan plan;
+    plan.kind = ShotPlan::Kind::Scatter;
+    plan.chargeUpdates = kMostChargeUpdates;
+    plan.target = target;
+    const b2Vec2 toBall = view.balls[static_cast<std::size_t>(target)].position - view.cue.position;
     plan.aimSteps = search.aims().nearest(angleOf(toBall), kHalfTurnSteps);
     plan.predicted = search.predict(plan);
     return plan;
+}
+
+std::optional<ShotPlan> ShotPlanner::legalScatter()
+{
+    // The most crowded balls first; the first whose first contact is allowed.
+    for (int target : byCrowding(search.demands().mayHitFirst))
+    {
+        ShotPlan plan = scatterAt(target);
+        plan.predicted = search.predictContact(plan);
+        if (search.isLegal(plan))
+            return plan;
+    }
+    return std::nullopt;
+}
+
+float ShotPlanner::legalSpread(const ShotPlan& plan)
+{
+    float spread = 0.0f;
+    for (float offset : kSpreadSteps)
+    {
+        for (float signedOffset : {offset, -offset})
+        {
+            ShotPlan turned = plan;
+            turned.predicted = search.predictContact(plan, signedOffset);
+            if (!search.isLegal(turned))
+                return spread;
+        }
+        spread = offset;
+    }
+    return spread;
+}
+
+void ShotPlanner::trySafety(int aimSteps, int chargeUpdates, std::optional<ShotPlan>& best,
+                            float& bestScore)
+{
+    ShotPlan plan;
+    plan.kind = ShotPlan::Kind::Safety;
+    plan.aimSteps = aimSteps;
+    plan.chargeUpdates = chargeUpdates;
+    plan.predicted = search.predictContact(plan);
+    if (!search.isLegal(plan))
+        return;
+    // Only the cheap test for every shot; the spread for those that may win.
+    const float cost = kCostPerCharge * static_cast<float>(chargeUpdates);
+    if (best && 1.0f - cost + kJitter <= bestScore)
+        return;
+    plan.target = plan.predicted.cueMet;
+    plan.margin = legalSpread(plan);
+    std::uniform_real_distribution<float> jitter(0.0f, kJitter);
+    const float value = std::min(plan.margin, kSureSpread) / kSureSpread - cost + jitter(random);
+    if (!best || value > bestScore)
+    {
+        best = plan;
+        bestScore = value;
+    }
+}
+
+std::optional<ShotPlan> ShotPlanner::bestSafety()
+{
+    // Straight at each ball that may be met first, on the aims around the line to it; the legal
+    // shots are scored by how far the aim may stray, and softer is better.
+    std::optional<ShotPlan> best;
+    float bestScore = 0.0f;
+    for (const BallState& ball : view.balls)
+    {
+        if (!ball.inPlay || !search.demands().mayHitFirst.contains(ball.number))
+            continue;
+        const float direction = angleOf(ball.position - view.cue.position);
+        for (int steps : search.aims().near(direction, kSafetyWindow))
+        {
+            for (int chargeUpdates : kSafetyCharges)
+                trySafety(steps, chargeUpdates, best, bestScore);
+        }
+    }
+    if (best)
+        return best;
+    // No ball to be met straight: off the cushions, in every direction.
+    for (int steps = -kHalfTurnSteps; steps <= kHalfTurnSteps; ++steps)
+    {
+        for (int chargeUpdates : kKickCharges)
+            trySafety(steps, chargeUpdates, best, bestScore);
+    }
+    return best;
+}
+
+ShotPlan ShotPlanner::scatter()
+{
+    // Full power straight at one of the balls with the most neighbours, to spread a group.
+    const std::vector<int> crowded = byCrowding(BallSet::all());
+    if (crowded.empty())
+    {
+        ShotPlan plan;
+        plan.kind = ShotPlan::Kind::Scatter;
+        plan.chargeUpdates = kMostChargeUpdates;
+        return plan;
+    }
+    const std::size_t choices = std::min(crowded.size(), kScatterChoices);
+    const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, choices - 1)(random);
+    return scatterAt(crowded[pick]);
 }

@@ -11,11 +11,37 @@ namespace
 constexpr int kLongestPrediction = 600;
 /// Below this speed a ball is as good as stopped for the prediction, m/s.
 constexpr float kStoppedSpeed = 0.02f;
+/// Balls this much further apart than their radii still touch for the engine, metres: its
+/// linear slop.
+constexpr float kTouchSlop = 0.005f;
 } // namespace
 
-ShotSimulator::ShotSimulator(const TableView& view, Clearance clearance, bool mechanisms)
-    : view(view), clearance(clearance), mechanisms(mechanisms)
+ShotSimulator::ShotSimulator(const TableView& view, Clearance clearance, Watch watch)
+    : view(view), clearance(clearance), watch(watch)
 {
+}
+
+ShotSimulator::LeftBehind ShotSimulator::restingAgainst(const Disc& cue, int target,
+                                                        bool behindOnly) const
+{
+    // As the engine's contacts touch: within the two radii (or the skin) and its slop.
+    const auto behind = [&](const b2Vec2& position)
+    { return !behindOnly || b2Dot(position - cue.position, cue.velocity) <= 0.0f; };
+    LeftBehind found;
+    for (std::size_t i = 0; i < view.balls.size(); ++i)
+    {
+        const BallState& ball = view.balls[i];
+        if (!ball.inPlay || static_cast<int>(i) == target)
+            continue;
+        const float reach = cue.radius + ball.radius + kTouchSlop;
+        if (b2DistanceSquared(ball.position, cue.position) < reach * reach && behind(ball.position))
+            found.balls.push_back(static_cast<int>(i));
+    }
+    found.cube =
+        distanceToOutline(cue.position, view.cubeOutline, view.cube.position, view.cubeAngle) <
+            cue.radius + view.cubeOutline.skin + kTouchSlop &&
+        behind(view.cube.position);
+    return found;
 }
 
 int ShotSimulator::pocketTouched(const Disc& disc) const
@@ -33,19 +59,28 @@ bool ShotSimulator::inSpinnerTrigger(const Disc& disc) const
     return distanceToArea(disc.position, view.spinnerTrigger) < disc.radius;
 }
 
-Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForecast& forecast) const
+Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForecast& forecast,
+                               int* ball, const LeftBehind* ignored) const
 {
     for (std::size_t i = 0; i < view.balls.size(); ++i)
     {
-        const BallState& ball = view.balls[i];
-        if (!ball.inPlay || static_cast<int>(i) == skip)
+        const BallState& other = view.balls[i];
+        if (!other.inPlay || static_cast<int>(i) == skip)
             continue;
-        const float reach = disc.radius + ball.radius + clearance.balls;
-        if (b2DistanceSquared(disc.position, ball.position) < reach * reach)
+        if (ignored != nullptr && std::find(ignored->balls.begin(), ignored->balls.end(),
+                                            static_cast<int>(i)) != ignored->balls.end())
+            continue;
+        const float reach = disc.radius + other.radius + clearance.balls;
+        if (b2DistanceSquared(disc.position, other.position) < reach * reach)
+        {
+            if (ball != nullptr)
+                *ball = static_cast<int>(i);
             return Blocker::Ball;
+        }
     }
     const float cubeReach = disc.radius + view.cubeOutline.skin + clearance.balls;
-    if (b2Distance(disc.position, view.cube.position) < view.cube.radius + cubeReach &&
+    if ((ignored == nullptr || !ignored->cube) &&
+        b2Distance(disc.position, view.cube.position) < view.cube.radius + cubeReach &&
         distanceToOutline(disc.position, view.cubeOutline, view.cube.position, view.cubeAngle) <
             cubeReach)
         return Blocker::Cube;
@@ -58,7 +93,8 @@ Blocker ShotSimulator::blocker(const Disc& disc, int skip, const MechanismForeca
             mechanismReach + flap.flap.skin)
             return Blocker::Flap;
     }
-    if (mechanisms && forecast.distanceToMechanisms(disc.position, mechanismReach) < mechanismReach)
+    if (watch.mechanisms &&
+        forecast.distanceToMechanisms(disc.position, mechanismReach) < mechanismReach)
         return Blocker::Mechanism;
     return Blocker::None;
 }
@@ -85,13 +121,19 @@ ShotOutcome ShotSimulator::simulate(b2Vec2 cueVelocity, int target,
     if (target >= 0)
         flight.ball = Disc(view.balls[static_cast<std::size_t>(target)]);
     flight.cueInTrigger = inSpinnerTrigger(flight.cue);
+    if (watch.contactAsTheGame)
+        flight.leftBehind = restingAgainst(flight.cue, target, true);
 
     ShotOutcome outcome;
     for (int step = 1; step <= kLongestPrediction; ++step)
     {
         // Contacts are found where the previous step left the bodies.
         if (flight.ballMoving && targetDone(flight, outcome))
+        {
+            if (watch.cueAfterPot && outcome.result == ShotResult::Pocketed)
+                followCueAfterPot(flight, step, outcome);
             return outcome;
+        }
         bool hit = false;
         if (flight.cueActive && cueDone(flight, hit, outcome))
             return outcome;
@@ -131,17 +173,45 @@ bool ShotSimulator::cueDone(Flight& flight, bool& hit, ShotOutcome& outcome) con
     {
         flight.cueActive = false;
         outcome.result = ShotResult::CueScratched;
+        outcome.cueScratched = true;
         return !flight.ballMoving;
     }
-    const Blocker found = blocker(flight.cue, flight.target, flight.forecast);
+    if (!flight.leftBehind.empty())
+    {
+        // What was left behind is met again only once the cue ball has parted from it.
+        const LeftBehind still = restingAgainst(flight.cue, flight.target, false);
+        std::vector<int>& balls = flight.leftBehind.balls;
+        balls.erase(std::remove_if(balls.begin(), balls.end(),
+                                   [&still](int ball) {
+                                       return std::find(still.balls.begin(), still.balls.end(),
+                                                        ball) == still.balls.end();
+                                   }),
+                    balls.end());
+        flight.leftBehind.cube = flight.leftBehind.cube && still.cube;
+    }
+    int met = -1;
+    const Blocker found =
+        blocker(flight.cue, flight.target, flight.forecast, &met, &flight.leftBehind);
     if (found != Blocker::None)
     {
         flight.cueActive = false;
         outcome.result = ShotResult::CueBlocked;
         outcome.blocker = found;
+        if (outcome.cueMet < 0 && met >= 0)
+        {
+            outcome.cueMet = met;
+            outcome.cueMetSpeed = flight.cue.velocity.Length();
+        }
+        else if (outcome.cueMetNext < 0)
+            outcome.cueMetNext = met;
         return !flight.ballMoving;
     }
     hit = flight.target >= 0 && touching(flight.cue, flight.ball);
+    if (hit && outcome.cueMet < 0)
+    {
+        outcome.cueMet = flight.target;
+        outcome.cueMetSpeed = flight.cue.velocity.Length();
+    }
     return false;
 }
 
@@ -194,6 +264,35 @@ void ShotSimulator::move(Flight& flight, bool hit) const
     if (hit)
         separate(flight.cue, flight.ball, view.rules);
     flight.forecast.step();
+}
+
+void ShotSimulator::followCueAfterPot(Flight& flight, int step, ShotOutcome& outcome) const
+{
+    for (; step <= kLongestPrediction && flight.cueActive; ++step)
+    {
+        const bool nearPocket = std::any_of(view.pockets.begin(), view.pockets.end(),
+                                            [&](const Area& pocket) {
+                                                return distanceToArea(flight.cue.position, pocket) <
+                                                       flight.cue.radius + clearance.pockets;
+                                            });
+        if (nearPocket)
+        {
+            outcome.cueScratched = true;
+            return;
+        }
+        int met = -1;
+        if (blocker(flight.cue, flight.target, flight.forecast, &met) != Blocker::None)
+        {
+            if (outcome.cueMetNext < 0)
+                outcome.cueMetNext = met;
+            return;
+        }
+        if (flight.cue.velocity.Length() < kStoppedSpeed)
+            return;
+        damp(flight.cue, view.rules);
+        advance(flight.cue, view.rules);
+        flight.forecast.step();
+    }
 }
 
 bool ShotSimulator::stopped(const Flight& flight, ShotOutcome& outcome) const

@@ -35,6 +35,7 @@ BallState ballOf(const DynamicPolygon& object)
     ball.radius = body->GetFixtureList()->GetShape()->m_radius;
     ball.mass = body->GetMass();
     ball.inPlay = !object.pocketed;
+    ball.number = object.number;
     return ball;
 }
 

@@ -34,6 +34,8 @@ struct BallState
     float radius = 0.0f;
     float mass = 0.0f;
     bool inPlay = true;
+    /// 1 to 15 for the numbered balls, 0 for the cue ball, -1 for the cube.
+    int number = 0;
 };
 
 /// A spinner's cross: where it turns, how far it has turned and how fast (rad/s, signed).

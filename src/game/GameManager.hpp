@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug/SFMLDebugDraw.hpp"
+#include "game/BallSet.hpp"
 #include "game/Hud.hpp"
 #include "game/Ray.hpp"
 #include "game/UpdateInput.hpp"
@@ -78,6 +79,9 @@ public:
     /// at the rest speed still rolls some 20 cm, a still one under 1 cm, so a shot worked out
     /// from where the balls stand finds them there. The cube is not counted: its driver knows.
     bool areBallsStill() const;
+    /// Whether every numbered ball in play, the cue ball and the cube move slower than
+    /// kStillSpeed: the table has as good as stopped.
+    bool isTableStill() const;
     /// Whether every numbered ball has been pocketed: the table is clear.
     bool allPocketed() const;
     /// Numbered balls pocketed from shot `shot` on (1 for the first shot): in the update that
@@ -85,8 +89,16 @@ public:
     int pocketedSinceShot(int shot) const;
     /// Whether the cue ball has gone into a pocket from shot `shot` on.
     bool cueBallPocketedSinceShot(int shot) const;
+    /// The numbered balls pocketed from shot `shot` on.
+    BallSet ballsPocketedSinceShot(int shot) const;
+    /// The numbered ball the cue ball touched first from shot `shot` on: one ball, or several
+    /// when it met them in the same world step; empty until it touches one. A ball the cue ball
+    /// rested against and was shot away from is not touched until the two have parted.
+    BallSet firstContactSinceShot(int shot) const;
+    /// The numbered balls out of play, in pockets.
+    BallSet pocketedBalls() const;
 
-    /// Below this speed (m/s) a ball counts as still (areBallsStill).
+    /// Below this speed (m/s) a ball counts as still (areBallsStill, isTableStill).
     static constexpr float kStillSpeed = 0.005f;
 
     /// Numbered balls out of play, counted at the end of each update.
@@ -166,6 +178,8 @@ private:
     {
         int pocketedBefore = 0;
         int cueBallPocketingsBefore = 0;
+        BallSet ballsDownBefore;
+        BallSet firstContact;
     };
 
     static constexpr int kSolverIterations = 7;
@@ -178,6 +192,12 @@ private:
     void buildPockets();
     void buildCubeWallsAndPictures();
     void buildBalls();
+    /// Records the numbered balls the cue ball touches now as the last shot's first contact.
+    void noteFirstContact();
+    /// The numbered balls whose contact with the cue ball touches now.
+    BallSet ballsTouchingCueBall() const;
+    /// Of those, the ones behind the cue ball's aim: a shot now would leave them.
+    BallSet ballsLeftBehind() const;
     /// Gives `object`'s body its user-data record; only once the object sits at its final address.
     template <class Object> void recordUserData(Object& object)
     {
@@ -223,4 +243,9 @@ private:
     std::string fontFile;
     /// Every shot fired, in order.
     std::vector<Shot> shots;
+    /// Whether the last shot's cue ball has yet to touch a numbered ball.
+    bool firstContactPending = false;
+    /// Balls the cue ball rested against, behind its aim, when the last shot fired, as long as
+    /// they still touch it.
+    BallSet leftBehind;
 };

@@ -1,10 +1,12 @@
 // One update of play (the shot, the controls, the world step) and what the game knows of it
-// afterwards: whether the table rests and what each shot pocketed.
+// afterwards: whether the table rests, what each shot pocketed and what its cue ball met first.
 
 #include "game/GameManager.hpp"
 #include "game/PutBack.hpp"
 #include "game/ShotTiming.hpp"
 
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
 #include <cmath>
@@ -35,7 +37,9 @@ void GameManager::chargeShot(bool spaceHeld)
             if (shotCharge > 0.0f)
             {
                 // The ball is at rest here, so the shot fires.
-                shots.push_back(Shot{pocketed, cueBallDrops});
+                shots.push_back(Shot{pocketed, cueBallDrops, pocketedBalls(), BallSet()});
+                firstContactPending = true;
+                leftBehind = ballsLeftBehind();
                 cueBall.shoot(shotCharge);
                 if (sound != nullptr)
                     sound->play(SoundKind::CueStrike,
@@ -62,6 +66,9 @@ void GameManager::update(float dt)
     const bool steppable = std::isfinite(dt) && (dt <= 0.0f || std::isfinite(1.0f / dt));
     if (steppable)
         physics->Step(dt, kSolverIterations, kSolverIterations);
+    // Only from a shot until its cue ball first touches a ball; otherwise one test.
+    if (firstContactPending)
+        noteFirstContact();
     // A cue ball that reaches a pocket asks to go back to its spot. It asks once more when its
     // contact with the pocket ends, from the spot itself, and that is no new pocketing.
     if (cueBall.respawnPending && cueBall.getPosition() != cueBall.spawnPosition)
@@ -117,6 +124,11 @@ bool GameManager::areBallsStill() const
     return true;
 }
 
+bool GameManager::isTableStill() const
+{
+    return areBallsStill() && drivenCube.body->GetLinearVelocity().Length() < kStillSpeed;
+}
+
 bool GameManager::allPocketed() const
 {
     return pocketed == static_cast<int>(rack.size());
@@ -130,4 +142,76 @@ int GameManager::pocketedSinceShot(int shot) const
 bool GameManager::cueBallPocketedSinceShot(int shot) const
 {
     return cueBallDrops > shots.at(static_cast<std::size_t>(shot - 1)).cueBallPocketingsBefore;
+}
+
+BallSet GameManager::ballsPocketedSinceShot(int shot) const
+{
+    return pocketedBalls() - shots.at(static_cast<std::size_t>(shot - 1)).ballsDownBefore;
+}
+
+BallSet GameManager::firstContactSinceShot(int shot) const
+{
+    return shots.at(static_cast<std::size_t>(shot - 1)).firstContact;
+}
+
+BallSet GameManager::pocketedBalls() const
+{
+    BallSet down;
+    for (const DynamicPolygon& ball : rack)
+    {
+        if (ball.pocketed)
+            down = down | BallSet::of(ball.number);
+    }
+    return down;
+}
+
+void GameManager::noteFirstContact()
+{
+    // The contacts that touch after the step: one that began in it stays on the list at least
+    // until the next step, so none is missed. A ball left behind counts again once it has
+    // parted from the cue ball.
+    const BallSet touching = ballsTouchingCueBall();
+    leftBehind = leftBehind & touching;
+    const BallSet touched = touching - leftBehind;
+    if (touched.empty())
+        return;
+    shots.back().firstContact = touched;
+    firstContactPending = false;
+}
+
+BallSet GameManager::ballsLeftBehind() const
+{
+    // A ball the cue ball rests against is no contact of a shot that leaves it.
+    const BallSet touching = ballsTouchingCueBall();
+    if (touching.empty())
+        return touching;
+    const b2Vec2 aim(std::cos(cueBall.getAimAngle()), std::sin(cueBall.getAimAngle()));
+    BallSet behind;
+    for (const DynamicPolygon& ball : rack)
+    {
+        const b2Vec2 toBall = ball.body->GetPosition() - cueBall.body->GetPosition();
+        if (touching.contains(ball.number) && b2Dot(aim, toBall) <= 0.0f)
+            behind = behind | BallSet::of(ball.number);
+    }
+    return behind;
+}
+
+BallSet GameManager::ballsTouchingCueBall() const
+{
+    // Pockets and triggers are sensors, whose contacts are no touch.
+    BallSet touching;
+    for (const b2ContactEdge* edge = cueBall.body->GetContactList(); edge != nullptr;
+         edge = edge->next)
+    {
+        const b2Contact* contact = edge->contact;
+        if (!contact->IsTouching() || contact->GetFixtureA()->IsSensor() ||
+            contact->GetFixtureB()->IsSensor())
+            continue;
+        for (const DynamicPolygon& ball : rack)
+        {
+            if (ball.body == edge->other)
+                touching = touching | BallSet::of(ball.number);
+        }
+    }
+    return touching;
 }

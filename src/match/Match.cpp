@@ -1,11 +1,17 @@
 #include "match/Match.hpp"
 
 #include "game/GameManager.hpp"
+#include "match/RaceRules.hpp"
 
 #include <iostream>
 
 Match::Match(const GameManager& game, MatchMode mode, Side breaker)
-    : playedBy(mode), firstToPlay(breaker), toPlay(breaker)
+    : Match(game, mode, breaker, std::make_unique<RaceRules>())
+{
+}
+
+Match::Match(const GameManager& game, MatchMode mode, Side breaker, std::unique_ptr<RuleSet> rules)
+    : playedBy(mode), playedUnder(std::move(rules)), firstToPlay(breaker), toPlay(breaker)
 {
     startVisit(game, breaker);
 }
@@ -24,11 +30,10 @@ void Match::afterUpdate(const GameManager& game, float seconds)
                 endVisit(game);
                 return;
             }
-            if (!game.allPocketed())
+            if (!playedUnder->isDecided(game.pocketedBalls()))
                 return;
-            // With every ball down before a shot there is nothing left to shoot at: the visit
-            // ends as a shot's would, once the table rests, and a shot fired meanwhile is none
-            // of its.
+            // With nothing left to shoot for before a shot, the visit ends as a shot's would,
+            // once the table rests, and a shot fired meanwhile is none of its.
             shot = 0;
         }
         stage = Stage::AfterShot;
@@ -38,15 +43,8 @@ void Match::afterUpdate(const GameManager& game, float seconds)
         return;
     // The shot's own update counts: its world step is the first that moves the cue ball.
     secondsSinceShot += seconds;
-    if (game.isTableAtRest() || secondsSinceShot >= kMostShotSeconds)
+    if (playedUnder->isAtRest(game) || secondsSinceShot >= kMostShotSeconds)
         endVisit(game);
-}
-
-std::optional<Side> Match::winner() const
-{
-    if (stage != Stage::Over || scores[0] == scores[1])
-        return std::nullopt;
-    return scores[0] > scores[1] ? Side::First : Side::Second;
 }
 
 bool Match::isBot(Side side) const
@@ -78,25 +76,46 @@ std::string Match::nameOf(Side side) const
     return first ? "Bot 1" : "Bot 2";
 }
 
+std::string Match::nameWith(Side side, const std::string& verb) const
+{
+    // "You win", but "Bot wins" and "Player 1 wins".
+    const bool you = playedBy == MatchMode::VersusBot && side == Side::First;
+    return nameOf(side) + " " + verb + (you ? "" : "s");
+}
+
+BallSet Match::firstContactsAllowed(const GameManager& game) const
+{
+    return playedUnder->firstContactsAllowed(toPlay, game.pocketedBalls());
+}
+
+BallSet Match::ballsThatLose(const GameManager& game) const
+{
+    return playedUnder->ballsThatLose(toPlay, game.pocketedBalls());
+}
+
 std::string Match::statusLine(bool botThinking) const
 {
-    const std::string scores = nameOf(Side::First) + " " + std::to_string(score(Side::First)) +
-                               "   " + nameOf(Side::Second) + " " +
-                               std::to_string(score(Side::Second)) + "   - ";
+    return playedUnder->statusLine(*this, turnText(botThinking));
+}
+
+std::string Match::turnText(bool botThinking) const
+{
     if (stage == Stage::Over)
     {
+        if (restart)
+            return playedUnder->resultText(*this);
         const std::string next = playedBy == MatchMode::BotAgainstBot ? ", a new match follows"
                                                                       : ", Enter for a new match";
-        return scores + resultText() + next;
+        return playedUnder->resultText(*this) + next;
     }
     if (stage == Stage::AfterShot)
-        return scores + "waiting for the balls to stop";
+        return "waiting for the balls to stop";
     const std::string name = nameOf(toPlay);
     if (isBot(toPlay))
-        return scores + name + (botThinking ? " is thinking" : " to play");
+        return name + (botThinking ? " is thinking" : " to play");
     if (playedBy == MatchMode::VersusBot)
-        return scores + "your turn";
-    return scores + name + " to play";
+        return "your turn";
+    return name + " to play";
 }
 
 bool Match::isShotFired(const GameManager& game) const
@@ -109,7 +128,7 @@ void Match::startVisit(const GameManager& game, Side side)
     toPlay = side;
     ++visits;
     stage = Stage::BeforeShot;
-    pocketedAtVisitStart = game.pocketedCount();
+    downAtVisitStart = game.pocketedBalls();
     shot = game.shotsFired() + 1;
     secondsSinceShot = 0.0;
     secondsCueBallMoving = 0.0;
@@ -118,32 +137,38 @@ void Match::startVisit(const GameManager& game, Side side)
 
 void Match::endVisit(const GameManager& game)
 {
+    Visit visit;
+    visit.side = toPlay;
+    visit.number = visits;
+    visit.shot = isShotFired(game);
+    visit.breakShot = visit.shot && !broken;
+    visit.downBefore = downAtVisitStart;
     // Balls that went down before the shot were pushed by the cube (or left rolling by the
-    // previous visit): they score for the other side.
-    const bool fired = isShotFired(game);
-    const int byShot = fired ? game.pocketedSinceShot(shot) : 0;
-    const int beforeShot = game.pocketedCount() - byShot - pocketedAtVisitStart;
-    const bool cueBallIn = fired && game.cueBallPocketedSinceShot(shot);
-    const Side other = otherSide(toPlay);
-    scores[index(toPlay)] += byShot;
-    scores[index(other)] += beforeShot;
-    potted[index(toPlay)] += byShot;
+    // previous visit); the rules say what they count for.
+    visit.downByShot = visit.shot ? game.ballsPocketedSinceShot(shot) : BallSet();
+    visit.downBeforeShot = game.pocketedBalls() - visit.downByShot - downAtVisitStart;
+    visit.cueBallPocketed = visit.shot && game.cueBallPocketedSinceShot(shot);
+    visit.firstContact = visit.shot ? game.firstContactSinceShot(shot) : BallSet();
+    broken = broken || visit.shot;
+    potted[index(toPlay)] += visit.downByShot.count();
     ++visitsEnded[index(toPlay)];
 
-    std::cout << "Visit " << visits << " ends: " << nameOf(toPlay) << " potted " << byShot;
-    if (cueBallIn)
-        std::cout << ", cue ball pocketed";
-    if (beforeShot > 0)
-        std::cout << ", " << beforeShot << " down before the shot for " << nameOf(other);
-    std::cout << ". Score: " << scoreText() << std::endl;
-
-    visitsWithoutPot = byShot + beforeShot == 0 ? visitsWithoutPot + 1 : 0;
-    if (game.allPocketed())
+    const VisitVerdict verdict = playedUnder->judge(*this, visit);
+    const bool anyDown = !(visit.downByShot | visit.downBeforeShot).empty();
+    visitsWithoutPot = anyDown ? 0 : visitsWithoutPot + 1;
+    if (verdict.over)
+    {
+        won = verdict.winner;
+        restart = verdict.startsAgain;
         finish(false);
+    }
     else if (visitsWithoutPot >= kMostEmptyVisits)
+    {
+        won = playedUnder->stalemate();
         finish(true);
+    }
     else
-        startVisit(game, byShot > 0 && !cueBallIn && beforeShot == 0 ? toPlay : other);
+        startVisit(game, verdict.next);
 }
 
 void Match::finish(bool stalemate)
@@ -152,23 +177,5 @@ void Match::finish(bool stalemate)
     if (stalemate)
         std::cout << "Stalemate: " << kMostEmptyVisits << " visits in a row without a ball down"
                   << std::endl;
-    std::cout << resultText() << std::endl;
-}
-
-std::string Match::scoreText() const
-{
-    return nameOf(Side::First) + " " + std::to_string(scores[0]) + ", " + nameOf(Side::Second) +
-           " " + std::to_string(scores[1]);
-}
-
-std::string Match::resultText() const
-{
-    const std::optional<Side> won = winner();
-    if (!won)
-        return "Draw " + std::to_string(scores[0]) + "-" + std::to_string(scores[1]);
-    const Side lost = otherSide(*won);
-    // "You win", but "Bot wins" and "Player 1 wins".
-    const std::string verb =
-        playedBy == MatchMode::VersusBot && *won == Side::First ? " win " : " wins ";
-    return nameOf(*won) + verb + std::to_string(score(*won)) + "-" + std::to_string(score(lost));
+    std::cout << playedUnder->resultText(*this) << std::endl;
 }

@@ -1,57 +1,38 @@
 #pragma once
 
+#include "game/BallSet.hpp"
 #include "game/ShotTiming.hpp"
+#include "match/RuleSet.hpp"
+#include "match/Side.hpp"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 class GameManager;
 
-/// Who plays a match.
-enum class MatchMode
-{
-    /// The player at the keys (the first side) against the bot (the second).
-    VersusBot,
-    /// Two players taking turns at one keyboard.
-    VersusPlayer,
-    /// The bot on both sides, to be watched.
-    BotAgainstBot,
-};
-
-/// The two sides of a match: the first is "You", "Player 1" or "Bot 1".
-enum class Side
-{
-    First = 0,
-    Second = 1,
-};
-
-/// The side that is not `side`.
-constexpr Side otherSide(Side side)
-{
-    return side == Side::First ? Side::Second : Side::First;
-}
-
-/// The rules of a match on one table, read from the game after each of its updates. The sides
-/// take visits: in a visit the side may drive the cube and aim, then takes one shot. The visit
-/// ends once the balls and the cube are at rest, or kMostShotSeconds after the shot; a visit
-/// whose cue ball never rests that long before a shot ends without one. Each
-/// numbered ball the shot pockets scores for the side; a ball that goes down during a visit
-/// before its shot scores for the other side and passes the turn. A side that pockets with its
-/// shot, without pocketing the cue ball, plays again. The match ends when every numbered ball is
-/// down, the higher score winning, or after kMostEmptyVisits visits in a row without a ball
-/// down, on the score as it stands. It writes one line on standard output when a visit starts,
-/// when one ends and when the match ends.
+/// A match on one table, read from the game after each of its updates, under a set of rules
+/// (a race by default). The sides take visits: in a visit the side may drive the cube and aim,
+/// then takes one shot. The visit ends once the balls and the cube are at rest, or
+/// kMostShotSeconds after the shot; a visit whose cue ball never rests that long before a shot
+/// ends without one. The rules then judge the visit and say who plays next, or that the match is
+/// over. After kMostEmptyVisits visits in a row without a ball down the match ends, as the rules
+/// say a stalemate ends. It writes one line on standard output when a visit starts, and the
+/// rules write theirs when it ends.
 class Match
 {
 public:
-    /// Starts a match on `game`, whose table is fresh: `breaker` takes the first visit.
+    /// Starts a race on `game`, whose table is fresh: `breaker` takes the first visit.
     Match(const GameManager& game, MatchMode mode, Side breaker);
+    /// Starts a match under `rules`, which must not be null.
+    Match(const GameManager& game, MatchMode mode, Side breaker, std::unique_ptr<RuleSet> rules);
 
     /// Reads `game` after an update of `seconds`: ends the visit when its shot has run its
-    /// course, scores it and starts the next visit or ends the match.
+    /// course, has it judged and starts the next visit or ends the match.
     void afterUpdate(const GameManager& game, float seconds);
 
+    const RuleSet& rules() const { return *playedUnder; }
     Side breaker() const { return firstToPlay; }
     /// The side whose visit it is; once the match is over, the side of the last visit.
     Side sideToPlay() const { return toPlay; }
@@ -60,12 +41,19 @@ public:
     /// Whether the side to play may use the controls: during its visit, until its shot.
     bool isVisitOpen() const { return stage == Stage::BeforeShot; }
     bool isOver() const { return stage == Stage::Over; }
-    int score(Side side) const { return scores[index(side)]; }
+    /// Whether the match is over without a result, to start again on a fresh table with the
+    /// same side breaking.
+    bool startsAgain() const { return isOver() && restart; }
+    /// Whether the match's first shot, the break, has yet to be fired.
+    bool isBreakDue() const { return !broken; }
+    /// Whether it ended after kMostEmptyVisits visits in a row without a ball down.
+    bool endedInStalemate() const { return isOver() && visitsWithoutPot >= kMostEmptyVisits; }
+    int score(Side side) const { return playedUnder->score(side); }
     /// The winner of a finished match; nothing for a draw or while it goes on.
-    std::optional<Side> winner() const;
+    std::optional<Side> winner() const { return isOver() ? won : std::nullopt; }
     /// Visits of `side` that have ended.
     int visitsOf(Side side) const { return visitsEnded[index(side)]; }
-    /// Balls that `side`'s shots pocketed: its score less the balls it was given for fouls.
+    /// Balls that `side`'s shots pocketed.
     int pottedBy(Side side) const { return potted[index(side)]; }
     /// Visits in a row, up to the last one ended, in which no ball went down.
     int emptyVisits() const { return visitsWithoutPot; }
@@ -73,8 +61,15 @@ public:
     bool isBot(Side side) const;
     /// "You", "Bot", "Player 1", "Player 2", "Bot 1" or "Bot 2".
     std::string nameOf(Side side) const;
+    /// "You win", "Bot wins": the side's name with `verb` as that name takes it.
+    std::string nameWith(Side side, const std::string& verb) const;
+    /// The balls the side to play may hit first with its shot, as the rules say with the balls
+    /// down in `game`.
+    BallSet firstContactsAllowed(const GameManager& game) const;
+    /// The balls whose going down now would lose the match for the side to play.
+    BallSet ballsThatLose(const GameManager& game) const;
 
-    /// One line for the screen: the score and whose turn it is, or the result and what comes
+    /// One line for the screen: the standing and whose turn it is, or the result and what comes
     /// next. `botThinking` says that the bot to play is working out its shot.
     std::string statusLine(bool botThinking) const;
 
@@ -86,7 +81,7 @@ private:
     {
         /// The side may drive the cube and aim; no shot yet.
         BeforeShot,
-        /// The shot is fired (or no ball is left to shoot at): waiting for the table to rest.
+        /// The shot is fired (or nothing is left to shoot for): waiting for the table to rest.
         AfterShot,
         Over,
     };
@@ -98,24 +93,27 @@ private:
     bool isShotFired(const GameManager& game) const;
     void endVisit(const GameManager& game);
     void finish(bool stalemate);
-    /// "You 3, Bot 2".
-    std::string scoreText() const;
-    /// "You win 8-7", "Bot wins 8-7" or "Draw 4-4".
-    std::string resultText() const;
+    /// "your turn", "Bot is thinking", "waiting for the balls to stop", or the result and what
+    /// comes next.
+    std::string turnText(bool botThinking) const;
 
     MatchMode playedBy;
+    std::unique_ptr<RuleSet> playedUnder;
     Side firstToPlay;
     Side toPlay;
     Stage stage = Stage::BeforeShot;
     int visits = 0;
-    std::array<int, 2> scores{0, 0};
     std::array<int, 2> visitsEnded{0, 0};
     std::array<int, 2> potted{0, 0};
     int visitsWithoutPot = 0;
-    /// The game's pocketed count when the visit started.
-    int pocketedAtVisitStart = 0;
+    std::optional<Side> won;
+    bool restart = false;
+    /// Whether a shot has been fired in this match: the first is the break.
+    bool broken = false;
+    /// The balls down when the visit started.
+    BallSet downAtVisitStart;
     /// The number the game gives the visit's shot (GameManager::shotsFired once it is fired); 0
-    /// for a visit that can have none, once every ball went down before its shot.
+    /// for a visit that can have none, once nothing is left to shoot for before its shot.
     int shot = 0;
     /// Summed in double, so that 1200 updates of 1/60 s make the full 20 s.
     double secondsSinceShot = 0.0;

@@ -77,13 +77,27 @@ TEST(CommandLine, AMatchIsAgainstTheBotAtNormalUnlessToldOtherwise)
         std::vector<const char*> arguments;
         MatchMode mode;
         BotLevel level;
+        const char* rules;
     } cases[] = {
-        {{"--versus", "bot"}, MatchMode::VersusBot, BotLevel::Normal},
-        {{"--bot-level=easy", "--versus=bot"}, MatchMode::VersusBot, BotLevel::Easy},
-        {{"--versus", "player", "--mute"}, MatchMode::VersusPlayer, BotLevel::Normal},
+        {{"--versus", "bot"}, MatchMode::VersusBot, BotLevel::Normal, "race"},
+        {{"--bot-level=easy", "--versus=bot"}, MatchMode::VersusBot, BotLevel::Easy, "race"},
+        {{"--versus", "player", "--mute"}, MatchMode::VersusPlayer, BotLevel::Normal, "race"},
         {{"--versus", "bot", "--demo", "--bot-level", "hard"},
          MatchMode::BotAgainstBot,
-         BotLevel::Hard},
+         BotLevel::Hard,
+         "race"},
+        {{"--versus", "bot", "--rules", "eight-ball"},
+         MatchMode::VersusBot,
+         BotLevel::Normal,
+         "eight-ball"},
+        {{"--rules=eight-ball", "--versus=player"},
+         MatchMode::VersusPlayer,
+         BotLevel::Normal,
+         "eight-ball"},
+        {{"--demo", "--versus", "bot", "--rules", "race"},
+         MatchMode::BotAgainstBot,
+         BotLevel::Normal,
+         "race"},
     };
     for (const auto& c : cases)
     {
@@ -92,6 +106,7 @@ TEST(CommandLine, AMatchIsAgainstTheBotAtNormalUnlessToldOtherwise)
         ASSERT_TRUE(line.match.has_value());
         EXPECT_EQ(*line.match, c.mode);
         EXPECT_EQ(line.botLevel, c.level);
+        EXPECT_EQ(line.rules, c.rules);
     }
     EXPECT_FALSE(parse({"--demo"}).match.has_value()) << "plain --demo is no match";
 }
@@ -140,6 +155,16 @@ TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
          "velmora: option '--bot-level' takes 'easy', 'normal' or 'hard', not 'expert'"},
         {{"--versus", "bot", "--bot-level"},
          "velmora: option '--bot-level' needs 'easy', 'normal' or 'hard'"},
+        {{"--rules", "eight-ball"}, "velmora: option '--rules' needs '--versus'"},
+        {{"--demo", "--rules=race"}, "velmora: option '--rules' needs '--versus'"},
+        {{"--replay", "x", "--rules", "eight-ball"}, "velmora: option '--rules' needs '--versus'"},
+        {{"--versus", "bot", "--rules", "snooker"},
+         "velmora: option '--rules' takes 'race' or 'eight-ball', not 'snooker'"},
+        {{"--versus", "bot", "--rules", "8ball\x1b"},
+         "velmora: option '--rules' takes 'race' or 'eight-ball', not '8ball\\x1b'"},
+        {{"--versus", "bot", "--rules"}, "velmora: option '--rules' needs 'race' or 'eight-ball'"},
+        {{"--versus", "bot", "--rules=race", "--rules=race"},
+         "velmora: option '--rules' given more than once"},
     };
     for (const Case& c : cases)
     {

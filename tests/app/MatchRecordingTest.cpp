@@ -1,5 +1,6 @@
 #include "app/InputState.hpp"
 #include "app/MatchSource.hpp"
+#include "app/PlayOptions.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
@@ -164,4 +165,81 @@ TEST_F(MatchRecording, AMatchReplaysExactlyAndPlayGoesOnFromWhereTheRecordingRun
         ASSERT_TRUE(update);
         EXPECT_EQ(update->aimDelta, -kAimStep);
     }
+}
+
+TEST_F(MatchRecording, AnEightBallMatchReplaysUnderItsRulesAndOneNamingNoRulesAsARace)
+{
+    const std::string path = directory.path("eight-ball.replay");
+    const RecordedMatch recorded{MatchMode::VersusBot, BotLevel::Normal, "eight-ball"};
+    std::vector<std::string> playedLines;
+    GameState played;
+    {
+        InputState hands;
+        const MatchSource* match = nullptr;
+        PlayedGame recording(
+            [&](const GameManager& game)
+            {
+                auto made = std::make_unique<MatchSource>(game, MatchMode::VersusBot, hands,
+                                                          inlineBots(), recorded.rules);
+                match = made.get();
+                return std::make_unique<Recorder>(
+                    std::move(made), std::make_unique<ReplayWriter>(path, replayHeader(recorded)));
+            });
+        // The player's soft shot, a foul that touches nothing; the bot's two visits; the
+        // player's next shot.
+        int spaceUpdates = 0;
+        recording.play(
+            lengthOf,
+            [&](long)
+            {
+                if (recording.game().shotsFired() >= 4)
+                    return false;
+                playTheKeys(*match, hands, spaceUpdates);
+                return true;
+            },
+            kMostUpdates);
+        ASSERT_EQ(recording.game().shotsFired(), 4);
+        playedLines = recording.lines();
+        played = recording.state();
+    }
+    ASSERT_NE(std::find(playedLines.begin(), playedLines.end(), "Foul by You: no ball hit"),
+              playedLines.end());
+
+    // Read back and played as main plays a recording: the match and its rules from the header.
+    const auto replayOf = [this](const ReplayReading& reading)
+    {
+        PlayOptions options;
+        options.match = reading.match;
+        options.replayed = reading.updates;
+        auto game = std::make_unique<PlayedGame>(
+            [&](const GameManager& table)
+            { return makeControlSource(std::move(options), table, keys); });
+        game->replay(reading.updates);
+        return game;
+    };
+    const ReplayReading reading = readReplay(path);
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    ASSERT_TRUE(reading.match.has_value());
+    EXPECT_EQ(reading.match->rules, "eight-ball");
+    {
+        const std::unique_ptr<PlayedGame> replayed = replayOf(reading);
+        EXPECT_EQ(replayed->lines(), playedLines);
+        const GameState state = replayed->state();
+        EXPECT_TRUE(isBitIdentical(played, state)) << firstDifference(played, state);
+    }
+
+    // The same updates under a header that names no rules, as recordings were made before there
+    // were others: a race.
+    std::string text = readWholeFile(path);
+    text.replace(0, text.find('\n'), "velmora-replay 1 match bot normal");
+    const ReplayReading asRace = parseReplay(text, "race.replay");
+    ASSERT_TRUE(asRace.error.empty()) << asRace.error;
+    EXPECT_EQ(asRace.match->rules, "race");
+    const std::vector<std::string> raceLines = replayOf(asRace)->lines();
+    EXPECT_NE(std::find(raceLines.begin(), raceLines.end(),
+                        "Visit 1 ends: You potted 0. Score: You 0, Bot 0"),
+              raceLines.end());
+    EXPECT_EQ(std::find_if(raceLines.begin(), raceLines.end(),
+                           [](const std::string& line) { return line.rfind("Foul by ", 0) == 0; }),
+              raceLines.end());
 }

@@ -78,7 +78,7 @@ TEST(ReplayFormat, SaysWhatIsWrongWithALineNamingTheValuesTheKeysGive)
     }
 }
 
-TEST(ReplayFormat, AHeaderNamesTheMatchAndItsBotsLevelAndReadsBackAsWritten)
+TEST(ReplayFormat, AHeaderNamesTheMatchItsBotsLevelAndItsRulesAndReadsBackAsWritten)
 {
     const struct
     {
@@ -90,6 +90,10 @@ TEST(ReplayFormat, AHeaderNamesTheMatchAndItsBotsLevelAndReadsBackAsWritten)
         {RecordedMatch{MatchMode::VersusPlayer, BotLevel::Normal}, "velmora-replay 1 match player"},
         {RecordedMatch{MatchMode::BotAgainstBot, BotLevel::Hard},
          "velmora-replay 1 match bots hard"},
+        {RecordedMatch{MatchMode::VersusBot, BotLevel::Hard, "eight-ball"},
+         "velmora-replay 1 match bot hard rules eight-ball"},
+        {RecordedMatch{MatchMode::VersusPlayer, BotLevel::Normal, "eight-ball"},
+         "velmora-replay 1 match player rules eight-ball"},
     };
     for (const auto& c : cases)
     {
@@ -103,11 +107,29 @@ TEST(ReplayFormat, AHeaderNamesTheMatchAndItsBotsLevelAndReadsBackAsWritten)
             if (!c.match)
                 continue;
             EXPECT_EQ(match->mode, c.match->mode);
+            EXPECT_EQ(match->rules, c.match->rules);
             if (c.match->mode != MatchMode::VersusPlayer)
             {
                 EXPECT_EQ(match->level, c.match->level);
             }
         }
+    }
+
+    // A race may be named too, though the game writes its recordings without the rules, as they
+    // were written before there were others.
+    std::optional<RecordedMatch> race;
+    ASSERT_EQ(parseReplayHeader("velmora-replay 1 match bots easy rules race", race), "");
+    ASSERT_TRUE(race.has_value());
+    EXPECT_EQ(race->rules, "race");
+    for (const char* unknown :
+         {"velmora-replay 1 match bot easy rules snooker", "velmora-replay 1 match player rules",
+          "velmora-replay 1 match rules eight-ball", "velmora-replay 1 match bot easy eight-ball"})
+    {
+        std::optional<RecordedMatch> refused;
+        EXPECT_NE(parseReplayHeader(unknown, refused).find("not a match this game knows"),
+                  std::string::npos)
+            << unknown;
+        EXPECT_FALSE(refused.has_value()) << unknown;
     }
 
     std::optional<RecordedMatch> none;

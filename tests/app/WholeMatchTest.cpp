@@ -1,11 +1,13 @@
 #include "app/InputState.hpp"
 #include "app/MatchSource.hpp"
 #include "game/GameManager.hpp"
+#include "match/EightBallRules.hpp"
 #include "support/CoutCapture.hpp"
 
 #include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -13,6 +15,23 @@ namespace
 {
 /// Far more than a match between two hard bots takes (a few thousand updates a visit at most).
 constexpr long kMostUpdates = 400000;
+
+/// Bots of `first` and `second` that plan on the calling thread.
+MatchBots inlineBots(BotLevel first, BotLevel second)
+{
+    MatchBots bots;
+    bots.levels = {first, second};
+    bots.planning = Planning::Inline;
+    return bots;
+}
+
+/// One update at full speed: due at once, and exactly 1/60 s long.
+void playOneUpdate(MatchSource& play, GameManager& game)
+{
+    const UpdateInput input = play.controls(kUpdateInterval, game);
+    game.play(input);
+    play.played(game, input.seconds);
+}
 } // namespace
 
 TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSideBreaking)
@@ -21,19 +40,12 @@ TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSid
     CoutCapture console;
     auto game = std::make_unique<GameManager>();
     const InputState noKeys;
-    MatchBots bots;
-    bots.levels = {BotLevel::Hard, BotLevel::Hard};
-    bots.planning = Planning::Inline;
-    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys, bots);
+    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys,
+                     inlineBots(BotLevel::Hard, BotLevel::Hard));
 
-    // At full speed: every update is due, and exactly 1/60 s long.
     long updates = 0;
     while (!play.match().isOver() && ++updates < kMostUpdates)
-    {
-        const UpdateInput input = play.controls(kUpdateInterval, *game);
-        game->play(input);
-        play.played(*game, input.seconds);
-    }
+        playOneUpdate(play, *game);
     ASSERT_TRUE(play.match().isOver()) << "after " << updates << " updates";
 
     const Match& match = play.match();
@@ -57,14 +69,67 @@ TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSid
     // Between two bots the next match needs no Enter: it follows about three seconds later.
     int waited = 0;
     while (!play.wantsNewGame() && ++waited < 1000)
-    {
-        const UpdateInput input = play.controls(kUpdateInterval, *game);
-        game->play(input);
-        play.played(*game, input.seconds);
-    }
+        playOneUpdate(play, *game);
     EXPECT_NEAR(static_cast<float>(waited) * kUpdateInterval, 3.0f, 2.0f * kUpdateInterval);
     game = std::make_unique<GameManager>();
     play.startNewGame(*game);
     EXPECT_EQ(play.match().breaker(), Side::Second);
     EXPECT_EQ(console.lines().back(), "Visit 1: Bot 2 to play");
+}
+
+TEST(WholeMatch, TwoBotsPlayEightBallToAResultWithItsReason)
+{
+    sf::Context context;
+    CoutCapture console;
+    auto game = std::make_unique<GameManager>();
+    const InputState noKeys;
+    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys,
+                     inlineBots(BotLevel::Hard, BotLevel::Normal), "eight-ball");
+
+    // A black on the break racks a fresh table for the same match.
+    long updates = 0;
+    for (;;)
+    {
+        while (!play.match().isOver() && ++updates < kMostUpdates)
+            playOneUpdate(play, *game);
+        if (!play.match().startsAgain())
+            break;
+        game = std::make_unique<GameManager>();
+        play.startNewGame(*game);
+    }
+    ASSERT_TRUE(play.match().isOver()) << "after " << updates << " updates";
+
+    const Match& match = play.match();
+    const auto& rules = dynamic_cast<const EightBallRules&>(match.rules());
+    const std::vector<std::string> lines = console.lines();
+    const std::string& reason = rules.endReason();
+    if (const std::optional<Side> winner = match.winner())
+    {
+        EXPECT_EQ(lines.back(), match.nameOf(*winner) + " wins: " + reason);
+        EXPECT_TRUE(
+            reason == EightBallRules::kBlackPotted || reason == EightBallRules::kBlackEarly ||
+            reason == EightBallRules::kBlackWithFoul || reason == EightBallRules::kBlackBeforeShot)
+            << reason;
+        EXPECT_TRUE(game->pocketedBalls().contains(EightBallRules::kBlack));
+        // The black potted legally wins only for a side whose group is down.
+        if (reason == EightBallRules::kBlackPotted)
+        {
+            const std::optional<Group> group = rules.groupOf(*winner);
+            ASSERT_TRUE(group.has_value());
+            EXPECT_EQ(game->pocketedBalls() & EightBallRules::ballsOf(*group),
+                      EightBallRules::ballsOf(*group));
+        }
+    }
+    else
+    {
+        EXPECT_EQ(reason, EightBallRules::kStalemate);
+        EXPECT_EQ(lines.back(), "Draw: stalemate");
+        EXPECT_EQ(match.emptyVisits(), Match::kMostEmptyVisits);
+    }
+    EXPECT_EQ(match.visitsOf(Side::First) + match.visitsOf(Side::Second), match.visitNumber());
+    const std::regex visitEnd("Visit " + std::to_string(match.visitNumber()) + " ends: .*");
+    const auto lastEnd =
+        std::find_if(lines.rbegin(), lines.rend(),
+                     [&](const std::string& line) { return std::regex_match(line, visitEnd); });
+    EXPECT_NE(lastEnd, lines.rend());
 }

@@ -106,6 +106,42 @@ TEST(MatchAgainstTheBot, ASoftShotThatPotsNothingPassesTheTurnAndKeysDoNothingIn
     EXPECT_TRUE(game.closeCleanly());
 }
 
+TEST(EightBallAgainstTheBot, OpensOnAnOpenTableAndAMissFoulsAndGivesTheBotTwoVisits)
+{
+    RunningGame game(sourceDirectory(), {"--versus", "bot", "--rules", "eight-ball"});
+    ASSERT_TRUE(game.startUp());
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: You to play", kLineTimeout)) << game.trace();
+    const auto [aimed, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown) << game.trace();
+    // One line, "Table open - your turn": 22 characters of 0.12 m from x = -4.4 m, and nothing
+    // where a second line would stand.
+    EXPECT_GT(aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.3f, -2.0f, 2.5f), kWhite), 100);
+    EXPECT_EQ(aimed.count(RunningGame::worldArea(aimed, -1.6f, 2.3f, 4.4f, 2.5f), kWhite), 0);
+    EXPECT_EQ(aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.56f, 4.4f, 2.8f), kWhite), 0);
+
+    // The soft shot along the aim stops short of the rack: no ball hit.
+    softShot(game);
+    ASSERT_TRUE(
+        game.process().waitForLine("Visit 1 ends: You potted 0. Table open", kVisitEndTimeout))
+        << game.trace();
+    ASSERT_TRUE(game.process().waitForLine("Visit 2: Bot to play", kLineTimeout)) << game.trace();
+    const std::vector<std::string> lines = game.process().lines();
+    const std::size_t end = findPrefix(lines, "Visit 1 ends: ");
+    ASSERT_LT(end + 2, lines.size()) << game.trace();
+    EXPECT_EQ(lines[end + 1], "Foul by You: no ball hit") << game.trace();
+    EXPECT_EQ(lines[end + 2], "Visit 2: Bot to play") << game.trace();
+
+    // The foul and the bot's two visits stand on a second line under the first.
+    const auto [fouled, found] = game.grabUntil(
+        [](const Frame& frame) {
+            return frame.count(RunningGame::worldArea(frame, -4.4f, 2.56f, 0.0f, 2.8f), kWhite) >
+                   100;
+        },
+        milliseconds(5000));
+    EXPECT_TRUE(found) << game.trace();
+    EXPECT_TRUE(game.closeCleanly());
+}
+
 TEST(MatchBetweenBots, TheDemoChangesVisitsAndPrintsItsVisitAndScoreLines)
 {
     RunningGame game(sourceDirectory(), {"--demo", "--versus", "bot"});

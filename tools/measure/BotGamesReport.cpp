@@ -31,6 +31,8 @@ const char* kindName(ShotPlan::Kind kind)
         return "reposition";
     case ShotPlan::Kind::Scatter:
         return "scatter";
+    case ShotPlan::Kind::Safety:
+        return "safety";
     }
     return "?";
 }

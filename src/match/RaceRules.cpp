@@ -1,0 +1,76 @@
+#include "match/RaceRules.hpp"
+
+#include "game/GameManager.hpp"
+#include "match/Match.hpp"
+
+#include <iostream>
+
+namespace
+{
+/// "You 3, Bot 2".
+std::string scoreText(const Match& match)
+{
+    return match.nameOf(Side::First) + " " + std::to_string(match.score(Side::First)) + ", " +
+           match.nameOf(Side::Second) + " " + std::to_string(match.score(Side::Second));
+}
+} // namespace
+
+bool RaceRules::isAtRest(const GameManager& game) const
+{
+    return game.isTableAtRest();
+}
+
+VisitVerdict RaceRules::judge(const Match& match, const Visit& visit)
+{
+    const int byShot = visit.downByShot.count();
+    const int beforeShot = visit.downBeforeShot.count();
+    const Side other = otherSide(visit.side);
+    scores[static_cast<std::size_t>(visit.side)] += byShot;
+    scores[static_cast<std::size_t>(other)] += beforeShot;
+
+    std::cout << "Visit " << visit.number << " ends: " << match.nameOf(visit.side) << " potted "
+              << byShot;
+    if (visit.cueBallPocketed)
+        std::cout << ", cue ball pocketed";
+    if (beforeShot > 0)
+        std::cout << ", " << beforeShot << " down before the shot for " << match.nameOf(other);
+    std::cout << ". Score: " << scoreText(match) << std::endl;
+
+    VisitVerdict verdict;
+    const bool keepsTurn = byShot > 0 && !visit.cueBallPocketed && beforeShot == 0;
+    verdict.next = keepsTurn ? visit.side : other;
+    if ((visit.downBefore | visit.downBeforeShot | visit.downByShot) == BallSet::all())
+    {
+        verdict.over = true;
+        verdict.winner = leader();
+    }
+    return verdict;
+}
+
+std::optional<Side> RaceRules::leader() const
+{
+    if (scores[0] == scores[1])
+        return std::nullopt;
+    return scores[0] > scores[1] ? Side::First : Side::Second;
+}
+
+std::string RaceRules::resultText(const Match& match) const
+{
+    const std::optional<Side> won = match.winner();
+    if (!won)
+        return "Draw " + std::to_string(scores[0]) + "-" + std::to_string(scores[1]);
+    return match.nameWith(*won, "win") + " " + std::to_string(score(*won)) + "-" +
+           std::to_string(score(otherSide(*won)));
+}
+
+std::string RaceRules::statusLine(const Match& match, const std::string& turn) const
+{
+    return match.nameOf(Side::First) + " " + std::to_string(scores[0]) + "   " +
+           match.nameOf(Side::Second) + " " + std::to_string(scores[1]) + "   - " + turn;
+}
+
+BallSet RaceRules::firstContactsAllowed(Side side, BallSet down) const
+{
+    static_cast<void>(side);
+    return BallSet::all() - down;
+}
