@@ -30,8 +30,9 @@ bool samePlay(const CommandLine& first, const CommandLine& second)
 {
     return first.action == second.action && first.demo == second.demo &&
            first.mute == second.mute && first.noWait == second.noWait &&
-           first.recordPath == second.recordPath && first.replayPath == second.replayPath &&
-           first.match == second.match && first.botLevel == second.botLevel;
+           first.rules == second.rules && first.recordPath == second.recordPath &&
+           first.replayPath == second.replayPath && first.match == second.match &&
+           first.botLevel == second.botLevel;
 }
 
 /// The accepted command line written out again, with values after an equals sign or not.
@@ -55,6 +56,7 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
         add("--versus", player ? "player" : "bot");
         if (!player)
             add("--bot-level", nameOf(line.botLevel));
+        add("--rules", line.rules);
     }
     if (line.demo)
         arguments.push_back("--demo");
