@@ -5,8 +5,13 @@
 #include <memory>
 #include <string>
 
+/// The names of the two sets of rules.
+inline constexpr char kRaceRules[] = "race";
+inline constexpr char kEightBallRules[] = "eight-ball";
+/// Every name some rules have, the default first.
+inline constexpr const char* kRulesNames[] = {kRaceRules, kEightBallRules};
 /// The name of the rules a match is played under when none is named: the race.
-inline constexpr char kDefaultRules[] = "race";
+inline constexpr const char* kDefaultRules = kRaceRules;
 
 /// A fresh set of the rules called `name` ("race" or "eight-ball"); null for a name that no
 /// rules have.
