@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libsfml-dev libbox2d-dev libfreetype-dev zlib1g-dev libx11-dev libxtst-dev
-    libopenal-dev libasound2-dev
+    libopenal-dev libasound2-dev libasio-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
     "$@"
