@@ -6,6 +6,8 @@ void ControlSource::played(const GameManager&, float) {}
 
 void ControlSource::startNewGame(const GameManager&) {}
 
+void ControlSource::rebuilt(const GameManager&, const SavedTable&) {}
+
 std::optional<UpdateInput> playDueUpdate(ControlSource& source, GameManager& game,
                                          float elapsedSeconds)
 {

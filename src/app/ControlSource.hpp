@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SavedTable.hpp"
 #include "game/UpdateInput.hpp"
 
 #include <optional>
@@ -41,6 +42,15 @@ public:
     virtual bool wantsNewGame() const { return false; }
     /// Tells the source that `game` has replaced the one it played.
     virtual void startNewGame(const GameManager& game);
+    /// A table to rebuild the game from before the next update: a fresh game with this table put
+    /// on it replaces the one played, and the match goes on from the saved state. Nothing when
+    /// the game goes on as it is.
+    virtual std::optional<SavedTable> tableToRebuild() const { return std::nullopt; }
+    /// Tells the source that `game`, rebuilt from `saved`, has replaced the one it played.
+    virtual void rebuilt(const GameManager& game, const SavedTable& saved);
+    /// Whether the source has updates due at once, many of them, to catch up with play that went
+    /// on elsewhere: main then plays several in one pass of its loop.
+    virtual bool isCatchingUp() const { return false; }
 
     /// Ends the source's part in the session: a recorder closes its recording. Returns false
     /// when something the source had to keep was lost, so that the run fails.

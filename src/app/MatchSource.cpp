@@ -18,8 +18,14 @@ BotLimits matchLimits()
 
 MatchSource::MatchSource(const GameManager& game, MatchMode mode, const InputState& keys,
                          MatchBots bots, const std::string& rules)
-    : mode(mode), rulesName(rules), keys(keys), setup(bots), nextSeed(bots.firstSeed),
-      rules(std::make_unique<Match>(game, mode, Side::First, makeRules(rules)))
+    : MatchSource(game, sidesOf(mode), Side::First, keys, bots, rules)
+{
+}
+
+MatchSource::MatchSource(const GameManager& game, MatchSides sides, Side breaker,
+                         const InputState& keys, MatchBots bots, const std::string& rules)
+    : sides(sides), rulesName(rules), keys(keys), setup(bots), nextSeed(bots.firstSeed),
+      rules(std::make_unique<Match>(game, sides, breaker, makeRules(rules)))
 {
     makeBots();
 }
@@ -75,7 +81,7 @@ bool MatchSource::wantsNewGame() const
     if (!rules->isOver())
         return false;
     // A match that starts again needs no Enter: the fresh table follows the pause.
-    const bool byItself = mode == MatchMode::BotAgainstBot || rules->startsAgain();
+    const bool byItself = sides.racksByItself || rules->startsAgain();
     return newMatchAsked || (byItself && secondsOver >= kDemoRackPause);
 }
 
@@ -83,10 +89,17 @@ void MatchSource::startNewGame(const GameManager& game)
 {
     const Side breaker = rules->startsAgain() ? rules->breaker() : otherSide(rules->breaker());
     // The old bots may still be planning on their workers: they finish before they go.
-    rules = std::make_unique<Match>(game, mode, breaker, makeRules(rulesName));
+    rules = std::make_unique<Match>(game, sides, breaker, makeRules(rulesName));
     makeBots();
     newMatchAsked = false;
     secondsOver = 0.0f;
+}
+
+void MatchSource::rebuilt(const GameManager&, const SavedTable& saved)
+{
+    // The saved state was checked before the table was offered for rebuilding.
+    rules->restoreState(saved.match);
+    makeBots();
 }
 
 MatchSource::Hands MatchSource::handsToPlay() const

@@ -39,6 +39,9 @@ public:
     /// side breaking. `keys` is main's held-key state and must outlive the source.
     MatchSource(const GameManager& game, MatchMode mode, const InputState& keys,
                 MatchBots bots = {}, const std::string& rules = kDefaultRules);
+    /// Starts a match between `sides`, the bot playing those it says, `breaker` breaking.
+    MatchSource(const GameManager& game, MatchSides sides, Side breaker, const InputState& keys,
+                MatchBots bots, const std::string& rules);
 
     /// An update is due at main's pace, once more than 1/60 s has passed; see controls().
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
@@ -56,6 +59,9 @@ public:
     void askForNewGame() override;
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;
+    /// Takes the match's state from `saved`: the match goes on from it on the rebuilt `game`,
+    /// each bot starting its visit afresh.
+    void rebuilt(const GameManager& game, const SavedTable& saved) override;
 
     const Match& match() const { return *rules; }
     /// The bot playing `side`; null for a player's side.
@@ -80,7 +86,7 @@ private:
     /// A new bot for `side`, with the next seed.
     void makeBot(Side side);
 
-    MatchMode mode;
+    MatchSides sides;
     /// The name of the rules every match is played under.
     std::string rulesName;
     const InputState& keys;

@@ -62,7 +62,9 @@ std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const Game
                                                  const InputState& keys)
 {
     std::unique_ptr<ControlSource> source;
-    if (options.match)
+    if (options.network)
+        source = options.network(keys);
+    else if (options.match)
     {
         MatchBots bots;
         bots.levels = {options.match->level, options.match->level};

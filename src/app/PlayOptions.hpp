@@ -4,6 +4,7 @@
 #include "app/ReplayWriter.hpp"
 #include "game/UpdateInput.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,9 @@ struct PlayOptions
     bool demo = false;
     /// The updates of the recording to play back first; none when nothing is played back.
     std::optional<std::vector<UpdateInput>> replayed;
+    /// Makes the source of a match over the network, from main's held keys; empty for any other
+    /// game.
+    std::function<std::unique_ptr<ControlSource>(const InputState& keys)> network;
     /// The recording to write, open; null when not recording.
     std::unique_ptr<ReplayWriter> recording;
 };

@@ -39,6 +39,13 @@ void Recorder::startNewGame(const GameManager& game)
     source->startNewGame(game);
 }
 
+void Recorder::rebuilt(const GameManager& game, const SavedTable& saved)
+{
+    if (writer->isOpen() && !writer->writeRebuild(saved))
+        std::cerr << writer->error() << std::endl;
+    source->rebuilt(game, saved);
+}
+
 bool Recorder::finish()
 {
     const bool recorded = closeRecording();

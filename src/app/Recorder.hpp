@@ -23,6 +23,9 @@ public:
     void askForNewGame() override { source->askForNewGame(); }
     bool wantsNewGame() const override { return source->wantsNewGame(); }
     void startNewGame(const GameManager& game) override;
+    std::optional<SavedTable> tableToRebuild() const override { return source->tableToRebuild(); }
+    void rebuilt(const GameManager& game, const SavedTable& saved) override;
+    bool isCatchingUp() const override { return source->isCatchingUp(); }
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the
     /// file, and whether the source it wraps finished well. A failure to write the recording is

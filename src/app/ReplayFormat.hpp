@@ -14,6 +14,9 @@
 
 /// The first line of a recording of the game without a match: the format's name and version.
 inline constexpr char kReplayHeader[] = "velmora-replay 1";
+/// How a line of a recording that rebuilds the game, rather than updating it, begins; the saved
+/// table follows (savedTableText). Only network matches write such lines.
+inline constexpr char kRebuildWord[] = "rebuild ";
 /// The shortest and the longest update a recording may hold, seconds: 1 ms and one day. The game
 /// records only updates longer than its update interval, and Box2D cannot step a world by a
 /// length whose inverse overflows.

@@ -35,3 +35,13 @@ void ReplaySource::startNewGame(const GameManager& game)
 {
     then->startNewGame(game);
 }
+
+std::optional<SavedTable> ReplaySource::tableToRebuild() const
+{
+    return isFinished() ? then->tableToRebuild() : std::nullopt;
+}
+
+void ReplaySource::rebuilt(const GameManager& game, const SavedTable& saved)
+{
+    then->rebuilt(game, saved);
+}

@@ -23,6 +23,9 @@ public:
     void askForNewGame() override { then->askForNewGame(); }
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;
+    std::optional<SavedTable> tableToRebuild() const override;
+    void rebuilt(const GameManager& game, const SavedTable& saved) override;
+    bool isCatchingUp() const override { return isFinished() && then->isCatchingUp(); }
     bool finish() override { return then->finish(); }
 
     /// Whether every recorded update has been played.

@@ -55,9 +55,8 @@ bool ReplayWriter::write(const UpdateInput& update)
 {
     if (file == nullptr)
         return false;
-    const std::string line = formatReplayLine(update);
-    if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) == EOF)
-        return fail(errno);
+    if (!writeLine(formatReplayLine(update)))
+        return false;
     unflushedSeconds += update.seconds;
     if (unflushedSeconds >= kRecordingFlushSeconds)
     {
@@ -65,6 +64,20 @@ bool ReplayWriter::write(const UpdateInput& update)
         if (std::fflush(file) != 0)
             return fail(errno);
     }
+    return true;
+}
+
+bool ReplayWriter::writeRebuild(const SavedTable& saved)
+{
+    if (file == nullptr)
+        return false;
+    return writeLine(kRebuildWord + savedTableText(saved));
+}
+
+bool ReplayWriter::writeLine(const std::string& line)
+{
+    if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) == EOF)
+        return fail(errno);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ReplayFormat.hpp"
+#include "app/SavedTable.hpp"
 #include "game/UpdateInput.hpp"
 
 #include <cstdio>
@@ -28,6 +29,9 @@ public:
     /// Adds one update. Returns false when writing failed: the recording then stops and
     /// error() says why.
     bool write(const UpdateInput& update);
+    /// Adds a line saying that the game was rebuilt from `saved` before the next update, so that
+    /// a replay rebuilds it at the same point. Returns false as write() does.
+    bool writeRebuild(const SavedTable& saved);
     /// Writes whatever is left and closes the file; later updates are not recorded. Returns
     /// whether the whole recording reached the file, on every call.
     bool close();
@@ -36,6 +40,8 @@ private:
     /// Closes the file after a failed write, keeping the reason `errorNumber` (an errno value).
     /// A file this writer created and could write nothing into is removed.
     bool fail(int errorNumber);
+    /// Writes `line` and a newline. Returns false as write() does.
+    bool writeLine(const std::string& line);
 
     std::string filePath;
     std::FILE* file = nullptr;

@@ -3,10 +3,12 @@
 #include "app/Letterbox.hpp"
 #include "app/UpdateWait.hpp"
 #include "game/GameManager.hpp"
+#include "game/TableState.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,8 +37,17 @@ std::optional<UpdateInput> Session::runOnce()
         sleepUntilDue(sinceUpdate, source->dueAfter());
     handleEvents();
     letGoOfKeysThatDoNotAct();
-    const std::optional<UpdateInput> played = updateIfDue();
+    std::optional<UpdateInput> played = updateIfDue();
     rackIfAsked();
+    // A source catching up with play that went on elsewhere gives many updates at once: they are
+    // played in this pass for up to a frame's time, so that the window still answers.
+    const sf::Clock catchingUp;
+    while (source->isCatchingUp() && catchingUp.getElapsedTime().asSeconds() < kUpdateInterval)
+    {
+        if (const std::optional<UpdateInput> more = updateIfDue())
+            played = more;
+        rackIfAsked();
+    }
     draw();
     return played;
 }
@@ -82,6 +93,11 @@ std::optional<UpdateInput> Session::updateIfDue()
 
 void Session::rackIfAsked()
 {
+    if (const std::optional<SavedTable> saved = source->tableToRebuild())
+    {
+        rebuild(*saved);
+        return;
+    }
     if (!source->wantsNewGame())
         return;
     const bool overlay = game->debugDrawEnabled;
@@ -89,6 +105,20 @@ void Session::rackIfAsked()
     game = makeGame();
     game->debugDrawEnabled = overlay;
     source->startNewGame(*game);
+    sinceUpdate.restart();
+}
+
+void Session::rebuild(const SavedTable& saved)
+{
+    const bool overlay = game->debugDrawEnabled;
+    game.reset();
+    game = makeGame();
+    // The source checked the saved table before it offered it, so it goes on whole.
+    const std::string wrong = restoreTable(*game, saved.table);
+    if (!wrong.empty())
+        std::cerr << "velmora: cannot rebuild the table: " << wrong << std::endl;
+    game->debugDrawEnabled = overlay;
+    source->rebuilt(*game, saved);
     sinceUpdate.restart();
 }
 

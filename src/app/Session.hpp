@@ -73,6 +73,8 @@ private:
     /// New rack: a fresh table, with the overlay as it was, when the source asks for one (the
     /// demo once it has cleared a table, a match once it is over and a new one is asked for).
     void rackIfAsked();
+    /// Rebuild: a fresh game with `saved` put on it replaces the one played.
+    void rebuild(const SavedTable& saved);
     /// Render: the game as it stands, with the source's status line.
     void draw();
 

@@ -4,6 +4,8 @@
 #include "app/Session.hpp"
 #include "app/WindowIcon.hpp"
 #include "game/GameManager.hpp"
+#include "net/NetMatchSource.hpp"
+#include "net/NetOpening.hpp"
 #include "sound/SoundPlayer.hpp"
 #include "sound/SoundSeed.hpp"
 
@@ -86,6 +88,21 @@ int main(int argc, char** argv)
         return 1;
     }
 #endif
+
+    // A network match listens or starts connecting before the window opens, so that a port
+    // that cannot be used is said at once.
+    std::unique_ptr<NetPeer> network;
+    if (playsOverNetwork(commandLine))
+    {
+        network = openNetwork(commandLine, dataDirectory);
+        if (!network)
+            return 1;
+        options->network = [&network, &commandLine](const InputState& keys)
+        {
+            return std::make_unique<NetMatchSource>(std::move(network), commandLine.demo,
+                                                    commandLine.botLevel, keys);
+        };
+    }
 
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no
     // audio device at all.

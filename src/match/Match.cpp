@@ -11,7 +11,14 @@ Match::Match(const GameManager& game, MatchMode mode, Side breaker)
 }
 
 Match::Match(const GameManager& game, MatchMode mode, Side breaker, std::unique_ptr<RuleSet> rules)
-    : playedBy(mode), playedUnder(std::move(rules)), firstToPlay(breaker), toPlay(breaker)
+    : Match(game, sidesOf(mode), breaker, std::move(rules))
+{
+}
+
+Match::Match(const GameManager& game, MatchSides sides, Side breaker,
+             std::unique_ptr<RuleSet> rules)
+    : players(std::move(sides)), playedUnder(std::move(rules)), firstToPlay(breaker),
+      toPlay(breaker)
 {
     startVisit(game, breaker);
 }
@@ -49,38 +56,20 @@ void Match::afterUpdate(const GameManager& game, float seconds)
 
 bool Match::isBot(Side side) const
 {
-    switch (playedBy)
-    {
-    case MatchMode::VersusBot:
-        return side == Side::Second;
-    case MatchMode::VersusPlayer:
-        return false;
-    case MatchMode::BotAgainstBot:
-        break;
-    }
-    return true;
+    return players.bots[index(side)];
 }
 
 std::string Match::nameOf(Side side) const
 {
-    const bool first = side == Side::First;
-    switch (playedBy)
-    {
-    case MatchMode::VersusBot:
-        return first ? "You" : "Bot";
-    case MatchMode::VersusPlayer:
-        return first ? "Player 1" : "Player 2";
-    case MatchMode::BotAgainstBot:
-        break;
-    }
-    return first ? "Bot 1" : "Bot 2";
+    if (namingOnScreen && players.you == side)
+        return "You";
+    return players.names[index(side)];
 }
 
 std::string Match::nameWith(Side side, const std::string& verb) const
 {
     // "You win", but "Bot wins" and "Player 1 wins".
-    const bool you = playedBy == MatchMode::VersusBot && side == Side::First;
-    return nameOf(side) + " " + verb + (you ? "" : "s");
+    return nameOf(side) + " " + verb + (nameOf(side) == "You" ? "" : "s");
 }
 
 BallSet Match::firstContactsAllowed(const GameManager& game) const
@@ -95,7 +84,10 @@ BallSet Match::ballsThatLose(const GameManager& game) const
 
 std::string Match::statusLine(bool botThinking) const
 {
-    return playedUnder->statusLine(*this, turnText(botThinking));
+    namingOnScreen = true;
+    std::string line = playedUnder->statusLine(*this, turnText(botThinking));
+    namingOnScreen = false;
+    return line;
 }
 
 std::string Match::turnText(bool botThinking) const
@@ -104,17 +96,17 @@ std::string Match::turnText(bool botThinking) const
     {
         if (restart)
             return playedUnder->resultText(*this);
-        const std::string next = playedBy == MatchMode::BotAgainstBot ? ", a new match follows"
-                                                                      : ", Enter for a new match";
+        const std::string next =
+            players.racksByItself ? ", a new match follows" : ", Enter for a new match";
         return playedUnder->resultText(*this) + next;
     }
     if (stage == Stage::AfterShot)
         return "waiting for the balls to stop";
     const std::string name = nameOf(toPlay);
+    if (name == "You")
+        return isBot(toPlay) && botThinking ? "your bot is thinking" : "your turn";
     if (isBot(toPlay))
         return name + (botThinking ? " is thinking" : " to play");
-    if (playedBy == MatchMode::VersusBot)
-        return "your turn";
     return name + " to play";
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/BallSet.hpp"
 #include "game/ShotTiming.hpp"
+#include "match/MatchSides.hpp"
 #include "match/RuleSet.hpp"
 #include "match/Side.hpp"
 
@@ -27,6 +28,8 @@ public:
     Match(const GameManager& game, MatchMode mode, Side breaker);
     /// Starts a match under `rules`, which must not be null.
     Match(const GameManager& game, MatchMode mode, Side breaker, std::unique_ptr<RuleSet> rules);
+    /// Starts a match between `sides` under `rules`, which must not be null.
+    Match(const GameManager& game, MatchSides sides, Side breaker, std::unique_ptr<RuleSet> rules);
 
     /// Reads `game` after an update of `seconds`: ends the visit when its shot has run its
     /// course, has it judged and starts the next visit or ends the match.
@@ -59,8 +62,11 @@ public:
     int emptyVisits() const { return visitsWithoutPot; }
     /// Whether the bot plays `side`.
     bool isBot(Side side) const;
-    /// "You", "Bot", "Player 1", "Player 2", "Bot 1" or "Bot 2".
+    /// The side's name: in the console, "You", "Bot", "Player 1", "Player 2", "Bot 1", "Bot 2"
+    /// or a network player's name; while the status line is written, "You" for the side played
+    /// from this window.
     std::string nameOf(Side side) const;
+    const MatchSides& sides() const { return players; }
     /// "You win", "Bot wins": the side's name with `verb` as that name takes it.
     std::string nameWith(Side side, const std::string& verb) const;
     /// The balls the side to play may hit first with its shot, as the rules say with the balls
@@ -97,7 +103,9 @@ private:
     /// comes next.
     std::string turnText(bool botThinking) const;
 
-    MatchMode playedBy;
+    MatchSides players;
+    /// Whether the names being written are for the screen (statusLine) rather than the console.
+    mutable bool namingOnScreen = false;
     std::unique_ptr<RuleSet> playedUnder;
     Side firstToPlay;
     Side toPlay;

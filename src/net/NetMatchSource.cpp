@@ -1,0 +1,468 @@
+#include "net/NetMatchSource.hpp"
+
+#include "app/DemoSource.hpp"
+#include "app/InputState.hpp"
+#include "common/Printable.hpp"
+#include "game/GameManager.hpp"
+#include "game/TableState.hpp"
+#include "net/JoinCode.hpp"
+
+#include <cmath>
+#include <iostream>
+#include <utility>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+/// Seconds of received play the watching side keeps in hand before it plays: enough to ride out
+/// the usual unevenness of a network, short enough not to be noticed.
+constexpr double kBufferSeconds = 0.1;
+/// Seconds of received play past which the watching side plays without waiting, to catch up.
+constexpr double kBehindSeconds = 0.2;
+/// Received updates waiting past which the source plays many in one pass: a stream sent again
+/// to a side that joined late or came back.
+constexpr std::size_t kCatchUpUpdates = 60;
+/// Seconds the status line says that the table was rebuilt.
+constexpr double kRebuiltNoticeSeconds = 5.0;
+
+double secondsSince(Clock::time_point moment)
+{
+    return std::chrono::duration<double>(Clock::now() - moment).count();
+}
+
+/// The hash both sides compare at the end of a visit.
+std::uint64_t hashOf(const SavedTable& saved)
+{
+    return stateHash(savedTableText(saved));
+}
+} // namespace
+
+NetMatchSource::NetMatchSource(std::unique_ptr<NetPeer> peer, bool botPlays, BotLevel botLevel,
+                               const InputState& keys)
+    : settings(peer->settings()), botPlays(botPlays), botLevel(botLevel), keys(keys),
+      mySide(settings.hosting ? Side::First : Side::Second), peer(std::move(peer))
+{
+    this->peer->setStreamLength([this] { return stream.size(); });
+}
+
+NetMatchSource::~NetMatchSource() = default;
+
+std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds,
+                                                      const GameManager& game)
+{
+    handleNetwork(game);
+    if (!match || isHolding())
+        return std::nullopt;
+    if (applied < stream.size())
+        return receivedUpdate(elapsedSeconds);
+    return ownUpdate(elapsedSeconds, game);
+}
+
+std::optional<UpdateInput> NetMatchSource::receivedUpdate(float elapsedSeconds)
+{
+    const StreamEvent& next = stream[applied];
+    // A fresh rack or a rebuilt table comes through wantsNewGame and tableToRebuild.
+    if (next.kind != StreamEvent::Kind::Update)
+        return std::nullopt;
+    double waiting = 0.0;
+    for (std::size_t i = applied; i < stream.size(); ++i)
+        waiting += stream[i].update.seconds;
+    const bool behind = waiting > kBehindSeconds || isCatchingUp();
+    const bool inHand = waiting >= kBufferSeconds || secondsSince(next.arrived) >= kBufferSeconds;
+    if (!behind && (!inHand || elapsedSeconds < next.update.seconds))
+        return std::nullopt;
+    ++applied;
+    return next.update;
+}
+
+std::optional<UpdateInput> NetMatchSource::ownUpdate(float elapsedSeconds, const GameManager& game)
+{
+    if (!isMyTurn())
+        return std::nullopt;
+    // After a hold the next update is timed from its end, so that no update carries the wait.
+    const float seconds =
+        resumedAt ? static_cast<float>(secondsSince(*resumedAt)) : elapsedSeconds;
+    if (!isUpdateDue(seconds))
+        return std::nullopt;
+    resumedAt.reset();
+    StreamEvent event;
+    event.update = match->controls(seconds, game);
+    event.arrived = Clock::now();
+    stream.push_back(event);
+    ++applied;
+    peer->send(messageFor(stream.size() - 1));
+    return event.update;
+}
+
+bool NetMatchSource::isMyTurn() const
+{
+    const Match& played = match->match();
+    return peer->isConnected() && endedWhy.empty() && !played.isOver() &&
+           played.sideToPlay() == mySide;
+}
+
+float NetMatchSource::dueAfter() const
+{
+    if (match && !isHolding() && applied < stream.size())
+    {
+        if (isCatchingUp())
+            return 0.0f;
+        return std::min(kUpdateInterval, stream[applied].update.seconds);
+    }
+    return kUpdateInterval;
+}
+
+void NetMatchSource::played(const GameManager& game, float seconds)
+{
+    const Match& before = match->match();
+    const int visit = before.visitNumber();
+    const Side side = before.sideToPlay();
+    const bool over = before.isOver();
+    match->played(game, seconds);
+    const Match& after = match->match();
+    if (after.visitNumber() == visit && after.isOver() == over)
+        return;
+    if (after.isOver())
+        overSince = Clock::now();
+    // The visit has ended: both sides compare their tables here, unless this point was played
+    // and checked before this side joined.
+    if (applied < liveFrom)
+        return;
+    Check ended;
+    ended.position = applied;
+    ended.saved = SavedTable{saveTable(game), after.saveState()};
+    ended.hash = hashOf(ended.saved);
+    ended.owner = side;
+    ended.visit = visit;
+    const auto early = earlyHashes.find(ended.position);
+    if (early != earlyHashes.end())
+        ended.theirs = early->second;
+    earlyHashes.clear();
+    check = std::move(ended);
+    sendCheck();
+    resolveCheck();
+}
+
+void NetMatchSource::sendCheck()
+{
+    Message message;
+    message.kind = MessageKind::Visit;
+    message.index = check->position;
+    message.hash = check->hash;
+    peer->send(message);
+}
+
+void NetMatchSource::resolveCheck()
+{
+    if (!check || check->resolved || !check->theirs || awaitingTable)
+        return;
+    if (*check->theirs == check->hash)
+    {
+        check->resolved = true;
+        resumedAt = Clock::now();
+        return;
+    }
+    const std::string whose = check->owner == mySide ? "our" : printable(otherName()) + "'s";
+    say("The tables differed after visit " + std::to_string(check->visit) +
+        ": both rebuilt from " + whose + " table");
+    if (check->owner != mySide)
+    {
+        awaitingTable = true;
+        return;
+    }
+    StreamEvent rebuild;
+    rebuild.kind = StreamEvent::Kind::Rebuild;
+    rebuild.saved = check->saved;
+    rebuild.arrived = Clock::now();
+    stream.push_back(rebuild);
+    peer->send(messageFor(stream.size() - 1));
+    check->resolved = true;
+}
+
+bool NetMatchSource::takesKeys() const
+{
+    return match && !isHolding() && applied == stream.size() && isMyTurn() && !botPlays &&
+           match->takesKeys();
+}
+
+std::optional<std::string> NetMatchSource::statusLine() const
+{
+    if (!match)
+        return connectionText();
+    std::string line = match->statusLine().value_or("");
+    const std::size_t firstLineEnd = line.find('\n');
+    line.insert(firstLineEnd == std::string::npos ? line.size() : firstLineEnd,
+                "   [" + connectionText() + "]");
+    return line;
+}
+
+std::string NetMatchSource::connectionText() const
+{
+    if (!endedWhy.empty())
+        return "over: " + endedWhy;
+    if (!match)
+    {
+        if (settings.hosting)
+            return "Waiting for a player on port " + std::to_string(peer->port()) +
+                   ". Code: " + shownJoinCode(settings.code);
+        return "connecting";
+    }
+    if (lost)
+    {
+        const double left = kRejoinSeconds - peer->secondsLost().value_or(0.0);
+        return "connection lost, " + std::to_string(static_cast<int>(std::ceil(left))) +
+               " s left";
+    }
+    if (rebuiltAt && secondsSince(*rebuiltAt) < kRebuiltNoticeSeconds)
+        return "tables differed: rebuilt";
+    if (match->match().isOver())
+        return std::string(myReady ? "you are ready" : "Enter when ready") + ", " +
+               printable(otherName()) + (theirReady ? " is ready" : " is not ready yet");
+    if (isCatchingUp())
+        return "catching up";
+    if (match->match().sideToPlay() != mySide)
+        return printable(otherName()) + (applied < stream.size() ? " playing" : " thinking");
+    return "connected";
+}
+
+void NetMatchSource::askForNewGame()
+{
+    if (!match || !match->match().isOver() || myReady || applied < stream.size())
+        return;
+    myReady = true;
+    Message ready;
+    ready.kind = MessageKind::Ready;
+    peer->send(ready);
+}
+
+bool NetMatchSource::wantsNewGame() const
+{
+    return match && !isHolding() && applied < stream.size() &&
+           stream[applied].kind == StreamEvent::Kind::Rack;
+}
+
+void NetMatchSource::startNewGame(const GameManager& game)
+{
+    ++applied;
+    match->startNewGame(game);
+    myReady = false;
+    theirReady = false;
+    overSince.reset();
+    check.reset();
+    resumedAt = Clock::now();
+}
+
+std::optional<SavedTable> NetMatchSource::tableToRebuild() const
+{
+    if (!match || applied >= stream.size() || stream[applied].kind != StreamEvent::Kind::Rebuild)
+        return std::nullopt;
+    return stream[applied].saved;
+}
+
+void NetMatchSource::rebuilt(const GameManager& game, const SavedTable& saved)
+{
+    ++applied;
+    match->rebuilt(game, saved);
+    rebuiltAt = Clock::now();
+    resumedAt = Clock::now();
+}
+
+bool NetMatchSource::isCatchingUp() const
+{
+    return match && !isHolding() && updatesWaiting() > kCatchUpUpdates;
+}
+
+std::size_t NetMatchSource::updatesWaiting() const
+{
+    return stream.size() - applied;
+}
+
+void NetMatchSource::handleNetwork(const GameManager& game)
+{
+    for (const NetEvent& event : peer->poll())
+    {
+        switch (event.kind)
+        {
+        case NetEvent::Kind::Connected:
+            onConnected(event, game);
+            break;
+        case NetEvent::Kind::Received:
+            onMessage(event.message);
+            break;
+        case NetEvent::Kind::Lost:
+            lost = true;
+            say("Connection lost: " + printable(event.text) + "; waiting " +
+                std::to_string(static_cast<int>(kRejoinSeconds)) + " s for it to come back");
+            break;
+        case NetEvent::Kind::Ended:
+            lost = false;
+            endedWhy = printable(event.text);
+            say(std::string(match ? "Match abandoned: " : "No match: ") + endedWhy);
+            break;
+        }
+    }
+    rackIfReady();
+}
+
+void NetMatchSource::onConnected(const NetEvent& event, const GameManager& game)
+{
+    lost = false;
+    if (!connectedOnce)
+    {
+        connectedOnce = true;
+        theirName = event.name;
+        if (!settings.hosting)
+            settings.rules = event.rules;
+        // The host plays the first side and breaks the first match.
+        MatchSides sides;
+        sides.names[static_cast<std::size_t>(mySide)] = settings.name;
+        sides.names[static_cast<std::size_t>(otherSide(mySide))] = theirName;
+        sides.bots[static_cast<std::size_t>(mySide)] = botPlays;
+        sides.you = mySide;
+        MatchBots bots;
+        bots.levels = {botLevel, botLevel};
+        say(settings.hosting ? printable(theirName) + " joined the match"
+                             : "Joined " + printable(theirName) + "'s match");
+        match = std::make_unique<MatchSource>(game, sides, Side::First, keys, bots, settings.rules);
+        // A joiner who comes in late replays what was played before it: those visits were
+        // checked when they were played.
+        if (!settings.hosting)
+            liveFrom = event.have;
+        resumedAt = Clock::now();
+    }
+    else
+        say(settings.hosting ? printable(theirName) + " is back" : "Back in the match");
+    // Each side sends what the other lacks, and again what it was waiting on.
+    if (event.have < stream.size())
+        sendStream(event.have);
+    if (check)
+        sendCheck();
+    if (myReady)
+    {
+        Message ready;
+        ready.kind = MessageKind::Ready;
+        peer->send(ready);
+    }
+}
+
+void NetMatchSource::sendStream(std::uint64_t from)
+{
+    for (std::uint64_t index = from; index < stream.size(); ++index)
+        peer->send(messageFor(index));
+}
+
+Message NetMatchSource::messageFor(std::uint64_t index) const
+{
+    const StreamEvent& event = stream[index];
+    Message message;
+    message.index = index;
+    switch (event.kind)
+    {
+    case StreamEvent::Kind::Update:
+        message.kind = MessageKind::Update;
+        message.update = event.update;
+        break;
+    case StreamEvent::Kind::Rack:
+        message.kind = MessageKind::Rack;
+        break;
+    case StreamEvent::Kind::Rebuild:
+        message.kind = MessageKind::Table;
+        message.text = savedTableText(event.saved);
+        break;
+    }
+    return message;
+}
+
+void NetMatchSource::onMessage(const Message& message)
+{
+    StreamEvent event;
+    event.arrived = Clock::now();
+    switch (message.kind)
+    {
+    case MessageKind::Update:
+        event.update = message.update;
+        appendReceived(message.index, event);
+        break;
+    case MessageKind::Rack:
+        event.kind = StreamEvent::Kind::Rack;
+        appendReceived(message.index, event);
+        break;
+    case MessageKind::Table:
+    {
+        event.kind = StreamEvent::Kind::Rebuild;
+        const std::string wrong = parseSavedTable(message.text, event.saved);
+        if (!wrong.empty())
+        {
+            peer->breakOff("a table that does not read: " + wrong);
+            return;
+        }
+        if (appendReceived(message.index, event) && awaitingTable && check &&
+            message.index == check->position)
+        {
+            awaitingTable = false;
+            check->resolved = true;
+        }
+        break;
+    }
+    case MessageKind::Visit:
+        if (check && check->position == message.index)
+        {
+            const bool answered = check->theirs.has_value();
+            check->theirs = message.hash;
+            // A side that joined again asks about a visit this side settled: answer it once.
+            if (check->resolved && !answered)
+                sendCheck();
+            resolveCheck();
+        }
+        else if (message.index > applied)
+            earlyHashes[message.index] = message.hash;
+        break;
+    case MessageKind::Ready:
+        theirReady = true;
+        break;
+    default:
+        break;
+    }
+}
+
+bool NetMatchSource::appendReceived(std::uint64_t index, StreamEvent event)
+{
+    // Sent again after a reconnection: already held.
+    if (index < stream.size())
+        return false;
+    if (index > stream.size())
+    {
+        peer->breakOff("event " + std::to_string(index) + " came when " +
+                       std::to_string(stream.size()) + " was next");
+        return false;
+    }
+    stream.push_back(std::move(event));
+    return true;
+}
+
+void NetMatchSource::rackIfReady()
+{
+    if (!match || !match->match().isOver() || isHolding() || applied < stream.size())
+        return;
+    // A bot's side is ready a little after the match is over.
+    if (botPlays && !myReady && overSince && secondsSince(*overSince) >= kDemoRackPause)
+        askForNewGame();
+    if (!settings.hosting || !myReady || !theirReady || !peer->isConnected())
+        return;
+    StreamEvent rack;
+    rack.kind = StreamEvent::Kind::Rack;
+    rack.arrived = Clock::now();
+    stream.push_back(rack);
+    peer->send(messageFor(stream.size() - 1));
+}
+
+const std::string& NetMatchSource::otherName() const
+{
+    return theirName;
+}
+
+void NetMatchSource::say(const std::string& line)
+{
+    std::cout << line << std::endl;
+}

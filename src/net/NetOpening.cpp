@@ -1,0 +1,74 @@
+#include "net/NetOpening.hpp"
+
+#include "app/CommandLine.hpp"
+#include "game/GameManager.hpp"
+#include "game/TableState.hpp"
+#include "net/JoinCode.hpp"
+
+#include <iostream>
+#include <utility>
+
+namespace
+{
+/// Each side's name when its player gives none.
+const char* const kHostName = "Player 1";
+const char* const kJoinerName = "Player 2";
+
+/// Updates of the fingerprint's run, and when its controls change.
+constexpr int kFingerprintUpdates = 900;
+constexpr int kAimUntil = 20;
+constexpr int kChargeUntil = 120;
+constexpr int kDriveFrom = 300;
+constexpr int kDriveUntil = 600;
+} // namespace
+
+bool playsOverNetwork(const CommandLine& commandLine)
+{
+    return commandLine.host.has_value() || commandLine.join.has_value();
+}
+
+std::uint64_t physicsFingerprint(const std::string& dataDirectory)
+{
+    GameManager game(dataDirectory);
+    for (int update = 0; update < kFingerprintUpdates; ++update)
+    {
+        UpdateInput input{kUpdateInterval};
+        if (update < kAimUntil)
+            input.aimDelta = kAimStep;
+        // Space held, then let go: a full-strength break.
+        input.spaceHeld = update >= kAimUntil && update < kChargeUntil;
+        if (update >= kDriveFrom && update < kDriveUntil)
+        {
+            input.move = b2Vec2(0.0f, -kCubeSpeed);
+            input.rotation = kCubeTurnSpeed;
+        }
+        game.play(input);
+    }
+    return stateHash(saveTable(game));
+}
+
+std::unique_ptr<NetPeer> openNetwork(const CommandLine& commandLine,
+                                     const std::string& dataDirectory)
+{
+    NetSettings settings;
+    settings.hosting = commandLine.host.has_value();
+    settings.address = settings.hosting ? *commandLine.host : *commandLine.join;
+    settings.code = settings.hosting ? newJoinCode() : commandLine.code;
+    settings.name = !commandLine.name.empty() ? commandLine.name
+                    : settings.hosting        ? kHostName
+                                              : kJoinerName;
+    settings.rules = commandLine.rules;
+    settings.version = versionNumber();
+    settings.fingerprint = physicsFingerprint(dataDirectory);
+    auto peer = std::make_unique<NetPeer>(std::move(settings));
+    const std::string problem = peer->start();
+    if (!problem.empty())
+    {
+        std::cerr << problem << std::endl;
+        return nullptr;
+    }
+    if (peer->settings().hosting)
+        std::cout << "Waiting for a player on port " << peer->port()
+                  << ". Code: " << shownJoinCode(peer->settings().code) << std::endl;
+    return peer;
+}
