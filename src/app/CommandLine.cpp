@@ -1,6 +1,8 @@
 #include "app/CommandLine.hpp"
 
 #include "common/Printable.hpp"
+#include "net/JoinCode.hpp"
+#include "net/PlayerName.hpp"
 
 #ifndef VELMORA_VERSION
 #error "VELMORA_VERSION must be defined by the build"
@@ -16,6 +18,11 @@ struct Values
     std::string versus;
     std::string botLevel;
     std::string rules;
+    std::string join;
+    std::string code;
+    std::string name;
+    /// The value of `--host`, empty when it came without one; none without `--host`.
+    std::optional<std::string> host;
 };
 
 /// An option that takes a value, what the value is called in messages and where it goes.
@@ -32,6 +39,9 @@ const ValueOption kValueOptions[] = {
     {"--versus", "'bot' or 'player'", &Values::versus},
     {"--bot-level", "'easy', 'normal' or 'hard'", &Values::botLevel},
     {"--rules", "'race' or 'eight-ball'", &Values::rules},
+    {"--join", "an ADDRESS[:PORT]", &Values::join},
+    {"--code", "a CODE", &Values::code},
+    {"--name", "a NAME", &Values::name},
 };
 
 CommandLine withAction(CommandLine::Action action)
@@ -56,6 +66,57 @@ bool setOnce(bool& flag)
     flag = true;
     return true;
 }
+
+/// Reads the options of a network match into `result`: "" or why they are refused, without the
+/// game's name. `--rules` and `--bot-level` are checked with the match's options.
+std::string readNetworkOptions(const Values& values, CommandLine& result)
+{
+    const bool hosting = values.host.has_value();
+    const bool joining = !values.join.empty();
+    if (hosting && joining)
+        return "options '--host' and '--join' cannot be used together";
+    const std::string network = hosting ? "--host" : "--join";
+    if ((hosting || joining) && !values.versus.empty())
+        return "options '" + network +
+               "' and '--versus' cannot be used together: a network match is a match of its own";
+    if ((hosting || joining) && !values.replay.empty())
+        return "options '" + network + "' and '--replay' cannot be used together";
+    if (!values.code.empty() && !joining)
+        return "option '--code' needs '--join'";
+    if (joining && values.code.empty())
+        return "option '--join' needs '--code' with the code the host shows";
+    if (!values.name.empty() && !hosting && !joining)
+        return "option '--name' needs '--host' or '--join'";
+
+    if (hosting)
+    {
+        NetAddress address;
+        if (const std::string reason = parseHostAddress(*values.host, address); !reason.empty())
+            return "option '--host' takes [[ADDRESS:]PORT]: " + reason;
+        result.host = address;
+    }
+    if (joining)
+    {
+        NetAddress address;
+        if (const std::string reason = parseJoinAddress(values.join, address); !reason.empty())
+            return "option '--join' takes ADDRESS[:PORT]: " + reason;
+        result.join = address;
+        const std::optional<std::string> code = canonicalJoinCode(values.code);
+        if (!code)
+            return "option '--code' takes the host's code of " + std::to_string(kJoinCodeLength) +
+                   " letters and digits, as KX7-M4Q-R2P, not '" + printable(values.code) + "'";
+        result.code = *code;
+    }
+    if (!values.name.empty())
+    {
+        if (!isPlayerName(values.name))
+            return "option '--name' takes 1 to " + std::to_string(kLongestPlayerName) +
+                   " printable ASCII characters without a space at either end, not '" +
+                   printable(values.name) + "'";
+        result.name = values.name;
+    }
+    return "";
+}
 } // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv)
@@ -69,6 +130,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             return withAction(CommandLine::Action::ShowHelp);
         if (argument == "--version")
             return withAction(CommandLine::Action::ShowVersion);
+
+        // --host may come without a value, so it takes the next argument only when that is no
+        // option.
+        const std::string hostName = "--host";
+        if (argument == hostName || argument.compare(0, hostName.size() + 1, hostName + "=") == 0)
+        {
+            if (values.host)
+                return refuse("option '--host' given more than once");
+            if (argument != hostName)
+                values.host = argument.substr(hostName.size() + 1);
+            else if (i + 1 < argc && std::string(argv[i + 1]).compare(0, 2, "--") != 0)
+                values.host = argv[++i];
+            else
+                values.host = "";
+            continue;
+        }
 
         bool known = false;
         for (const ValueOption& option : kValueOptions)
@@ -133,14 +210,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         else
             result.match = result.demo ? MatchMode::BotAgainstBot : MatchMode::VersusBot;
     }
+    if (const std::string reason = readNetworkOptions(values, result); !reason.empty())
+        return refuse(reason);
+    const bool network = result.host || result.join;
     if (!botLevel.empty())
     {
         const std::optional<BotLevel> level = botLevelNamed(botLevel);
         if (!level)
             return refuse("option '--bot-level' takes 'easy', 'normal' or 'hard', not '" +
                           printable(botLevel) + "'");
-        if (versus != "bot")
-            return refuse("option '--bot-level' needs '--versus bot'");
+        if (versus != "bot" && !(network && result.demo))
+            return refuse(
+                "option '--bot-level' needs '--versus bot', or '--demo' with '--host' or '--join'");
         result.botLevel = *level;
     }
     if (!values.rules.empty())
@@ -148,8 +229,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         if (!isRulesName(values.rules))
             return refuse("option '--rules' takes " + rulesNames() + ", not '" +
                           printable(values.rules) + "'");
-        if (versus.empty())
-            return refuse("option '--rules' needs '--versus'");
+        if (result.join)
+            return refuse("option '--rules' cannot be used with '--join': the host chooses the "
+                          "rules");
+        if (versus.empty() && !result.host)
+            return refuse("option '--rules' needs '--versus' or '--host'");
         result.rules = values.rules;
     }
     return result;
@@ -157,32 +241,55 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
 
 bool waitsForUpdates(const CommandLine& commandLine)
 {
-    const bool pacedByUs =
-        commandLine.demo || commandLine.match.has_value() || !commandLine.replayPath.empty();
+    const bool pacedByUs = commandLine.demo || commandLine.match.has_value() ||
+                           commandLine.host.has_value() || commandLine.join.has_value() ||
+                           !commandLine.replayPath.empty();
     return pacedByUs && !commandLine.noWait;
 }
 
 std::string usage()
 {
+    const std::string port = std::to_string(kDefaultPort);
     return "Usage: velmora [--demo | --replay FILE] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora [--demo] --versus bot [--bot-level LEVEL] [--rules RULES]\n"
            "               [--record FILE] [--mute] [--no-wait]\n"
            "       velmora --versus player [--rules RULES] [--record FILE] [--mute] [--no-wait]\n"
+           "       velmora [--demo [--bot-level LEVEL]] --host [[ADDRESS:]PORT] [--rules RULES]\n"
+           "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
+           "       velmora [--demo [--bot-level LEVEL]] --join ADDRESS[:PORT] --code CODE\n"
+           "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora --help | --version\n"
            "\n"
            "A pool table seen from above: pot the fifteen balls with the cue ball, and push\n"
            "them about with the cube.\n"
            "\n"
            "Options:\n"
-           "  --demo             watch the bot play; it racks again when the table is clear\n"
+           "  --demo             watch the bot play; it racks again when the table is clear;\n"
+           "                     with --host or --join, the bot plays this side\n"
            "  --versus bot       play a match against the bot; with --demo, watch the bot\n"
            "                     play both sides, one match after another\n"
            "  --versus player    play a match against a friend at the same keyboard\n"
+           "  --host [[ADDRESS:]PORT]\n"
+           "                     wait for a friend to join a match over the network, on\n"
+           "                     PORT (" +
+           port +
+           " by default, 0 for any free one) of every address of this\n"
+           "                     machine or of ADDRESS alone; shows the code to join with\n"
+           "  --join ADDRESS[:PORT]\n"
+           "                     join a friend's match over the network: ADDRESS is an IPv4\n"
+           "                     address, an IPv6 address in brackets or a host name; PORT\n"
+           "                     is " +
+           port +
+           " by default\n"
+           "  --code CODE        the code the host shows, as KX7-M4Q-R2P\n"
+           "  --name NAME        how the other side sees you, up to " +
+           std::to_string(kLongestPlayerName) +
+           " characters\n"
            "  --bot-level LEVEL  the bot's strength in a match: easy, normal (the default)\n"
            "                     or hard\n"
            "  --rules RULES      what a match is played for: race (the default: the most\n"
            "                     balls wins) or eight-ball (solids against stripes, the\n"
-           "                     black last)\n"
+           "                     black last); over the network, the host chooses\n"
            "  --record FILE      write the controls of every update to FILE while playing\n"
            "  --replay FILE      play back a recording (a match as a match), then hand over\n"
            "                     to the keyboard\n"

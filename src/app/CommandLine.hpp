@@ -3,6 +3,7 @@
 #include "bot/BotLevel.hpp"
 #include "match/Match.hpp"
 #include "match/RulesByName.hpp"
+#include "net/NetAddress.hpp"
 
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ struct CommandLine
     };
 
     Action action = Action::Play;
-    /// The bot plays instead of the keyboard.
+    /// The bot plays instead of the keyboard (in a network match, this side).
     bool demo = false;
     /// Start without opening an audio device.
     bool mute = false;
@@ -39,21 +40,30 @@ struct CommandLine
     std::optional<MatchMode> match;
     /// The strength of the bot in a match.
     BotLevel botLevel = BotLevel::Normal;
-    /// The name of the rules a match is played under (`--rules`).
+    /// The name of the rules a match is played under (`--rules`; a joiner plays the host's).
     std::string rules = kDefaultRules;
+    /// Where to wait for a friend's side of a network match (`--host`); none when not hosting.
+    std::optional<NetAddress> host;
+    /// The host to join for a network match (`--join`); none when not joining.
+    std::optional<NetAddress> join;
+    /// The code the host shows, in its canonical form (`--code`); empty when not joining.
+    std::string code;
+    /// How the other side of a network match sees this one (`--name`); empty for the default.
+    std::string name;
     /// Why the command line was refused, one line without a newline.
     std::string error;
 };
 
 /// Whether the main loop sleeps until each update is due and draws once per update: in the
-/// demo, a match and a replay, unless `--no-wait` is given. The game without options never
-/// waits.
+/// demo, a match (also over the network) and a replay, unless `--no-wait` is given. The game
+/// without options never waits.
 bool waitsForUpdates(const CommandLine& commandLine);
 
 /// Reads the arguments after the program name. Options take their value as the next argument or
-/// after an equals sign (`--record FILE`, `--record=FILE`). The first unknown, repeated or
-/// incomplete argument, a value an option does not take, or options that cannot go together
-/// refuse the whole command line.
+/// after an equals sign (`--record FILE`, `--record=FILE`). The value of `--host` may be left
+/// out: it is the next argument only when that does not start with "--". The first unknown,
+/// repeated or incomplete argument, a value an option does not take, or options that cannot go
+/// together refuse the whole command line.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 /// The usage text, several lines, ending with a newline.

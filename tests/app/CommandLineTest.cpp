@@ -43,6 +43,10 @@ TEST(CommandLine, TheModesWeAddWaitForEachUpdateUnlessToldNotTo)
         {{"--no-wait", "--replay=in.txt"}, false},
         {{"--versus", "player", "--no-wait"}, false},
         {{"--no-wait"}, false},
+        {{"--host"}, true},
+        {{"--join", "127.0.0.1", "--code", "KX7M4QR2P"}, true},
+        {{"--host", "--no-wait"}, false},
+        {{"--join=[::1]:9", "--code=KX7M4QR2P", "--no-wait"}, false},
     };
     for (const auto& c : cases)
     {
@@ -111,6 +115,85 @@ TEST(CommandLine, AMatchIsAgainstTheBotAtNormalUnlessToldOtherwise)
     EXPECT_FALSE(parse({"--demo"}).match.has_value()) << "plain --demo is no match";
 }
 
+TEST(CommandLine, ANetworkMatchHostsOrJoinsWithItsAddressCodeAndName)
+{
+    const NetAddress everyAddress{"", kDefaultPort};
+    const struct
+    {
+        std::vector<const char*> arguments;
+        std::optional<NetAddress> host;
+        std::optional<NetAddress> join;
+        const char* code;
+        const char* name;
+        bool demo;
+        BotLevel level;
+        const char* rules;
+    } cases[] = {
+        {{"--host"}, everyAddress, {}, "", "", false, BotLevel::Normal, "race"},
+        {{"--host="}, everyAddress, {}, "", "", false, BotLevel::Normal, "race"},
+        {{"--host", "0"}, NetAddress{"", 0}, {}, "", "", false, BotLevel::Normal, "race"},
+        {{"--host=48110"}, NetAddress{"", 48110}, {}, "", "", false, BotLevel::Normal, "race"},
+        // The next argument is the address unless it is an option.
+        {{"--host", "--mute"}, everyAddress, {}, "", "", false, BotLevel::Normal, "race"},
+        {{"--demo", "--host", "127.0.0.1:0", "--bot-level", "hard"},
+         NetAddress{"127.0.0.1", 0},
+         {},
+         "",
+         "",
+         true,
+         BotLevel::Hard,
+         "race"},
+        {{"--host", "[::1]", "--rules", "eight-ball", "--name", "Ada L."},
+         NetAddress{"::1", kDefaultPort},
+         {},
+         "",
+         "Ada L.",
+         false,
+         BotLevel::Normal,
+         "eight-ball"},
+        {{"--join", "127.0.0.1", "--code", "KX7-M4Q-R2P"},
+         {},
+         NetAddress{"127.0.0.1", kDefaultPort},
+         "KX7M4QR2P",
+         "",
+         false,
+         BotLevel::Normal,
+         "race"},
+        {{"--code=kx7m4qr2p", "--join=[::1]:9", "--name=Bob", "--demo", "--bot-level=easy"},
+         {},
+         NetAddress{"::1", 9},
+         "KX7M4QR2P",
+         "Bob",
+         true,
+         BotLevel::Easy,
+         "race"},
+        {{"--join", "table.example.org:48110", "--code", "kx7-m4q-r2p", "--record", "out.txt"},
+         {},
+         NetAddress{"table.example.org", 48110},
+         "KX7M4QR2P",
+         "",
+         false,
+         BotLevel::Normal,
+         "race"},
+    };
+    for (const auto& c : cases)
+    {
+        const CommandLine line = parse(c.arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        EXPECT_EQ(line.host, c.host) << c.arguments.front();
+        EXPECT_EQ(line.join, c.join) << c.arguments.front();
+        EXPECT_EQ(line.code, c.code);
+        EXPECT_EQ(line.name, c.name);
+        EXPECT_EQ(line.demo, c.demo);
+        EXPECT_EQ(line.botLevel, c.level);
+        EXPECT_EQ(line.rules, c.rules);
+        EXPECT_FALSE(line.match.has_value()) << "a network match is no local match";
+    }
+    EXPECT_EQ(parse({"--join", "h", "--code", "KX7M4QR2P", "--record", "out.txt"}).recordPath,
+              "out.txt");
+    EXPECT_TRUE(parse({"--host", "--mute"}).mute);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
 {
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::ShowHelp);
@@ -148,16 +231,20 @@ TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
          "knows its own mode"},
         {{"--demo", "--versus", "player"},
          "velmora: options '--demo' and '--versus player' cannot be used together"},
-        {{"--bot-level=easy"}, "velmora: option '--bot-level' needs '--versus bot'"},
+        {{"--bot-level=easy"},
+         "velmora: option '--bot-level' needs '--versus bot', or '--demo' with '--host' or "
+         "'--join'"},
         {{"--bot-level", "easy", "--versus", "player"},
-         "velmora: option '--bot-level' needs '--versus bot'"},
+         "velmora: option '--bot-level' needs '--versus bot', or '--demo' with '--host' or "
+         "'--join'"},
         {{"--versus", "bot", "--bot-level", "expert"},
          "velmora: option '--bot-level' takes 'easy', 'normal' or 'hard', not 'expert'"},
         {{"--versus", "bot", "--bot-level"},
          "velmora: option '--bot-level' needs 'easy', 'normal' or 'hard'"},
-        {{"--rules", "eight-ball"}, "velmora: option '--rules' needs '--versus'"},
-        {{"--demo", "--rules=race"}, "velmora: option '--rules' needs '--versus'"},
-        {{"--replay", "x", "--rules", "eight-ball"}, "velmora: option '--rules' needs '--versus'"},
+        {{"--rules", "eight-ball"}, "velmora: option '--rules' needs '--versus' or '--host'"},
+        {{"--demo", "--rules=race"}, "velmora: option '--rules' needs '--versus' or '--host'"},
+        {{"--replay", "x", "--rules", "eight-ball"},
+         "velmora: option '--rules' needs '--versus' or '--host'"},
         {{"--versus", "bot", "--rules", "snooker"},
          "velmora: option '--rules' takes 'race' or 'eight-ball', not 'snooker'"},
         {{"--versus", "bot", "--rules", "8ball\x1b"},
@@ -171,5 +258,68 @@ TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
         const CommandLine refused = parse(c.arguments);
         EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << c.error;
         EXPECT_EQ(refused.error, c.error);
+    }
+}
+
+TEST(CommandLine, RefusesANetworkMatchThatCannotBePlayed)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* error; // a piece of the line
+    };
+    const Case cases[] = {
+        {{"--host", "--join", "h", "--code", "KX7M4QR2P"},
+         "options '--host' and '--join' cannot be used together"},
+        {{"--host", "--host"}, "option '--host' given more than once"},
+        {{"--host=9", "--host", "9"}, "option '--host' given more than once"},
+        {{"--host", "--versus", "bot"}, "options '--host' and '--versus' cannot be used together"},
+        {{"--join", "h", "--code", "KX7M4QR2P", "--versus", "player"},
+         "options '--join' and '--versus' cannot be used together"},
+        {{"--host", "--replay", "x"}, "options '--host' and '--replay' cannot be used together"},
+        {{"--join", "h", "--code", "KX7M4QR2P", "--replay", "x"},
+         "options '--join' and '--replay' cannot be used together"},
+        {{"--code", "KX7M4QR2P"}, "option '--code' needs '--join'"},
+        {{"--host", "--code", "KX7M4QR2P"}, "option '--code' needs '--join'"},
+        {{"--join", "h"}, "option '--join' needs '--code'"},
+        {{"--join"}, "option '--join' needs an ADDRESS[:PORT]"},
+        {{"--join=", "--code", "KX7M4QR2P"}, "option '--join' needs an ADDRESS[:PORT]"},
+        {{"--join", "h", "--code"}, "option '--code' needs a CODE"},
+        {{"--name", "Ada"}, "option '--name' needs '--host' or '--join'"},
+        {{"--host", "--name"}, "option '--name' needs a NAME"},
+        {{"--join", "h", "--code", "KX7M4QR2P", "--rules", "race"},
+         "option '--rules' cannot be used with '--join': the host chooses the rules"},
+        {{"--host", "--bot-level", "hard"},
+         "option '--bot-level' needs '--versus bot', or '--demo' with '--host' or '--join'"},
+        {{"--demo", "--bot-level", "hard"}, "option '--bot-level' needs '--versus bot'"},
+        {{"--host", "65536"}, "option '--host' takes [[ADDRESS:]PORT]: port '65536' is not"},
+        {{"--host", "-1"}, "option '--host' takes [[ADDRESS:]PORT]: '-1' is not an IPv4"},
+        {{"--host", "abc"}, "'abc' is not an IPv4 address"},
+        {{"--host=[::1"}, "'[::1' has no ']'"},
+        {{"--host", "::1"}, "an IPv6 address goes in brackets"},
+        {{"--join", "h:0", "--code", "KX7M4QR2P"},
+         "option '--join' takes ADDRESS[:PORT]: port '0' is not a number from 1 to 65535"},
+        {{"--join", "a..b", "--code", "KX7M4QR2P"}, "has an empty part between dots"},
+        {{"--join", "[::1]x", "--code", "KX7M4QR2P"}, "after ']'"},
+        {{"--join", "h\x1b", "--code", "KX7M4QR2P"}, "'h\\x1b' has a character"},
+        {{"--join", "h", "--code", "KX7M4QR2"},
+         "option '--code' takes the host's code of 9 letters and digits, as KX7-M4Q-R2P, not "
+         "'KX7M4QR2'"},
+        {{"--join", "h", "--code", "KX7M4QR20"}, "not 'KX7M4QR20'"},
+        {{"--join", "h", "--code", "KX7M4QR2\x07"}, "not 'KX7M4QR2\\x07'"},
+        {{"--host", "--name", " Ada"},
+         "option '--name' takes 1 to 16 printable ASCII characters without a space at either "
+         "end, not ' Ada'"},
+        {{"--host", "--name", "Seventeen letters"}, "not 'Seventeen letters'"},
+        {{"--host", "--name", "Ad\x1b"}, "not 'Ad\\x1b'"},
+        {{"--host", "--name", "J\xc3\xbcrgen"}, "not 'J\xc3\xbcrgen'"},
+    };
+    for (const Case& c : cases)
+    {
+        const CommandLine refused = parse(c.arguments);
+        EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << c.error;
+        EXPECT_EQ(refused.error.rfind("velmora: ", 0), 0u) << refused.error;
+        EXPECT_NE(refused.error.find(c.error), std::string::npos) << refused.error;
+        EXPECT_EQ(refused.error.find('\n'), std::string::npos) << refused.error;
     }
 }

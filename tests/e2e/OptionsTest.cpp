@@ -62,7 +62,11 @@ TEST(Options, RefusalsGoToStandardErrorWithCodeTwoBeforeAnyWindowOpens)
         {{"--record"}, "velmora: option '--record' needs a FILE"},
         {{"--demo", "--versus", "player"},
          "velmora: options '--demo' and '--versus player' cannot be used together"},
-        {{"--bot-level=easy"}, "velmora: option '--bot-level' needs '--versus bot'"},
+        {{"--bot-level=easy"},
+         "velmora: option '--bot-level' needs '--versus bot', or '--demo' with '--host' or "
+         "'--join'"},
+        {{"--join", "127.0.0.1"},
+         "velmora: option '--join' needs '--code' with the code the host shows"},
         {{"--\x1b[2Jwipe"}, "velmora: unrecognised option '--\\x1b[2Jwipe'"},
     };
     for (const auto& c : cases)
