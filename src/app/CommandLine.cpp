@@ -306,5 +306,10 @@ std::string usage()
 
 std::string versionLine()
 {
-    return std::string("velmora ") + VELMORA_VERSION;
+    return "velmora " + versionNumber();
+}
+
+std::string versionNumber()
+{
+    return VELMORA_VERSION;
 }

@@ -70,6 +70,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 std::string usage();
 /// "velmora " followed by the version, without a newline.
 std::string versionLine();
+/// The game's version alone, such as "1.0.0".
+std::string versionNumber();
 /// Exit code of a refused command line or of an unusable file named on it.
 constexpr int kExitUsage = 2;
 /// Exit code of a game whose recording could not be written completely.

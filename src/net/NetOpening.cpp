@@ -6,6 +6,7 @@
 #include "net/JoinCode.hpp"
 
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 namespace
@@ -20,16 +21,10 @@ constexpr int kAimUntil = 20;
 constexpr int kChargeUntil = 120;
 constexpr int kDriveFrom = 300;
 constexpr int kDriveUntil = 600;
-} // namespace
 
-bool playsOverNetwork(const CommandLine& commandLine)
+/// The fingerprint's run: aim, a full-strength break, then the cube driven and turned.
+void playFingerprintRun(GameManager& game)
 {
-    return commandLine.host.has_value() || commandLine.join.has_value();
-}
-
-std::uint64_t physicsFingerprint(const std::string& dataDirectory)
-{
-    GameManager game(dataDirectory);
     for (int update = 0; update < kFingerprintUpdates; ++update)
     {
         UpdateInput input{kUpdateInterval};
@@ -44,7 +39,27 @@ std::uint64_t physicsFingerprint(const std::string& dataDirectory)
         }
         game.play(input);
     }
-    return stateHash(saveTable(game));
+}
+} // namespace
+
+bool playsOverNetwork(const CommandLine& commandLine)
+{
+    return commandLine.host.has_value() || commandLine.join.has_value();
+}
+
+std::uint64_t physicsFingerprint(const std::string& dataDirectory)
+{
+    // The run is the game's own, lines and all; they are not the player's to read.
+    std::ostringstream unheard;
+    std::streambuf* const console = std::cout.rdbuf(unheard.rdbuf());
+    std::uint64_t hash = 0;
+    {
+        GameManager game(dataDirectory);
+        playFingerprintRun(game);
+        hash = stateHash(saveTable(game));
+    }
+    std::cout.rdbuf(console);
+    return hash;
 }
 
 std::unique_ptr<NetPeer> openNetwork(const CommandLine& commandLine,
