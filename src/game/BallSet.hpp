@@ -25,6 +25,15 @@ public:
     /// All fifteen.
     static constexpr BallSet all() { return range(kLowest, kHighest); }
 
+    /// The set as 16 bits, bit n standing for ball n; bit 0 is never set.
+    constexpr std::uint16_t toBits() const { return bits; }
+    /// The set whose bits are `mask`, as toBits() gives them; bits that stand for no ball are
+    /// dropped.
+    static constexpr BallSet fromBits(std::uint16_t mask)
+    {
+        return BallSet(static_cast<std::uint16_t>(mask & all().bits));
+    }
+
     constexpr bool contains(int number) const { return (bits & of(number).bits) != 0; }
     constexpr bool empty() const { return bits == 0; }
     /// How many balls the set holds.

@@ -26,6 +26,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class b2World;
@@ -173,6 +174,10 @@ protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
+    // A table is saved and restored whole (game/TableState.hpp), counters and shots included.
+    friend std::string saveTable(const GameManager& game);
+    friend std::string restoreTable(GameManager& game, std::string_view text);
+
     /// The game's counts as a shot was fired, before its world step.
     struct Shot
     {

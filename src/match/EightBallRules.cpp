@@ -1,9 +1,11 @@
 #include "match/EightBallRules.hpp"
 
+#include "common/StateText.hpp"
 #include "game/GameManager.hpp"
 #include "match/Match.hpp"
 
 #include <iostream>
+#include <limits>
 
 namespace
 {
@@ -175,7 +177,7 @@ VisitVerdict EightBallRules::judge(const Match& match, const Visit& visit)
     VisitVerdict verdict;
     if (!foul.empty())
     {
-        lastFoul = "Foul by " + match.nameOf(side) + ": " + foul;
+        lastFoul = foul;
         givenVisits = other;
         foulVisitsLeft = 2;
         verdict.next = other;
@@ -247,5 +249,57 @@ std::string EightBallRules::statusLine(const Match& match, const std::string& tu
     if (lastFoul.empty())
         return standings + " - " + turn;
     const std::string visits = foulVisitsLeft == 2 ? " - two visits for " : " - second visit for ";
-    return standings + " - " + turn + "\n" + lastFoul + visits + match.nameOf(givenVisits);
+    return standings + " - " + turn + "\nFoul by " + match.nameOf(otherSide(givenVisits)) + ": " +
+           lastFoul + visits + match.nameOf(givenVisits);
+}
+
+std::string EightBallRules::saveState() const
+{
+    StateWriter out;
+    out.word(name());
+    out.integer(firstSideGroup ? static_cast<int>(*firstSideGroup) : -1);
+    out.bits16(down.toBits());
+    out.integer(fouls[0]);
+    out.integer(fouls[1]);
+    out.text(lastFoul);
+    out.integer(static_cast<int>(givenVisits));
+    out.integer(foulVisitsLeft);
+    out.text(reason);
+    out.flag(restart);
+    return out.line();
+}
+
+std::string EightBallRules::restoreState(std::string_view text)
+{
+    StateReader in(text, Match::kLongestStateText);
+    int group = -1;
+    std::uint16_t downBits = 0;
+    std::array<int, 2> readFouls{0, 0};
+    std::string readFoul;
+    int given = 0;
+    int visitsLeft = 0;
+    std::string readReason;
+    bool readRestart = false;
+    in.expect(name());
+    in.integer(group, -1, 1, "first side's group");
+    if (in.bits16(downBits, "balls down") && BallSet::fromBits(downBits).toBits() != downBits)
+        in.fail("the balls down hold no such ball");
+    in.integer(readFouls[0], 0, std::numeric_limits<int>::max(), "first side's fouls");
+    in.integer(readFouls[1], 0, std::numeric_limits<int>::max(), "second side's fouls");
+    in.text(readFoul, "last foul");
+    in.integer(given, 0, 1, "side given visits");
+    in.integer(visitsLeft, 0, 2, "visits given left");
+    in.text(readReason, "end reason");
+    in.flag(readRestart, "restart flag");
+    if (!in.finish())
+        return in.error();
+    firstSideGroup = group < 0 ? std::nullopt : std::optional<Group>(static_cast<Group>(group));
+    down = BallSet::fromBits(downBits);
+    fouls = readFouls;
+    lastFoul = readFoul;
+    givenVisits = static_cast<Side>(given);
+    foulVisitsLeft = visitsLeft;
+    reason = readReason;
+    restart = readRestart;
+    return "";
 }

@@ -51,6 +51,10 @@ public:
     const std::string& endReason() const { return reason; }
     /// Fouls so far by `side`.
     int foulsOf(Side side) const { return fouls[static_cast<std::size_t>(side)]; }
+    /// "eight-ball", the groups, the balls down, the fouls and the visits a foul gave, and how
+    /// the match ended.
+    std::string saveState() const override;
+    std::string restoreState(std::string_view text) override;
 
     static constexpr int kBlack = 8;
     /// The balls of `group`.
@@ -79,7 +83,8 @@ private:
     /// Every ball down at the end of the last visit judged.
     BallSet down;
     std::array<int, 2> fouls{0, 0};
-    /// The last foul, "Foul by You: cue ball pocketed", while its visits last.
+    /// What the last foul was, "cue ball pocketed", while its visits last; the side that made it
+    /// is the other of givenVisits.
     std::string lastFoul;
     /// The side the last foul gave two visits, and how many of them are left to start.
     Side givenVisits = Side::First;

@@ -1,9 +1,11 @@
 #include "match/Match.hpp"
 
+#include "common/StateText.hpp"
 #include "game/GameManager.hpp"
 #include "match/RaceRules.hpp"
 
 #include <iostream>
+#include <limits>
 
 Match::Match(const GameManager& game, MatchMode mode, Side breaker)
     : Match(game, mode, breaker, std::make_unique<RaceRules>())
@@ -170,4 +172,98 @@ void Match::finish(bool stalemate)
         std::cout << "Stalemate: " << kMostEmptyVisits << " visits in a row without a ball down"
                   << std::endl;
     std::cout << playedUnder->resultText(*this) << std::endl;
+}
+
+std::string Match::saveState() const
+{
+    StateWriter out;
+    out.word("match");
+    out.integer(static_cast<int>(firstToPlay));
+    out.integer(static_cast<int>(toPlay));
+    out.integer(static_cast<int>(stage));
+    out.integer(visits);
+    out.integer(visitsEnded[0]);
+    out.integer(visitsEnded[1]);
+    out.integer(potted[0]);
+    out.integer(potted[1]);
+    out.integer(visitsWithoutPot);
+    out.integer(won ? static_cast<int>(*won) : -1);
+    out.flag(restart);
+    out.flag(broken);
+    out.bits16(downAtVisitStart.toBits());
+    out.integer(shot);
+    out.doubleBits(secondsSinceShot);
+    out.doubleBits(secondsCueBallMoving);
+    out.word(playedUnder->saveState());
+    return out.line();
+}
+
+std::string Match::restoreState(std::string_view text)
+{
+    // Read into a copy of the fields, and keep it only once the rules have taken theirs.
+    StateReader in(text, kLongestStateText);
+    constexpr int kMost = std::numeric_limits<int>::max();
+    int breakerIndex = 0;
+    int sideIndex = 0;
+    int stageIndex = 0;
+    int readVisits = 0;
+    std::array<int, 2> readEnded{0, 0};
+    std::array<int, 2> readPotted{0, 0};
+    int readEmpty = 0;
+    int winnerIndex = -1;
+    bool readRestart = false;
+    bool readBroken = false;
+    std::uint16_t downBits = 0;
+    int readShot = 0;
+    double sinceShot = 0.0;
+    double cueBallMoving = 0.0;
+    in.expect("match");
+    in.integer(breakerIndex, 0, 1, "breaker");
+    in.integer(sideIndex, 0, 1, "side to play");
+    in.integer(stageIndex, 0, static_cast<int>(Stage::Over), "stage");
+    in.integer(readVisits, 1, kMost, "visit number");
+    in.integer(readEnded[0], 0, readVisits, "first side's visits");
+    in.integer(readEnded[1], 0, readVisits, "second side's visits");
+    in.integer(readPotted[0], 0, BallSet::kHighest, "first side's balls");
+    in.integer(readPotted[1], 0, BallSet::kHighest, "second side's balls");
+    in.integer(readEmpty, 0, kMostEmptyVisits, "visits without a ball down");
+    in.integer(winnerIndex, -1, 1, "winner");
+    in.flag(readRestart, "restart flag");
+    in.flag(readBroken, "break flag");
+    if (in.bits16(downBits, "balls down at the visit's start") &&
+        BallSet::fromBits(downBits).toBits() != downBits)
+        in.fail("the balls down at the visit's start hold no such ball");
+    in.integer(readShot, 0, kMost, "shot number");
+    if (in.finiteDouble(sinceShot, "seconds since the shot") && sinceShot < 0.0)
+        in.fail("the seconds since the shot are negative");
+    if (in.finiteDouble(cueBallMoving, "seconds the cue ball moved") && cueBallMoving < 0.0)
+        in.fail("the seconds the cue ball moved are negative");
+    if (in.ok() && readEnded[0] + readEnded[1] > readVisits)
+        in.fail("more visits ended than were started");
+    if (in.ok() && stageIndex != static_cast<int>(Stage::Over) && (winnerIndex >= 0 || readRestart))
+        in.fail("a match that goes on has no winner and no restart");
+    if (!in.ok())
+        return in.error();
+    const std::string_view rulesText = in.rest();
+    if (rulesText.empty())
+        return "the text ends where the rules' state should be";
+    const std::string rulesError = playedUnder->restoreState(rulesText);
+    if (!rulesError.empty())
+        return std::string("the ") + playedUnder->name() + " rules: " + rulesError;
+
+    firstToPlay = static_cast<Side>(breakerIndex);
+    toPlay = static_cast<Side>(sideIndex);
+    stage = static_cast<Stage>(stageIndex);
+    visits = readVisits;
+    visitsEnded = readEnded;
+    potted = readPotted;
+    visitsWithoutPot = readEmpty;
+    won = winnerIndex < 0 ? std::nullopt : std::optional<Side>(static_cast<Side>(winnerIndex));
+    restart = readRestart;
+    broken = readBroken;
+    downAtVisitStart = BallSet::fromBits(downBits);
+    shot = readShot;
+    secondsSinceShot = sinceShot;
+    secondsCueBallMoving = cueBallMoving;
+    return "";
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class GameManager;
 
@@ -79,8 +80,19 @@ public:
     /// next. `botThinking` says that the bot to play is working out its shot.
     std::string statusLine(bool botThinking) const;
 
+    /// Everything the match keeps, its rules' state included, as one line of printable ASCII of
+    /// at most kLongestStateText bytes. Who plays the sides (the mode) is not in it: each side of
+    /// a match played apart names the sides its own way.
+    std::string saveState() const;
+    /// Takes back what saveState wrote into this match, whose rules must have the same name:
+    /// from then on it judges and prints as the saved match would. Returns what is wrong with
+    /// `text` in one printable line, or "" once restored; on an error the match is left as it was.
+    std::string restoreState(std::string_view text);
+
     /// Visits in a row without a ball down that end the match.
     static constexpr int kMostEmptyVisits = 30;
+    /// The longest text saveState writes and restoreState reads, bytes.
+    static constexpr std::size_t kLongestStateText = 4000;
 
 private:
     enum class Stage

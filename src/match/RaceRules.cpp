@@ -1,5 +1,6 @@
 #include "match/RaceRules.hpp"
 
+#include "common/StateText.hpp"
 #include "game/GameManager.hpp"
 #include "match/Match.hpp"
 
@@ -73,4 +74,28 @@ BallSet RaceRules::firstContactsAllowed(Side side, BallSet down) const
 {
     static_cast<void>(side);
     return BallSet::all() - down;
+}
+
+std::string RaceRules::saveState() const
+{
+    StateWriter out;
+    out.word(name());
+    out.integer(scores[0]);
+    out.integer(scores[1]);
+    return out.line();
+}
+
+std::string RaceRules::restoreState(std::string_view text)
+{
+    StateReader in(text, Match::kLongestStateText);
+    std::array<int, 2> read{0, 0};
+    in.expect(name());
+    in.integer(read[0], 0, BallSet::kHighest, "first side's score");
+    in.integer(read[1], 0, BallSet::kHighest, "second side's score");
+    if (in.ok() && read[0] + read[1] > BallSet::kHighest)
+        in.fail("the scores add up to more balls than the table has");
+    if (!in.finish())
+        return in.error();
+    scores = read;
+    return "";
 }

@@ -28,6 +28,9 @@ public:
     /// None: every ball scores.
     BallSet ballsThatLose(Side, BallSet) const override { return BallSet(); }
     int score(Side side) const override { return scores[static_cast<std::size_t>(side)]; }
+    /// "race" and the two scores.
+    std::string saveState() const override;
+    std::string restoreState(std::string_view text) override;
 
 private:
     /// The side with the higher score; nothing when they are level.

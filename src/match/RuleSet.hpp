@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class GameManager;
 class Match;
@@ -80,4 +81,11 @@ public:
     /// The side's score: the balls it scored in a race, the balls of its group that are down in
     /// eight-ball.
     virtual int score(Side side) const = 0;
+
+    /// Everything the rules keep of the match so far, as words of printable ASCII that start
+    /// with name(); Match::saveState ends with them.
+    virtual std::string saveState() const = 0;
+    /// Takes back what saveState wrote: returns what is wrong with `text` in one printable line,
+    /// or "" once restored. On an error the rules are left as they were.
+    virtual std::string restoreState(std::string_view text) = 0;
 };

@@ -73,6 +73,11 @@ void DynamicPolygon::update()
         placeAt(b2Vec2(spawnPosition.x, spawnPosition.y));
         respawnPending = false;
     }
+    followBody();
+}
+
+void DynamicPolygon::followBody()
+{
     const b2Vec2 position = body->GetPosition();
     setPosition(position.x, position.y);
     setRotation(body->GetAngle() * kRadiansToDegrees);
@@ -102,16 +107,21 @@ void DynamicPolygon::enterPocket()
     if (pocketable)
     {
         std::cout << "pocketed " << number << std::endl;
-        pocketed = true;
-        b2Filter filter;
-        filter.categoryBits = collision::kNone;
-        filter.maskBits = collision::kNone;
-        filter.groupIndex = 0;
-        body->GetFixtureList()->SetFilterData(filter);
+        takeOutOfPlay();
     }
     else
     {
         std::cout << "Respawn?" << std::endl;
         respawnPending = true;
     }
+}
+
+void DynamicPolygon::takeOutOfPlay()
+{
+    pocketed = true;
+    b2Filter filter;
+    filter.categoryBits = collision::kNone;
+    filter.maskBits = collision::kNone;
+    filter.groupIndex = 0;
+    body->GetFixtureList()->SetFilterData(filter);
 }

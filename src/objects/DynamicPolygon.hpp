@@ -49,6 +49,7 @@ public:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
     /// Carries out a pending respawn, then makes the shape follow the body.
     void update() override;
+    void followBody() override;
 
     /// True when the body moves slower than kRestSpeed: a cue ball at rest can be shot and
     /// shows its aim line.
@@ -59,6 +60,9 @@ public:
     void drive(b2Vec2 velocity, float angularVelocity);
     /// Called from inside the world step by the contact listener; must not move the body.
     void enterPocket();
+    /// Marks the object pocketed and stops its body touching anything, without a word on the
+    /// console; enterPocket does it to a pocketable object.
+    void takeOutOfPlay();
     /// Whether this is the cube, the one object driven from the keyboard.
     bool isCube() const { return number == kCubeNumber; }
 

@@ -13,6 +13,8 @@ void PhysicalObject::deactivate() {}
 
 void PhysicalObject::update() {}
 
+void PhysicalObject::followBody() {}
+
 b2BodyDef PhysicalObject::makeBodyDef(sf::Vector2f position, float angleDegrees) const
 {
     b2BodyDef def;

@@ -27,6 +27,9 @@ public:
     virtual void deactivate();
     /// Called once per simulation update, after the world step.
     virtual void update();
+    /// Puts the drawn shapes where the bodies stand, as update() does, and nothing else; a table
+    /// restored from a saved state calls it once.
+    virtual void followBody();
 
     /// A body definition at `position`, turned by `angleDegrees`; dynamic when `isDynamic`.
     b2BodyDef makeBodyDef(sf::Vector2f position, float angleDegrees) const;

@@ -49,11 +49,14 @@ Slider::Slider(b2World* world, sf::Vector2f position, sf::Vector2f size, sf::Col
 
 void Slider::update()
 {
+    followBody();
+    turnRoundPastRange(movingBody->GetPosition().x, startX, reach, motorSpeed, cooldown);
+    prismatic->SetMotorSpeed(motorSpeed);
+}
+
+void Slider::followBody()
+{
     const b2Vec2 position = movingBody->GetPosition();
     setPosition(position.x, position.y);
-
-    turnRoundPastRange(position.x, startX, reach, motorSpeed, cooldown);
-    prismatic->SetMotorSpeed(motorSpeed);
-
     setRotation(movingBody->GetAngle() * kRadiansToDegrees);
 }

@@ -26,6 +26,15 @@ public:
 
     /// Follows the bar and runs the reversal test; only called on a constructed slider.
     void update() override;
+    void followBody() override;
+    /// Sets the motor speed (m/s, its sign the direction) and the updates left before the
+    /// reversal test, as a saved table had them; the joint's motor takes the speed on the next
+    /// update.
+    void setMotion(float speed, int reverseCooldown)
+    {
+        motorSpeed = speed;
+        cooldown = reverseCooldown;
+    }
 
     /// The reversal rule, once per update with the bar's x (metres): the cooldown counts down,
     /// and once it is over a bar whose x is more than `range` from `centreX` gets a speed of the

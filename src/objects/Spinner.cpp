@@ -86,6 +86,11 @@ void Spinner::activate()
 
 void Spinner::update()
 {
+    followBody();
+}
+
+void Spinner::followBody()
+{
     const b2Vec2 firstPosition = movingBody->GetPosition();
     const b2Vec2 secondPosition = secondArmBody->GetPosition();
     setPosition(firstPosition.x, firstPosition.y);

@@ -23,6 +23,7 @@ public:
     void activate() override;
     /// Moves both arm rectangles onto their bodies.
     void update() override;
+    void followBody() override;
 
     /// The pivot between the anchor and the first arm, whose motor turns the cross; owned by the
     /// world.

@@ -79,9 +79,7 @@ void Trapdoor::deactivate()
 
 void Trapdoor::update()
 {
-    const b2Vec2 position = movingBody->GetPosition();
-    setPosition(position.x, position.y);
-    setRotation(movingBody->GetAngle() * kRadiansToDegrees);
+    followBody();
 
     // Only reaching the delay matters, so the count stops there: shut for years, it would
     // otherwise overflow.
@@ -92,4 +90,11 @@ void Trapdoor::update()
         hinge->EnableMotor(true);
         updateCount = 0;
     }
+}
+
+void Trapdoor::followBody()
+{
+    const b2Vec2 position = movingBody->GetPosition();
+    setPosition(position.x, position.y);
+    setRotation(movingBody->GetAngle() * kRadiansToDegrees);
 }

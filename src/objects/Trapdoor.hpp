@@ -24,6 +24,7 @@ public:
     void deactivate() override;
     /// Follows the flap and switches the motor on five updates after an activate.
     void update() override;
+    void followBody() override;
 
     /// The hinge between the anchor and the flap, whose motor and limits swing the flap; owned by
     /// the world.
