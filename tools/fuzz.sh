@@ -16,7 +16,7 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$build" -j"$(nproc)"
 
 failed=()
-for target in replay wav commandline; do
+for target in replay wav commandline message; do
     corpus="$build/corpus/$target"
     crashes="$build/crashes/$target"
     log="$build/fuzz-$target.log"

@@ -26,6 +26,8 @@ constexpr std::size_t kLongestMessage = 65536;
 constexpr std::size_t kLongestRefusal = 200;
 /// The most characters of a table's text.
 constexpr std::size_t kLongestTableText = 65000;
+/// Lowercase hexadecimal digits of a fingerprint or a hash, leading zeros written.
+constexpr std::size_t kHashDigits = 16;
 
 enum class MessageKind
 {
