@@ -1,5 +1,7 @@
 #include "FuzzCheck.hpp"
 #include "app/CommandLine.hpp"
+#include "net/JoinCode.hpp"
+#include "net/PlayerName.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,7 +34,8 @@ bool samePlay(const CommandLine& first, const CommandLine& second)
            first.mute == second.mute && first.noWait == second.noWait &&
            first.rules == second.rules && first.recordPath == second.recordPath &&
            first.replayPath == second.replayPath && first.match == second.match &&
-           first.botLevel == second.botLevel;
+           first.botLevel == second.botLevel && first.host == second.host &&
+           first.join == second.join && first.code == second.code && first.name == second.name;
 }
 
 /// The accepted command line written out again, with values after an equals sign or not.
@@ -58,6 +61,20 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
             add("--bot-level", nameOf(line.botLevel));
         add("--rules", line.rules);
     }
+    if (line.host)
+    {
+        add("--host", shownNetAddress(*line.host));
+        if (line.rules != kDefaultRules)
+            add("--rules", line.rules);
+    }
+    if (line.join)
+    {
+        add("--join", shownNetAddress(*line.join));
+        add("--code", line.code);
+    }
+    if ((line.host || line.join) && line.demo)
+        add("--bot-level", nameOf(line.botLevel));
+    add("--name", line.name);
     if (line.demo)
         arguments.push_back("--demo");
     if (line.mute)
@@ -104,6 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case CommandLine::Action::Play:
         require(!(line.demo && !line.replayPath.empty()), "the demo never replays");
+        require(!(line.host && line.join), "a side either hosts or joins");
+        require(!((line.host || line.join) && line.match), "a network match is no local match");
+        require(line.join.has_value() == !line.code.empty(), "a joiner has a code, only a joiner");
+        require(!line.join || canonicalJoinCode(line.code) == line.code, "the code is canonical");
+        require(line.name.empty() || isPlayerName(line.name), "a name given is a player's name");
         require(samePlay(parse(written(line, false)), line), "the line written out reads the same");
         require(samePlay(parse(written(line, true)), line), "the line joined reads the same");
         break;

@@ -273,8 +273,9 @@ std::string usage()
            "                     wait for a friend to join a match over the network, on\n"
            "                     PORT (" +
            port +
-           " by default, 0 for any free one) of every address of this\n"
-           "                     machine or of ADDRESS alone; shows the code to join with\n"
+           " by default, 0 for any free one) of every\n"
+           "                     address of this machine or of ADDRESS alone; shows the\n"
+           "                     code to join with\n"
            "  --join ADDRESS[:PORT]\n"
            "                     join a friend's match over the network: ADDRESS is an IPv4\n"
            "                     address, an IPv6 address in brackets or a host name; PORT\n"
