@@ -1,5 +1,9 @@
 #pragma once
 
+#include "game/TableState.hpp"
+#include "match/Match.hpp"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,8 +15,9 @@ struct SavedTable
     std::string match;
 };
 
-/// The most bytes of a saved table and match as one text.
-constexpr std::size_t kLongestSavedTable = 60000;
+/// The most bytes of a saved table and match as one text: both at their longest, and the
+/// table's length in front.
+constexpr std::size_t kLongestSavedTable = kLongestTableText + Match::kLongestStateText + 8;
 
 /// `saved` as one line of printable text: the table's length in bytes, a space, the table, then
 /// the match, so that neither text needs a separator it could hold.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SavedTable.hpp"
 #include "game/UpdateInput.hpp"
 
 #include <cstddef>
@@ -20,12 +21,12 @@
 //   ready                                                this side would start the next match
 //   ping                                                 nothing to say, but still there
 
-/// The most bytes a message's line may have, its newline included.
-constexpr std::size_t kLongestMessage = 65536;
+/// The most bytes a message's line may have, its newline included: room for the longest table.
+constexpr std::size_t kLongestMessage = 131072;
 /// The most characters of a refusal's text.
 constexpr std::size_t kLongestRefusal = 200;
-/// The most characters of a table's text.
-constexpr std::size_t kLongestTableText = 65000;
+/// The most characters of a table message's text: a saved table and its match.
+constexpr std::size_t kLongestTableMessageText = kLongestSavedTable;
 /// Lowercase hexadecimal digits of a fingerprint or a hash, leading zeros written.
 constexpr std::size_t kHashDigits = 16;
 

@@ -228,7 +228,7 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
         return wrong.empty() ? readHexField(fields[1], message.hash, "the hash") : wrong;
     case MessageKind::Table:
         wrong = readNumberField(fields[0], kIndexDigits, message.index, "the index");
-        return wrong.empty() ? readTextField(fields[1], kLongestTableText, message.text) : wrong;
+        return wrong.empty() ? readTextField(fields[1], kLongestTableMessageText, message.text) : wrong;
     case MessageKind::Rack:
         return readNumberField(fields[0], kIndexDigits, message.index, "the index");
     case MessageKind::Ready:

@@ -48,8 +48,7 @@ NetMatchSource::NetMatchSource(std::unique_ptr<NetPeer> peer, bool botPlays, Bot
 
 NetMatchSource::~NetMatchSource() = default;
 
-std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds,
-                                                      const GameManager& game)
+std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds, const GameManager& game)
 {
     handleNetwork(game);
     if (!match || isHolding())
@@ -81,8 +80,7 @@ std::optional<UpdateInput> NetMatchSource::ownUpdate(float elapsedSeconds, const
     if (!isMyTurn())
         return std::nullopt;
     // After a hold the next update is timed from its end, so that no update carries the wait.
-    const float seconds =
-        resumedAt ? static_cast<float>(secondsSince(*resumedAt)) : elapsedSeconds;
+    const float seconds = resumedAt ? static_cast<float>(secondsSince(*resumedAt)) : elapsedSeconds;
     if (!isUpdateDue(seconds))
         return std::nullopt;
     resumedAt.reset();
@@ -164,8 +162,8 @@ void NetMatchSource::resolveCheck()
         return;
     }
     const std::string whose = check->owner == mySide ? "our" : printable(otherName()) + "'s";
-    say("The tables differed after visit " + std::to_string(check->visit) +
-        ": both rebuilt from " + whose + " table");
+    say("The tables differed after visit " + std::to_string(check->visit) + ": both rebuilt from " +
+        whose + " table");
     if (check->owner != mySide)
     {
         awaitingTable = true;
@@ -211,8 +209,7 @@ std::string NetMatchSource::connectionText() const
     if (lost)
     {
         const double left = kRejoinSeconds - peer->secondsLost().value_or(0.0);
-        return "connection lost, " + std::to_string(static_cast<int>(std::ceil(left))) +
-               " s left";
+        return "connection lost, " + std::to_string(static_cast<int>(std::ceil(left))) + " s left";
     }
     if (rebuiltAt && secondsSince(*rebuiltAt) < kRebuiltNoticeSeconds)
         return "tables differed: rebuilt";

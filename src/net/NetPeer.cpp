@@ -4,9 +4,8 @@
 #include "net/JoinCode.hpp"
 #include "net/MessageReader.hpp"
 
-#include <asio.hpp>
-
 #include <array>
+#include <asio.hpp>
 #include <cstdio>
 #include <iostream>
 #include <utility>
@@ -187,10 +186,7 @@ public:
         resolver.cancel();
     }
 
-    std::string start()
-    {
-        return settings.hosting ? listen() : (connect(), std::string());
-    }
+    std::string start() { return settings.hosting ? listen() : (connect(), std::string()); }
 
     std::deque<NetEvent> poll()
     {
@@ -244,8 +240,7 @@ private:
         }
         else
         {
-            const asio::ip::address address =
-                asio::ip::make_address(settings.address.host, error);
+            const asio::ip::address address = asio::ip::make_address(settings.address.host, error);
             if (error)
                 return "velmora: cannot listen on " + printable(settings.address.host) + ": " +
                        error.message();
@@ -335,8 +330,8 @@ private:
         if (!joinCodesMatch(hello.code, settings.code))
         {
             ++wrongCodes;
-            std::cout << "Refused a player: wrong code (" << wrongCodes << " of "
-                      << kMostWrongCodes << ")" << std::endl;
+            std::cout << "Refused a player: wrong code (" << wrongCodes << " of " << kMostWrongCodes
+                      << ")" << std::endl;
             link->send(refusal("wrong code"));
             link->close("refused");
             if (wrongCodes >= kMostWrongCodes)
@@ -391,22 +386,21 @@ private:
                     return;
                 }
                 auto socket = std::make_shared<tcp::socket>(io);
-                asio::async_connect(*socket, results,
-                                    [this, socket](const asio::error_code& failure,
-                                                   const tcp::endpoint&)
-                                    {
-                                        if (failure == asio::error::operation_aborted)
-                                            return;
-                                        if (failure)
-                                        {
-                                            failedToConnect(
-                                                "cannot connect to " + shownAddress() + ": " +
-                                                    failure.message(),
-                                                failure == asio::error::connection_refused);
-                                            return;
-                                        }
-                                        sayHello(std::move(*socket));
-                                    });
+                asio::async_connect(
+                    *socket, results,
+                    [this, socket](const asio::error_code& failure, const tcp::endpoint&)
+                    {
+                        if (failure == asio::error::operation_aborted)
+                            return;
+                        if (failure)
+                        {
+                            failedToConnect("cannot connect to " + shownAddress() + ": " +
+                                                failure.message(),
+                                            failure == asio::error::connection_refused);
+                            return;
+                        }
+                        sayHello(std::move(*socket));
+                    });
             });
     }
 

@@ -47,7 +47,8 @@ TEST_P(NetworkMatchOverLoopback, BotsOnBothSidesPlayTheSameVisitsAndRecordTheSam
     // Replaying either recording prints the match's lines again.
     for (const std::string& recording : {sides.hostRecording(), sides.joinerRecording()})
     {
-        const std::vector<std::string> replayed = replayLines(recording, "Visit 4: ", kVisitsTimeout);
+        const std::vector<std::string> replayed =
+            replayLines(recording, "Visit 4: ", kVisitsTimeout);
         const std::vector<std::string> replayedVisits = matchLines(replayed);
         ASSERT_GE(replayedVisits.size(), 3u) << recording;
         EXPECT_EQ(std::vector<std::string>(hostVisits.begin(), hostVisits.begin() + 3),

@@ -82,8 +82,8 @@ std::string NetworkSides::joinAddress() const
     for (const char* argument : {"--mute", "--record"})
         arguments.emplace_back(argument);
     arguments.push_back(recording);
-    for (const std::string& argument : {std::string("--join"), joinAddress(),
-                                        std::string("--code"), joinCode})
+    for (const std::string& argument :
+         {std::string("--join"), joinAddress(), std::string("--code"), joinCode})
         arguments.push_back(argument);
     joinerGame = std::make_unique<RunningGame>(sourceDirectory(), arguments);
     return joinerGame->startUp();

@@ -27,8 +27,7 @@ public:
     /// Starts a joiner (again) with the host's port and code, recording into `recording`.
     ::testing::AssertionResult startJoiner(const std::string& recording);
     /// Waits until both sides have printed a line starting with `prefix`.
-    ::testing::AssertionResult waitForBoth(const std::string& prefix,
-                                           std::chrono::seconds timeout);
+    ::testing::AssertionResult waitForBoth(const std::string& prefix, std::chrono::seconds timeout);
     /// Closes both windows and expects both games to end cleanly.
     ::testing::AssertionResult closeBoth();
 
