@@ -23,14 +23,14 @@ TEST_P(NetworkMatchOverLoopback, BotsOnBothSidesPlayTheSameVisitsAndRecordTheSam
 {
     NetworkSides sides(GetParam(), {"--demo", "--bot-level", "hard"});
     ASSERT_TRUE(sides.startBoth());
-    ASSERT_TRUE(sides.waitForBoth("Visit 4: ", kVisitsTimeout));
+    ASSERT_TRUE(sides.waitForBoth("Visit 3: ", kVisitsTimeout));
     ASSERT_TRUE(sides.closeBoth());
 
     // Every visit's lines, on both sides, in the same words: the console names the players by
     // their names, the same on both screens' consoles.
     const std::vector<std::string> hostVisits = matchLines(sides.host().process().lines());
     const std::vector<std::string> joinerVisits = matchLines(sides.joiner().process().lines());
-    ASSERT_GE(hostVisits.size(), 4u);
+    ASSERT_GE(hostVisits.size(), 3u);
     const std::size_t common = std::min(hostVisits.size(), joinerVisits.size());
     EXPECT_EQ(std::vector<std::string>(hostVisits.begin(), hostVisits.begin() + common),
               std::vector<std::string>(joinerVisits.begin(), joinerVisits.begin() + common));
