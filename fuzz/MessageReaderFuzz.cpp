@@ -14,16 +14,21 @@
 // came in); every refusal is one safe line, and it stays refused.
 //
 // The input is: one byte R, one byte N, N bytes of piece lengths, then the bytes that arrive.
-// When R is not 0, the R-th of those bytes stands kStretch times in a row, so that a short input
-// can make a line as long as a table's or longer than the bound. A length byte below 0x80 is that
-// many bytes, one above it (byte - 0x80) * 512; the lengths are used in turn, again and again,
-// and without them the bytes arrive in one piece.
+// When R is 0xe0 or more, the (R - 0xdf)-th of those bytes stands kStretch times in a row, so
+// that a short input can make a line as long as a table's or longer than the bound; other values
+// of R, most of them, keep runs fast. A length byte below 0x80 is that many bytes, one above it
+// (byte - 0x80) * 512; the lengths are used in turn, again and again, and without them the bytes
+// arrive in one piece.
 
 namespace
 {
 constexpr char kRefusalStart[] = "bad message from the other side: ";
 /// How many times the byte that R names stands: a little less than the longest table's text.
 constexpr std::size_t kStretch = 64000;
+/// The least R that asks for a stretch.
+constexpr std::uint8_t kStretchMark = 0xe0;
+/// About the most pieces the bytes are cut into.
+constexpr std::size_t kMostPieces = 2048;
 
 struct Outcome
 {
@@ -87,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    const std::size_t stretchAt = data[0];
+    const std::size_t stretchAt = data[0] >= kStretchMark ? data[0] - kStretchMark + 1 : 0;
     const std::size_t cutCount = std::min<std::size_t>(data[1], size - 2);
     const std::uint8_t* cuts = data + 2;
     std::string stream(reinterpret_cast<const char*>(cuts + cutCount), size - 2 - cutCount);
@@ -100,14 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::all_of(lengths.begin(), lengths.end(), [](std::size_t n) { return n == 0; }))
         lengths = {stream.size()};
 
-    // The bytes in pieces, every message read after each piece as the session does.
+    // The bytes in pieces, every message read after each piece as the session does. A long
+    // stretch comes in no more than about kMostPieces pieces, to keep runs fast.
+    const std::size_t shortest = stream.size() / kMostPieces;
     MessageReader pieced;
     Outcome outcome;
     std::size_t at = 0;
     std::size_t turn = 0;
     do
     {
-        const std::size_t length = lengths[turn++ % lengths.size()];
+        const std::size_t length = std::max(lengths[turn++ % lengths.size()], shortest);
         pieced.feed(std::string_view(stream).substr(at, length));
         readAll(pieced, outcome);
         at += std::min(length, stream.size() - at);

@@ -10,6 +10,9 @@ namespace
 constexpr char kRefusalStart[] = "bad message from the other side: ";
 /// The most bytes of an overlong line that its refusal repeats.
 constexpr std::size_t kLongestQuote = 40;
+/// The bytes of an overlong line kept for its refusal: enough for printable() to end its quote
+/// the same way, however the line arrived.
+constexpr std::size_t kQuotedBytes = kLongestQuote + 4;
 } // namespace
 
 void MessageReader::feed(std::string_view bytes)
@@ -18,33 +21,47 @@ void MessageReader::feed(std::string_view bytes)
     {
         const std::size_t newline = bytes.find('\n');
         const std::size_t taken = std::min(newline, bytes.size());
-        if (partial.size() + taken >= kLongestMessage)
+        if (unfinished + taken >= kLongestMessage)
         {
-            // No room is left for the newline. Keep only what the refusal says, so that a line
-            // without end costs nothing more.
-            partial.append(bytes.substr(0, std::min(taken, kLongestQuote + 4)));
+            // No room is left for the newline. Keep the whole lines before and only what the
+            // refusal repeats of this one, so that a line without end costs nothing more.
+            std::string start = pending.substr(pending.size() - unfinished, kQuotedBytes);
+            start.append(bytes.substr(0, kQuotedBytes - start.size()));
             refusal = kRefusalStart + std::string("no end of line within ") +
                       std::to_string(kLongestMessage) + " bytes: \"" +
-                      printable(partial, kLongestQuote) + "\"";
-            std::string().swap(partial);
+                      printable(start, kLongestQuote) + "\"";
+            pending.resize(pending.size() - unfinished);
+            unfinished = 0;
             return;
         }
-        partial.append(bytes.substr(0, taken));
         if (newline == std::string_view::npos)
+        {
+            pending.append(bytes);
+            unfinished += bytes.size();
             return;
-        lines.push_back(std::move(partial));
-        partial.clear();
+        }
+        pending.append(bytes.substr(0, newline + 1));
+        unfinished = 0;
         bytes.remove_prefix(newline + 1);
     }
 }
 
 MessageReader::Read MessageReader::next(Message& message, std::string& error)
 {
-    if (!refused && !lines.empty())
+    const std::size_t wholeLinesEnd = pending.size() - unfinished;
+    if (!refused && readFrom < wholeLinesEnd)
     {
-        const std::string line = std::move(lines.front());
-        lines.pop_front();
-        const std::string wrong = parseMessage(line, message);
+        const std::size_t newline = pending.find('\n', readFrom);
+        const std::string wrong =
+            parseMessage(std::string_view(pending).substr(readFrom, newline - readFrom), message);
+        readFrom = newline + 1;
+        // Drop what was read once it is at least half of what is held, so that each byte is
+        // moved at most about once.
+        if (readFrom >= pending.size() - readFrom)
+        {
+            pending.erase(0, readFrom);
+            readFrom = 0;
+        }
         if (wrong.empty())
             return Read::Message;
         refusal = kRefusalStart + wrong;
@@ -54,8 +71,9 @@ MessageReader::Read MessageReader::next(Message& message, std::string& error)
     if (!refused)
     {
         refused = true;
-        lines.clear();
-        std::string().swap(partial);
+        std::string().swap(pending);
+        readFrom = 0;
+        unfinished = 0;
     }
     error = refusal;
     return Read::Refused;

@@ -2,13 +2,13 @@
 
 #include "net/Message.hpp"
 
-#include <deque>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 /// Splits the bytes that arrive from the other side, in pieces of any size, into messages. It
-/// holds at most one unfinished line of fewer than kLongestMessage bytes, besides the whole lines
-/// not yet read: read every message after each feed.
+/// holds the bytes fed and not yet read, of which at most kLongestMessage - 1 after the last
+/// newline: read every message after each feed.
 class MessageReader
 {
 public:
@@ -30,11 +30,15 @@ public:
     Read next(Message& message, std::string& error);
 
 private:
-    /// Whole lines received and not yet read, without their newlines.
-    std::deque<std::string> lines;
-    /// The start of a line whose newline has not arrived.
-    std::string partial;
-    /// Why the reader refuses, or will once `lines` are read; empty while all is well.
+    /// Bytes fed and not yet read: whole lines, then the start of a line whose newline has not
+    /// arrived.
+    std::string pending;
+    /// Where the next line starts in `pending`.
+    std::size_t readFrom = 0;
+    /// The bytes at the end of `pending` after its last newline.
+    std::size_t unfinished = 0;
+    /// Why the reader refuses, or will once the whole lines before are read; empty while all is
+    /// well.
     std::string refusal;
     /// Whether `refusal` has been given; from then on nothing more is read.
     bool refused = false;
