@@ -29,6 +29,23 @@ constexpr int kTableVersion = 1;
 /// few metres, and a world with bodies much further out misbehaves.
 constexpr float kFarthest = 1.0e6f;
 
+// Box2D offers no way to read or set how long a body has rested, which decides when it falls
+// asleep. A restored body that starts that count again creeps on for up to half a second where
+// the saved one would have stopped, so the count is saved and restored through a pointer to the
+// member. An explicit instantiation may name a private member: the friend function it defines
+// hands the pointer out.
+float b2Body::*sleepTimeMember();
+template <float b2Body::*Member> struct SleepTimeAccess
+{
+    friend float b2Body::*sleepTimeMember() { return Member; }
+};
+template struct SleepTimeAccess<&b2Body::m_sleepTime>;
+
+float sleepTimeOf(const b2Body& body)
+{
+    return body.*sleepTimeMember();
+}
+
 struct BodyValues
 {
     b2Vec2 position;
@@ -36,6 +53,8 @@ struct BodyValues
     b2Vec2 velocity;
     float angularVelocity = 0.0f;
     bool awake = false;
+    /// Seconds the body has rested, as Box2D counts towards putting it to sleep.
+    float sleepTime = 0.0f;
 };
 
 struct MotorValues
@@ -143,7 +162,7 @@ bool readBody(StateReader& in, const b2Body& body, std::size_t index, std::size_
         in.finiteFloat(values.angle, "angle") && in.finiteFloat(values.velocity.x, "velocity x") &&
         in.finiteFloat(values.velocity.y, "velocity y") &&
         in.finiteFloat(values.angularVelocity, "angular velocity") &&
-        in.flag(values.awake, "awake flag");
+        in.flag(values.awake, "awake flag") && in.finiteFloat(values.sleepTime, "resting time");
     if (!read)
         return false;
     const std::string name = bodyName(index, count);
@@ -154,11 +173,13 @@ bool readBody(StateReader& in, const b2Body& body, std::size_t index, std::size_
                           bitsOf(values.position.y) == bitsOf(body.GetPosition().y) &&
                           bitsOf(values.angle) == bitsOf(body.GetAngle()) &&
                           values.velocity == b2Vec2_zero && values.angularVelocity == 0.0f &&
-                          !values.awake;
+                          !values.awake && values.sleepTime == 0.0f;
         return same || in.fail(name + " is fixed, and the text has it elsewhere or moving");
     }
     if (std::fabs(values.position.x) > kFarthest || std::fabs(values.position.y) > kFarthest)
         return in.fail(name + " stands too far from the table");
+    if (values.sleepTime < 0.0f)
+        return in.fail(name + " has rested a negative time");
     // Box2D keeps a sleeping body still; a moving one is woken.
     if (!values.awake && (values.velocity != b2Vec2_zero || values.angularVelocity != 0.0f))
         return in.fail(name + " is asleep but moving");
@@ -210,6 +231,7 @@ std::string saveTable(const GameManager& game)
         out.floatBits(body->GetLinearVelocity().y);
         out.floatBits(body->GetAngularVelocity());
         out.flag(body->IsAwake());
+        out.floatBits(sleepTimeOf(*body));
     }
 
     const std::vector<b2Joint*> motors = motorJointsOf(game);
@@ -434,6 +456,8 @@ std::string restoreTable(GameManager& game, std::string_view text)
         bodies[i]->SetAwake(bodyValues[i].awake);
         bodies[i]->SetLinearVelocity(bodyValues[i].velocity);
         bodies[i]->SetAngularVelocity(bodyValues[i].angularVelocity);
+        // Last: waking a body starts its count again.
+        bodies[i]->*sleepTimeMember() = bodyValues[i].sleepTime;
     }
 
     game.pocketed = pocketed;

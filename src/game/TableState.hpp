@@ -14,11 +14,11 @@ constexpr std::size_t kLongestTableText = 65000;
 constexpr int kShotsKept = 2000;
 
 /// Everything of `game`'s table that its next updates depend on, as one line of printable ASCII
-/// (no newline) of at most kLongestTableText bytes: every body's transform, velocities and awake
-/// flag as float bits, the joints' motors, the mechanisms' own state, the pieces' pocketed and
-/// respawn flags, tints and the aim, and the game's counters and shots. What Box2D keeps and
-/// offers no way to set (contacts and their impulses, joint impulses, bodies' sleep time) is
-/// not in it.
+/// (no newline) of at most kLongestTableText bytes: every body's transform, velocities, awake
+/// flag and time at rest as float bits, the joints' motors, the mechanisms' own state, the
+/// pieces' pocketed and respawn flags, tints and the aim, and the game's counters and shots.
+/// What Box2D keeps and offers no way to set (contacts and their impulses, joint impulses, the
+/// broad-phase tree) is not in it.
 std::string saveTable(const GameManager& game);
 
 /// Puts the table saved in `text` onto `game`, which must be freshly built (the constructor's
