@@ -445,7 +445,10 @@ void NetMatchSource::rackIfReady()
     // A bot's side is ready a little after the match is over.
     if (botPlays && !myReady && overSince && secondsSince(*overSince) >= kDemoRackPause)
         askForNewGame();
-    if (!settings.hosting || !myReady || !theirReady || !peer->isConnected())
+    // A match that starts again (the black on an eight-ball break) needs no Enter.
+    const bool byItself = match->match().startsAgain() && overSince &&
+                          secondsSince(*overSince) >= kDemoRackPause;
+    if (!settings.hosting || !peer->isConnected() || !(byItself || (myReady && theirReady)))
         return;
     StreamEvent rack;
     rack.kind = StreamEvent::Kind::Rack;
