@@ -31,7 +31,8 @@ double secondsSince(Clock::time_point moment)
 class Link : public std::enable_shared_from_this<Link>
 {
 public:
-    explicit Link(tcp::socket socket) : socket(std::move(socket)) {}
+    /// Counts the bytes that pass into `traffic`, which must outlive the link's reads and writes.
+    Link(tcp::socket socket, NetTraffic& traffic) : socket(std::move(socket)), traffic(traffic) {}
 
     void startReading() { readMore(); }
 
@@ -91,6 +92,7 @@ private:
             return;
         }
         heard = Clock::now();
+        traffic.received += size;
         reader.feed(std::string_view(buffer.data(), size));
         for (;;)
         {
@@ -113,8 +115,9 @@ private:
     {
         auto self = shared_from_this();
         asio::async_write(socket, asio::buffer(outgoing.front()),
-                          [self](const asio::error_code& error, std::size_t)
+                          [self](const asio::error_code& error, std::size_t size)
                           {
+                              self->traffic.sent += size;
                               if (self->closed)
                                   return;
                               if (error)
@@ -129,6 +132,7 @@ private:
     }
 
     tcp::socket socket;
+    NetTraffic& traffic;
     MessageReader reader;
     std::array<char, 4096> buffer{};
     std::deque<std::string> outgoing;
@@ -218,6 +222,7 @@ public:
     }
 
     bool isConnected() const { return current != nullptr; }
+    NetTraffic traffic() const { return counted; }
     std::uint16_t port() const { return listeningPort; }
     std::optional<double> secondsLost() const
     {
@@ -284,7 +289,7 @@ private:
                     return;
                 if (!error && accepting)
                 {
-                    auto link = std::make_shared<Link>(std::move(socket));
+                    auto link = std::make_shared<Link>(std::move(socket), counted);
                     link->startReading();
                     pending.push_back(link);
                 }
@@ -406,7 +411,7 @@ private:
 
     void sayHello(tcp::socket socket)
     {
-        joining = std::make_shared<Link>(std::move(socket));
+        joining = std::make_shared<Link>(std::move(socket), counted);
         joining->startReading();
         Message hello;
         hello.kind = MessageKind::Hello;
@@ -572,6 +577,8 @@ public:
     std::function<std::uint64_t()> streamLength = [] { return std::uint64_t{0}; };
 
 private:
+    /// Before the io_context, so that it outlives every link's handlers.
+    NetTraffic counted;
     asio::io_context io;
     std::vector<tcp::acceptor> acceptors;
     tcp::resolver resolver;
@@ -630,6 +637,11 @@ void NetPeer::send(const Message& message)
 bool NetPeer::isConnected() const
 {
     return impl->isConnected();
+}
+
+NetTraffic NetPeer::traffic() const
+{
+    return impl->traffic();
 }
 
 std::uint16_t NetPeer::port() const

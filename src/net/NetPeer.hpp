@@ -40,6 +40,13 @@ struct NetSettings
     std::uint64_t fingerprint = 0;
 };
 
+/// Bytes a side has sent and received over all its connections, the message lines whole.
+struct NetTraffic
+{
+    std::uint64_t sent = 0;
+    std::uint64_t received = 0;
+};
+
 /// What happened on the network since the last look.
 struct NetEvent
 {
@@ -96,6 +103,7 @@ public:
 
     bool isConnected() const;
     const NetSettings& settings() const;
+    NetTraffic traffic() const;
     /// The port the host listens on (the one the system chose for port 0).
     std::uint16_t port() const;
     /// Seconds since the connection was lost, while it is.
