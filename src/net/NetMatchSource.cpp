@@ -51,7 +51,7 @@ NetMatchSource::~NetMatchSource() = default;
 std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds, const GameManager& game)
 {
     handleNetwork(game);
-    if (!match || isHolding())
+    if (!matchSource || isHolding())
         return std::nullopt;
     if (applied < stream.size())
         return receivedUpdate(elapsedSeconds);
@@ -85,7 +85,7 @@ std::optional<UpdateInput> NetMatchSource::ownUpdate(float elapsedSeconds, const
         return std::nullopt;
     resumedAt.reset();
     StreamEvent event;
-    event.update = match->controls(seconds, game);
+    event.update = matchSource->controls(seconds, game);
     event.arrived = Clock::now();
     stream.push_back(event);
     ++applied;
@@ -95,14 +95,14 @@ std::optional<UpdateInput> NetMatchSource::ownUpdate(float elapsedSeconds, const
 
 bool NetMatchSource::isMyTurn() const
 {
-    const Match& played = match->match();
+    const Match& played = matchSource->match();
     return peer->isConnected() && endedWhy.empty() && !played.isOver() &&
            played.sideToPlay() == mySide;
 }
 
 float NetMatchSource::dueAfter() const
 {
-    if (match && !isHolding() && applied < stream.size())
+    if (matchSource && !isHolding() && applied < stream.size())
     {
         if (isCatchingUp())
             return 0.0f;
@@ -113,12 +113,12 @@ float NetMatchSource::dueAfter() const
 
 void NetMatchSource::played(const GameManager& game, float seconds)
 {
-    const Match& before = match->match();
+    const Match& before = matchSource->match();
     const int visit = before.visitNumber();
     const Side side = before.sideToPlay();
     const bool over = before.isOver();
-    match->played(game, seconds);
-    const Match& after = match->match();
+    matchSource->played(game, seconds);
+    const Match& after = matchSource->match();
     if (after.visitNumber() == visit && after.isOver() == over)
         return;
     if (after.isOver())
@@ -180,15 +180,15 @@ void NetMatchSource::resolveCheck()
 
 bool NetMatchSource::takesKeys() const
 {
-    return match && !isHolding() && applied == stream.size() && isMyTurn() && !botPlays &&
-           match->takesKeys();
+    return matchSource && !isHolding() && applied == stream.size() && isMyTurn() && !botPlays &&
+           matchSource->takesKeys();
 }
 
 std::optional<std::string> NetMatchSource::statusLine() const
 {
-    if (!match)
+    if (!matchSource)
         return connectionText();
-    std::string line = match->statusLine().value_or("");
+    std::string line = matchSource->statusLine().value_or("");
     const std::size_t firstLineEnd = line.find('\n');
     line.insert(firstLineEnd == std::string::npos ? line.size() : firstLineEnd,
                 "   [" + connectionText() + "]");
@@ -199,7 +199,7 @@ std::string NetMatchSource::connectionText() const
 {
     if (!endedWhy.empty())
         return "over: " + endedWhy;
-    if (!match)
+    if (!matchSource)
     {
         if (settings.hosting)
             return "Waiting for a player on port " + std::to_string(peer->port()) +
@@ -213,19 +213,19 @@ std::string NetMatchSource::connectionText() const
     }
     if (rebuiltAt && secondsSince(*rebuiltAt) < kRebuiltNoticeSeconds)
         return "tables differed: rebuilt";
-    if (match->match().isOver())
+    if (matchSource->match().isOver())
         return std::string(myReady ? "you are ready" : "Enter when ready") + ", " +
                printable(otherName()) + (theirReady ? " is ready" : " is not ready yet");
     if (isCatchingUp())
         return "catching up";
-    if (match->match().sideToPlay() != mySide)
+    if (matchSource->match().sideToPlay() != mySide)
         return printable(otherName()) + (applied < stream.size() ? " playing" : " thinking");
     return "connected";
 }
 
 void NetMatchSource::askForNewGame()
 {
-    if (!match || !match->match().isOver() || myReady || applied < stream.size())
+    if (!matchSource || !matchSource->match().isOver() || myReady || applied < stream.size())
         return;
     myReady = true;
     Message ready;
@@ -235,14 +235,14 @@ void NetMatchSource::askForNewGame()
 
 bool NetMatchSource::wantsNewGame() const
 {
-    return match && !isHolding() && applied < stream.size() &&
+    return matchSource && !isHolding() && applied < stream.size() &&
            stream[applied].kind == StreamEvent::Kind::Rack;
 }
 
 void NetMatchSource::startNewGame(const GameManager& game)
 {
     ++applied;
-    match->startNewGame(game);
+    matchSource->startNewGame(game);
     myReady = false;
     theirReady = false;
     overSince.reset();
@@ -252,7 +252,7 @@ void NetMatchSource::startNewGame(const GameManager& game)
 
 std::optional<SavedTable> NetMatchSource::tableToRebuild() const
 {
-    if (!match || applied >= stream.size() || stream[applied].kind != StreamEvent::Kind::Rebuild)
+    if (!matchSource || applied >= stream.size() || stream[applied].kind != StreamEvent::Kind::Rebuild)
         return std::nullopt;
     return stream[applied].saved;
 }
@@ -260,14 +260,14 @@ std::optional<SavedTable> NetMatchSource::tableToRebuild() const
 void NetMatchSource::rebuilt(const GameManager& game, const SavedTable& saved)
 {
     ++applied;
-    match->rebuilt(game, saved);
+    matchSource->rebuilt(game, saved);
     rebuiltAt = Clock::now();
     resumedAt = Clock::now();
 }
 
 bool NetMatchSource::isCatchingUp() const
 {
-    return match && !isHolding() && updatesWaiting() > kCatchUpUpdates;
+    return matchSource && !isHolding() && updatesWaiting() > kCatchUpUpdates;
 }
 
 std::size_t NetMatchSource::updatesWaiting() const
@@ -295,7 +295,7 @@ void NetMatchSource::handleNetwork(const GameManager& game)
         case NetEvent::Kind::Ended:
             lost = false;
             endedWhy = printable(event.text);
-            say(std::string(match ? "Match abandoned: " : "No match: ") + endedWhy);
+            say(std::string(matchSource ? "Match abandoned: " : "No match: ") + endedWhy);
             break;
         }
     }
@@ -321,7 +321,7 @@ void NetMatchSource::onConnected(const NetEvent& event, const GameManager& game)
         bots.levels = {botLevel, botLevel};
         say(settings.hosting ? printable(theirName) + " joined the match"
                              : "Joined " + printable(theirName) + "'s match");
-        match = std::make_unique<MatchSource>(game, sides, Side::First, keys, bots, settings.rules);
+        matchSource = std::make_unique<MatchSource>(game, sides, Side::First, keys, bots, settings.rules);
         // A joiner who comes in late replays what was played before it: those visits were
         // checked when they were played.
         if (!settings.hosting)
@@ -440,13 +440,13 @@ bool NetMatchSource::appendReceived(std::uint64_t index, StreamEvent event)
 
 void NetMatchSource::rackIfReady()
 {
-    if (!match || !match->match().isOver() || isHolding() || applied < stream.size())
+    if (!matchSource || !matchSource->match().isOver() || isHolding() || applied < stream.size())
         return;
     // A bot's side is ready a little after the match is over.
     if (botPlays && !myReady && overSince && secondsSince(*overSince) >= kDemoRackPause)
         askForNewGame();
     // A match that starts again (the black on an eight-ball break) needs no Enter.
-    const bool byItself = match->match().startsAgain() && overSince &&
+    const bool byItself = matchSource->match().startsAgain() && overSince &&
                           secondsSince(*overSince) >= kDemoRackPause;
     if (!settings.hosting || !peer->isConnected() || !(byItself || (myReady && theirReady)))
         return;

@@ -48,6 +48,10 @@ public:
 
     /// The side this window plays: the host's the first, the joiner's the second.
     Side side() const { return mySide; }
+    /// The match once the other side has joined; null before.
+    const Match* match() const { return matchSource ? &matchSource->match() : nullptr; }
+    /// The bytes this side has sent and received.
+    NetTraffic traffic() const { return peer->traffic(); }
     /// Events of the stream so far, and how many of them this side has played.
     std::size_t streamLength() const { return stream.size(); }
     std::size_t playedLength() const { return applied; }
@@ -117,7 +121,7 @@ private:
     const InputState& keys;
     Side mySide;
     std::unique_ptr<NetPeer> peer;
-    std::unique_ptr<MatchSource> match;
+    std::unique_ptr<MatchSource> matchSource;
     std::string theirName;
 
     std::vector<StreamEvent> stream;
