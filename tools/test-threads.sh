@@ -10,7 +10,7 @@ bash tools/setup.sh
 # Tests by name: the control sources and recording (the demo and the recorder), the bot (its
 # planning in the background), a match's bots planning in the background, the demo, the demo of
 # a match and everything about sound, whatever its label.
-threaded='^(ControlSources|RecordAndReplay|TableClearingBot|MatchPlay|Demo|MatchBetweenBots)\.|Sound'
+threaded='^(ControlSources|RecordAndReplay|TableClearingBot|MatchPlay|Demo|MatchBetweenBots|NetworkMatchKeys)\.|Sound'
 
 # As for the other sanitizers, the software OpenGL driver is preloaded into the game and the
 # display tests (after the sanitizer runtime) so that it stays loaded to the end: reports that
