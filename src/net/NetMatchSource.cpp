@@ -54,11 +54,11 @@ std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds, cons
     if (!matchSource || isHolding())
         return std::nullopt;
     if (applied < stream.size())
-        return receivedUpdate(elapsedSeconds);
+        return receivedUpdate();
     return ownUpdate(elapsedSeconds, game);
 }
 
-std::optional<UpdateInput> NetMatchSource::receivedUpdate(float elapsedSeconds)
+std::optional<UpdateInput> NetMatchSource::receivedUpdate()
 {
     const StreamEvent& next = stream[applied];
     // A fresh rack or a rebuilt table comes through wantsNewGame and tableToRebuild.
@@ -67,11 +67,27 @@ std::optional<UpdateInput> NetMatchSource::receivedUpdate(float elapsedSeconds)
     double waiting = 0.0;
     for (std::size_t i = applied; i < stream.size(); ++i)
         waiting += stream[i].update.seconds;
+    const Clock::time_point now = Clock::now();
+    if (!playhead)
+    {
+        // A run of received play starts once about 0.1 s of it is in hand, so that the
+        // unevenness of the network does not show; from then on each update is due its length
+        // after the one before, on a schedule that does not drift from the playing side's.
+        if (waiting < kBufferSeconds && secondsSince(next.arrived) < kBufferSeconds)
+            return std::nullopt;
+        playhead = now - std::chrono::duration_cast<Clock::duration>(
+                             std::chrono::duration<double>(next.update.seconds));
+    }
+    const auto length = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(next.update.seconds));
     const bool behind = waiting > kBehindSeconds || isCatchingUp();
-    const bool inHand = waiting >= kBufferSeconds || secondsSince(next.arrived) >= kBufferSeconds;
-    if (!behind && (!inHand || elapsedSeconds < next.update.seconds))
+    if (!behind && now < *playhead + length)
         return std::nullopt;
+    playhead = behind ? now : *playhead + length;
     ++applied;
+    // With nothing more in hand the run is over: the next waits to have some in hand again.
+    if (applied == stream.size())
+        playhead.reset();
     return next.update;
 }
 

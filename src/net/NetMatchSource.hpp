@@ -104,7 +104,7 @@ private:
     /// The host racks a fresh table once both sides are ready.
     void rackIfReady();
     /// The next update received from the other side, if it is due now.
-    std::optional<UpdateInput> receivedUpdate(float elapsedSeconds);
+    std::optional<UpdateInput> receivedUpdate();
     /// The next update of this side's own visit, if it is due now.
     std::optional<UpdateInput> ownUpdate(float elapsedSeconds, const GameManager& game);
     bool isHolding() const { return check && !check->resolved; }
@@ -141,6 +141,8 @@ private:
     /// When play went on after a hold; this side's next update is timed from then.
     std::optional<Clock::time_point> resumedAt;
     std::optional<Clock::time_point> rebuiltAt;
+    /// When the last received update played was due, while a run of received play goes on.
+    std::optional<Clock::time_point> playhead;
     bool connectedOnce = false;
     bool lost = false;
     std::string endedWhy;
