@@ -8,8 +8,9 @@
 #include <string>
 
 // Any bytes as a recording: one that is accepted holds only updates the keyboard could have
-// played, and writes back to lines that read as the very same updates; one that is refused says
-// so in one safe line naming the file and the line. The same bytes as one update line, as the
+// played, and rebuilt tables only in a network match's recording, and writes back to lines that
+// read as the very same header, updates and rebuilt tables in the same order; one that is refused
+// says so in one safe line naming the file and the line. The same bytes as one update line, as the
 // network will pass them on: read and written back alike, or refused in one safe line.
 
 namespace
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!reading.error.empty())
     {
-        require(reading.updates.empty(), "a refused recording plays nothing");
+        require(reading.updates.empty() && reading.rebuilds.empty(),
+                "a refused recording plays nothing");
         require(reading.warning.empty(), "a refused recording has no warning");
         require(isSafeLine(reading.error), "the error is one safe line");
         require(reading.error.rfind("velmora: " + kName + ": line ", 0) == 0,
@@ -80,20 +82,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the warning names the file and the line");
     }
 
+    require(reading.rebuilds.empty() || holdsRebuilds(reading.match),
+            "only a network match's recording holds rebuilt tables");
     std::string again = replayHeader(reading.match) + "\n";
-    for (const UpdateInput& update : reading.updates)
+    std::size_t rebuild = 0;
+    for (std::size_t i = 0; i <= reading.updates.size(); ++i)
     {
+        for (; rebuild < reading.rebuilds.size() && reading.rebuilds[rebuild].afterUpdates == i;
+             ++rebuild)
+            again += formatRebuildLine(reading.rebuilds[rebuild].saved) + "\n";
+        if (i == reading.updates.size())
+            break;
+        const UpdateInput& update = reading.updates[i];
         require(isPlayable(update), "every update is one the keys give, of a length within bounds");
         again += formatReplayLine(update) + "\n";
     }
+    require(rebuild == reading.rebuilds.size(), "every rebuilt table has its place");
     const ReplayReading back = parseReplay(again, kName);
     require(back.error.empty() && back.warning.empty(), "a written recording reads back cleanly");
     require(back.updates.size() == reading.updates.size(), "every update reads back");
     require(back.match.has_value() == reading.match.has_value() &&
                 (!back.match || (back.match->mode == reading.match->mode &&
-                                 back.match->level == reading.match->level)),
+                                 back.match->level == reading.match->level &&
+                                 back.match->rules == reading.match->rules &&
+                                 back.match->networkNames == reading.match->networkNames)),
             "a match's header reads back as the same match");
     for (std::size_t i = 0; i < back.updates.size(); ++i)
         require(sameUpdate(back.updates[i], reading.updates[i]), "an update reads back unchanged");
+    require(back.rebuilds.size() == reading.rebuilds.size(), "every rebuilt table reads back");
+    for (std::size_t i = 0; i < back.rebuilds.size(); ++i)
+        require(back.rebuilds[i].afterUpdates == reading.rebuilds[i].afterUpdates &&
+                    back.rebuilds[i].saved.table == reading.rebuilds[i].saved.table &&
+                    back.rebuilds[i].saved.match == reading.rebuilds[i].saved.match,
+                "a rebuilt table reads back unchanged at its place");
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReplayFormat.hpp"
 #include "app/SavedTable.hpp"
 #include "game/UpdateInput.hpp"
 
@@ -48,6 +49,11 @@ public:
     virtual std::optional<SavedTable> tableToRebuild() const { return std::nullopt; }
     /// Tells the source that `game`, rebuilt from `saved`, has replaced the one it played.
     virtual void rebuilt(const GameManager& game, const SavedTable& saved);
+    /// The match a recording of this source names in its header, once the source knows it: a
+    /// match over the network learns its rules and the other player's name when it connects.
+    /// Nothing while it is not known, and for sources whose recording's header was known before
+    /// play began.
+    virtual std::optional<RecordedMatch> matchToRecord() const { return std::nullopt; }
     /// Whether the source has updates due at once, many of them, to catch up with play that went
     /// on elsewhere: main then plays several in one pass of its loop.
     virtual bool isCatchingUp() const { return false; }

@@ -42,13 +42,19 @@ std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine)
         if (!reading.warning.empty())
             std::cerr << reading.warning << std::endl;
         options.replayed = std::move(reading.updates);
+        options.replayedRebuilds = std::move(reading.rebuilds);
         // A recording of a match is played as that match.
         options.match = reading.match;
     }
     if (!commandLine.recordPath.empty())
     {
-        options.recording =
-            std::make_unique<ReplayWriter>(commandLine.recordPath, replayHeader(options.match));
+        // A network match's rules and the other player's name come with the connection: its
+        // header is written when the match begins. The file is opened now all the same, so that
+        // a path that cannot be written is refused before any window opens.
+        const bool overNetwork = commandLine.host || commandLine.join;
+        options.recording = std::make_unique<ReplayWriter>(
+            commandLine.recordPath,
+            overNetwork ? std::nullopt : std::optional<std::string>(replayHeader(options.match)));
         if (!options.recording->isOpen())
         {
             std::cerr << options.recording->error() << std::endl;
@@ -64,6 +70,15 @@ std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const Game
     std::unique_ptr<ControlSource> source;
     if (options.network)
         source = options.network(keys);
+    else if (options.match && options.match->networkNames)
+    {
+        // A network match played back: its players by their names, the host breaking; the keys
+        // play both sides once the recording ends.
+        MatchSides sides;
+        sides.names = *options.match->networkNames;
+        source = std::make_unique<MatchSource>(game, sides, Side::First, keys, MatchBots{},
+                                               options.match->rules);
+    }
     else if (options.match)
     {
         MatchBots bots;
@@ -76,7 +91,8 @@ std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const Game
     else
         source = std::make_unique<KeyboardSource>(keys);
     if (options.replayed)
-        source = std::make_unique<ReplaySource>(std::move(*options.replayed), std::move(source));
+        source = std::make_unique<ReplaySource>(std::move(*options.replayed), std::move(source),
+                                                std::move(options.replayedRebuilds));
     if (options.recording)
         source = std::make_unique<Recorder>(std::move(source), std::move(options.recording));
     return source;

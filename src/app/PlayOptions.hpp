@@ -25,10 +25,13 @@ struct PlayOptions
     bool demo = false;
     /// The updates of the recording to play back first; none when nothing is played back.
     std::optional<std::vector<UpdateInput>> replayed;
+    /// The rebuilt tables among the updates played back.
+    std::vector<RecordedRebuild> replayedRebuilds;
     /// Makes the source of a match over the network, from main's held keys; empty for any other
     /// game.
     std::function<std::unique_ptr<ControlSource>(const InputState& keys)> network;
-    /// The recording to write, open; null when not recording.
+    /// The recording to write, open; null when not recording. A network match's waits for its
+    /// header until the match begins.
     std::unique_ptr<ReplayWriter> recording;
 };
 

@@ -18,7 +18,9 @@ Recorder::~Recorder()
 std::optional<UpdateInput> Recorder::nextUpdate(float elapsedSeconds, const GameManager& game)
 {
     std::optional<UpdateInput> update = source->nextUpdate(elapsedSeconds, game);
-    if (update && writer->isOpen() && !writer->write(*update))
+    // The header goes in as soon as the source knows it, whether or not an update came.
+    const bool writing = headerWritten();
+    if (update && writing && !writer->write(*update))
         std::cerr << writer->error() << std::endl;
     return update;
 }
@@ -41,7 +43,7 @@ void Recorder::startNewGame(const GameManager& game)
 
 void Recorder::rebuilt(const GameManager& game, const SavedTable& saved)
 {
-    if (writer->isOpen() && !writer->writeRebuild(saved))
+    if (headerWritten() && !writer->writeRebuild(saved))
         std::cerr << writer->error() << std::endl;
     source->rebuilt(game, saved);
 }
@@ -53,10 +55,31 @@ bool Recorder::finish()
     return recorded && finished;
 }
 
+bool Recorder::headerWritten()
+{
+    if (!writer->isOpen())
+        return false;
+    if (writer->hasHeader())
+        return true;
+    const std::optional<RecordedMatch> match = source->matchToRecord();
+    if (!match)
+        return false;
+    if (!writer->writeHeader(replayHeader(match)))
+    {
+        std::cerr << writer->error() << std::endl;
+        return false;
+    }
+    return true;
+}
+
 bool Recorder::closeRecording()
 {
     if (!writer->isOpen())
         return writer->close();
+    // A network match that never began leaves nothing to replay.
+    if (!writer->hasHeader())
+        std::cerr << "velmora: nothing was recorded into " << printable(writer->path())
+                  << ": no match began" << std::endl;
     const bool complete = writer->close();
     if (!complete)
         std::cerr << writer->error() << std::endl;

@@ -5,8 +5,10 @@
 
 #include <memory>
 
-/// Passes on the updates of another source and writes each one to a recording as it goes. A
-/// recording replays on the table it began with, so it ends when a fresh game replaces that one.
+/// Passes on the updates of another source and writes each one to a recording as it goes, and
+/// each rebuild of the game. A recording replays on the table it began with, so it ends when a
+/// fresh game replaces that one. A writer made without a header gets the one the source names
+/// (matchToRecord) as soon as it names one, before any line of play.
 class Recorder : public ControlSource
 {
 public:
@@ -26,6 +28,7 @@ public:
     std::optional<SavedTable> tableToRebuild() const override { return source->tableToRebuild(); }
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     bool isCatchingUp() const override { return source->isCatchingUp(); }
+    std::optional<RecordedMatch> matchToRecord() const override { return source->matchToRecord(); }
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the
     /// file, and whether the source it wraps finished well. A failure to write the recording is
@@ -33,6 +36,9 @@ public:
     bool finish() override;
 
 private:
+    /// Writes the header the source names, if the writer still waits for one and the source
+    /// knows it. Returns whether the writer can take lines of play.
+    bool headerWritten();
     /// Closes the recording, if it is still open, and returns whether all of it reached the file.
     bool closeRecording();
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -27,6 +28,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
     const auto fail = [&](std::size_t lineNumber, const std::string& reason)
     {
         reading.updates.clear();
+        reading.rebuilds.clear();
         reading.error = lineError(name, lineNumber, reason);
         return reading;
     };
@@ -59,6 +61,20 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
                               std::to_string(reading.updates.size()) +
                               (reading.updates.size() == 1 ? " update" : " updates") + " before it";
             break;
+        }
+        if (line.substr(0, std::strlen(kRebuildWord)) == kRebuildWord)
+        {
+            if (!holdsRebuilds(reading.match))
+                return fail(lineNumber, "a rebuilt table is read only in the recording of a "
+                                        "network match (\"" +
+                                            std::string(kNetworkReplayHeader) + "\")");
+            RecordedRebuild rebuild;
+            rebuild.afterUpdates = reading.updates.size();
+            const std::string wrong = parseRebuildLine(line, rebuild.saved);
+            if (!wrong.empty())
+                return fail(lineNumber, wrong);
+            reading.rebuilds.push_back(std::move(rebuild));
+            continue;
         }
         UpdateInput update;
         const std::string wrong = parseReplayLine(line, update);

@@ -15,6 +15,8 @@ constexpr long long kLargestReplayBytes = 64ll * 1024 * 1024;
 struct ReplayReading
 {
     std::vector<UpdateInput> updates;
+    /// The rebuilt tables among the updates, in order; only a network match's recording has any.
+    std::vector<RecordedRebuild> rebuilds;
     /// The match the recording holds, as its header says; none for the game without a match.
     std::optional<RecordedMatch> match;
     /// Why the recording cannot be played back, one line naming the file and the line number;
@@ -26,7 +28,8 @@ struct ReplayReading
 };
 
 /// Reads and checks the recording at `path`: its first line a header, every other line an update,
-/// each as parseReplayHeader and parseReplayLine read them. A last line without its newline is
+/// each as parseReplayHeader and parseReplayLine read them, or, in a network match's recording,
+/// a rebuilt table, as parseRebuildLine reads it. A last line without its newline is
 /// what a recorder killed while writing leaves; it is left out, with a warning. The first line is
 /// checked before the rest is read, and a file larger than kLargestReplayBytes is refused without
 /// reading it all, so an endless source is refused too.

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/SavedTable.hpp"
 #include "bot/BotLevel.hpp"
 #include "game/UpdateInput.hpp"
 #include "match/Match.hpp"
 #include "match/RulesByName.hpp"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +17,11 @@
 
 /// The first line of a recording of the game without a match: the format's name and version.
 inline constexpr char kReplayHeader[] = "velmora-replay 1";
+/// How the first line of a recording of a match over the network begins. It is a later version
+/// because such a recording may hold rebuilt tables, which games before it cannot replay.
+inline constexpr char kNetworkReplayHeader[] = "velmora-replay 2 network";
 /// How a line of a recording that rebuilds the game, rather than updating it, begins; the saved
-/// table follows (savedTableText). Only network matches write such lines.
+/// table follows (savedTableText). Only recordings of network matches hold such lines.
 inline constexpr char kRebuildWord[] = "rebuild ";
 /// The shortest and the longest update a recording may hold, seconds: 1 ms and one day. The game
 /// records only updates longer than its update interval, and Box2D cannot step a world by a
@@ -31,18 +37,35 @@ struct RecordedMatch
     BotLevel level = BotLevel::Normal;
     /// The name of the rules; a recording that names none was played as a race.
     std::string rules = kDefaultRules;
+    /// The players' names of a match over the network, the host's (the first side's) first;
+    /// none for a match at this computer. Such a match replays between these names with no bot,
+    /// `mode` being two players.
+    std::optional<std::array<std::string, 2>> networkNames = std::nullopt;
+};
+
+/// A rebuilt table in a recording: the game is rebuilt from `saved` once `afterUpdates` of the
+/// recording's updates have been played.
+struct RecordedRebuild
+{
+    std::size_t afterUpdates = 0;
+    SavedTable saved;
 };
 
 /// The first line of a recording: kReplayHeader, followed for a match by " match" and its mode,
 /// "bot LEVEL" (a player against the bot), "player" (two players) or "bots LEVEL" (the bot on
 /// both sides), LEVEL being "easy", "normal" or "hard", and for rules other than the race by
 /// " rules " and their name, as in "velmora-replay 1 match bot hard rules eight-ball". A race
-/// names no rules, as recordings did before there were others.
+/// names no rules, as recordings did before there were others. A match over the network is
+/// kNetworkReplayHeader, " rules " and the name of its rules, " names", then each player's name,
+/// the host's first, as its length in bytes, a space and the name, as in
+/// "velmora-replay 2 network rules race names 3 Sam 8 Player 2": a name may hold spaces.
 std::string replayHeader(const std::optional<RecordedMatch>& match);
 /// Reads `line`, a first line without its newline (a carriage return at its end is allowed), as
 /// replayHeader writes it; a match it names goes into `match`. Returns what is wrong with the
 /// line in one line of text, or an empty string when it is a header this game reads.
 std::string parseReplayHeader(std::string_view line, std::optional<RecordedMatch>& match);
+/// Whether a recording whose header names `match` may hold rebuilt tables: a network match's.
+bool holdsRebuilds(const std::optional<RecordedMatch>& match);
 
 /// `update` as a line of a recording, without its newline: the length in seconds, written with
 /// nine significant digits so that it reads back as the same float, Space held as 0 or 1, then
@@ -55,3 +78,12 @@ std::string formatReplayLine(const UpdateInput& update);
 /// repeats at most a short, escaped piece of it, or an empty string when it holds such an update;
 /// `update` is changed only then.
 std::string parseReplayLine(std::string_view line, UpdateInput& update);
+
+/// `saved` as a line of a recording, without its newline: kRebuildWord, then savedTableText.
+std::string formatRebuildLine(const SavedTable& saved);
+/// Reads the rebuilt table on `line`, a line without its newline that begins with kRebuildWord,
+/// into `saved`. The saved text must read as parseSavedTable reads it, and hold a table and a
+/// match; whether a game takes them is for restoreTable and Match::restoreState to say. Returns
+/// what is wrong in one line of text that repeats none of the line, or an empty string; `saved`
+/// is changed only then.
+std::string parseRebuildLine(std::string_view line, SavedTable& saved);

@@ -16,7 +16,8 @@ namespace
 constexpr mode_t kNewFileMode = 0666;
 } // namespace
 
-ReplayWriter::ReplayWriter(std::string path, const std::string& header) : filePath(std::move(path))
+ReplayWriter::ReplayWriter(std::string path, const std::optional<std::string>& header)
+    : filePath(std::move(path))
 {
     // Exclusive creation tells a file of ours from one that was there (a device, a file the
     // user keeps), which must never be removed.
@@ -39,11 +40,21 @@ ReplayWriter::ReplayWriter(std::string path, const std::string& header) : filePa
         fail(openError);
         return;
     }
+    if (header)
+        writeHeader(*header);
+}
+
+bool ReplayWriter::writeHeader(const std::string& header)
+{
+    if (file == nullptr || headerWritten)
+        return false;
+    headerWritten = true;
     // The header reaches the file at once, so that even a recorder killed in its first second
     // leaves a file that replays.
     if (std::fputs(header.c_str(), file) < 0 || std::fputc('\n', file) == EOF ||
         std::fflush(file) != 0)
-        fail(errno);
+        return fail(errno);
+    return true;
 }
 
 ReplayWriter::~ReplayWriter()
@@ -71,11 +82,14 @@ bool ReplayWriter::writeRebuild(const SavedTable& saved)
 {
     if (file == nullptr)
         return false;
-    return writeLine(kRebuildWord + savedTableText(saved));
+    return writeLine(formatRebuildLine(saved));
 }
 
 bool ReplayWriter::writeLine(const std::string& line)
 {
+    // A line before the header would make a file that no game reads.
+    if (!headerWritten)
+        return fail("a line came before the recording's first line");
     if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) == EOF)
         return fail(errno);
     return true;
@@ -85,6 +99,11 @@ bool ReplayWriter::close()
 {
     if (file == nullptr)
         return problem.empty();
+    if (!headerWritten)
+    {
+        closeAndRemoveIfEmpty();
+        return true;
+    }
     if (std::fflush(file) != 0)
         return fail(errno);
     const int closed = std::fclose(file);
@@ -94,8 +113,18 @@ bool ReplayWriter::close()
 
 bool ReplayWriter::fail(int errorNumber)
 {
-    problem = "velmora: cannot write the recording " + printable(filePath) + ": " +
-              std::strerror(errorNumber);
+    return fail(std::string(std::strerror(errorNumber)));
+}
+
+bool ReplayWriter::fail(const std::string& reason)
+{
+    problem = "velmora: cannot write the recording " + printable(filePath) + ": " + reason;
+    closeAndRemoveIfEmpty();
+    return false;
+}
+
+void ReplayWriter::closeAndRemoveIfEmpty()
+{
     if (file != nullptr)
     {
         std::fclose(file);
@@ -104,5 +133,4 @@ bool ReplayWriter::fail(int errorNumber)
     struct stat status = {};
     if (created && ::stat(filePath.c_str(), &status) == 0 && status.st_size == 0)
         ::unlink(filePath.c_str());
-    return false;
 }

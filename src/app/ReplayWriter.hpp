@@ -5,17 +5,22 @@
 #include "game/UpdateInput.hpp"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
-/// Writes a recording as play goes: the header at once, then one line per update. The lines
-/// reach the file after about every second of play, so a process killed mid-game loses at most
-/// the last second; closing writes the rest.
+/// Writes a recording as play goes: the header, then one line per update. The lines reach the
+/// file after about every second of play, so a process killed mid-game loses at most the last
+/// second; closing writes the rest. The file is opened at once, so that a path that cannot be
+/// written is known before play; its header is written then too, or, for a match over the
+/// network, whose rules and names come with the other side, once the match begins.
 class ReplayWriter
 {
 public:
-    /// Creates or empties the file at `path` and writes `header` as its first line. When that
-    /// fails, isOpen() is false and error() says why.
-    explicit ReplayWriter(std::string path, const std::string& header = kReplayHeader);
+    /// Creates or empties the file at `path` and writes `header` as its first line; with no
+    /// header, the first line waits for writeHeader(). When that fails, isOpen() is false and
+    /// error() says why.
+    explicit ReplayWriter(std::string path,
+                          const std::optional<std::string>& header = std::string(kReplayHeader));
     /// Closes the file, writing whatever is left.
     ~ReplayWriter();
     ReplayWriter(const ReplayWriter&) = delete;
@@ -26,6 +31,11 @@ public:
     const std::string& error() const { return problem; }
     const std::string& path() const { return filePath; }
 
+    /// Whether the first line has been written (or was to be, when writing failed).
+    bool hasHeader() const { return headerWritten; }
+    /// Writes `header` as the first line of a writer made without one, at once. Returns false
+    /// as write() does.
+    bool writeHeader(const std::string& header);
     /// Adds one update. Returns false when writing failed: the recording then stops and
     /// error() says why.
     bool write(const UpdateInput& update);
@@ -33,13 +43,18 @@ public:
     /// a replay rebuilds it at the same point. Returns false as write() does.
     bool writeRebuild(const SavedTable& saved);
     /// Writes whatever is left and closes the file; later updates are not recorded. Returns
-    /// whether the whole recording reached the file, on every call.
+    /// whether the whole recording reached the file, on every call. A file this writer created
+    /// and never wrote a header into holds nothing and is removed.
     bool close();
 
 private:
     /// Closes the file after a failed write, keeping the reason `errorNumber` (an errno value).
     /// A file this writer created and could write nothing into is removed.
     bool fail(int errorNumber);
+    /// As fail(), keeping `reason`.
+    bool fail(const std::string& reason);
+    /// Closes the file and removes it if this writer created it and it is empty.
+    void closeAndRemoveIfEmpty();
     /// Writes `line` and a newline. Returns false as write() does.
     bool writeLine(const std::string& line);
 
@@ -47,6 +62,7 @@ private:
     std::FILE* file = nullptr;
     /// Whether opening the file created it, rather than emptying a file that was there.
     bool created = false;
+    bool headerWritten = false;
     std::string problem;
     /// Seconds of play written since the file was last brought up to date.
     float unflushedSeconds = 0.0f;

@@ -286,6 +286,20 @@ bool NetMatchSource::isCatchingUp() const
     return matchSource && !isHolding() && updatesWaiting() > kCatchUpUpdates;
 }
 
+std::optional<RecordedMatch> NetMatchSource::matchToRecord() const
+{
+    if (!match)
+        return std::nullopt;
+    RecordedMatch recorded;
+    recorded.mode = MatchMode::VersusPlayer;
+    recorded.rules = settings.rules;
+    std::array<std::string, 2> names;
+    names[static_cast<std::size_t>(mySide)] = settings.name;
+    names[static_cast<std::size_t>(otherSide(mySide))] = theirName;
+    recorded.networkNames = names;
+    return recorded;
+}
+
 std::size_t NetMatchSource::updatesWaiting() const
 {
     return stream.size() - applied;

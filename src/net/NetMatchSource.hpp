@@ -45,6 +45,9 @@ public:
     std::optional<SavedTable> tableToRebuild() const override;
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     bool isCatchingUp() const override;
+    /// Once connected: the match between the two players' names, the host's first, under the
+    /// host's rules.
+    std::optional<RecordedMatch> matchToRecord() const override;
 
     /// The side this window plays: the host's the first, the joiner's the second.
     Side side() const { return mySide; }

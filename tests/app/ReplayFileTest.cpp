@@ -248,3 +248,62 @@ TEST(ReplayFile, RefusesAnEndlessOrOversizedSourceWithoutReadingItAll)
                                  "hours of play)");
     EXPECT_TRUE(refused.updates.empty());
 }
+
+TEST(ReplayFile, ANetworkMatchsRecordingHoldsRebuiltTablesAtTheirPlaceAmongTheUpdates)
+{
+    const std::string header = "velmora-replay 2 network rules eight-ball names 3 Sam 5 Ann B\n";
+    const std::string rebuild = "rebuild 7 table 1match 1\n";
+    const std::string text = header + rebuild + kGoodLine + kGoodLine + rebuild + rebuild +
+                             kGoodLine + "rebuild 3 tab" + "match 2\r\n";
+    const ReplayReading reading = parseReplay(text, "net.replay");
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    EXPECT_TRUE(reading.warning.empty());
+    ASSERT_TRUE(reading.match.has_value());
+    ASSERT_TRUE(reading.match->networkNames.has_value());
+    EXPECT_EQ((*reading.match->networkNames)[1], "Ann B");
+    EXPECT_EQ(reading.updates.size(), 3u);
+    ASSERT_EQ(reading.rebuilds.size(), 4u);
+    const std::size_t places[] = {0, 2, 2, 3};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(reading.rebuilds[i].afterUpdates, places[i]) << "rebuild " << i;
+    EXPECT_EQ(reading.rebuilds[0].saved.table, "table 1");
+    EXPECT_EQ(reading.rebuilds[0].saved.match, "match 1");
+    EXPECT_EQ(reading.rebuilds[3].saved.table, "tab");
+    EXPECT_EQ(reading.rebuilds[3].saved.match, "match 2");
+
+    // A rebuilt table cut off by a recorder killed while writing it is left out, as an update
+    // would be.
+    const ReplayReading cut = parseReplay(header + kGoodLine + "rebuild 7 tab", "cut.replay");
+    EXPECT_TRUE(cut.error.empty()) << cut.error;
+    EXPECT_EQ(cut.updates.size(), 1u);
+    EXPECT_TRUE(cut.rebuilds.empty());
+    EXPECT_NE(cut.warning.find("cut.replay: line 3 is cut off"), std::string::npos) << cut.warning;
+
+    const std::vector<BadRecording> cases = {
+        {"a rebuild in a game's recording", kHeader + kGoodLine + rebuild, 3,
+         "read only in the recording of a network match (\"velmora-replay 2 network\")"},
+        {"a rebuild in a match's recording", "velmora-replay 1 match player\n" + rebuild, 2,
+         "read only in the recording of a network match"},
+        {"a rebuild with no match", header + kGoodLine + "rebuild 7 table 1\n", 3, "no match"},
+        {"a rebuild whose length runs over", header + "rebuild 70 table 1match 1\n", 2,
+         "length does not fit"},
+        {"a rebuild with a control byte", header + "rebuild 7 table\x01" + "1match 1\n", 2,
+         "not printable"},
+        {"a rebuild too long", header + "rebuild 1 t" + std::string(kLongestSavedTable, 'm') + "\n",
+         2, "longer than"},
+        {"a rebuild with no space", header + "rebuild7 table 1match 1\n", 2, "found 4"},
+        {"a network match's bad update after a rebuild", header + rebuild + "0.02 0 0 0 0\n", 3,
+         "found 5"},
+    };
+    for (const BadRecording& bad : cases)
+    {
+        SCOPED_TRACE(bad.what);
+        const ReplayReading reading = parseReplay(bad.text, "trick.replay");
+        EXPECT_TRUE(reading.updates.empty());
+        EXPECT_TRUE(reading.rebuilds.empty());
+        const std::string where = "trick.replay: line " + std::to_string(bad.line) + ": ";
+        EXPECT_NE(reading.error.find(where), std::string::npos) << reading.error;
+        EXPECT_NE(reading.error.find(bad.reason), std::string::npos) << reading.error;
+        EXPECT_EQ(reading.error.find('\n'), std::string::npos) << reading.error;
+    }
+}

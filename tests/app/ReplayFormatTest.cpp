@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -138,4 +139,128 @@ TEST(ReplayFormat, AHeaderNamesTheMatchItsBotsLevelAndItsRulesAndReadsBackAsWrit
     EXPECT_EQ(parseReplayHeader("P6 1200 900 255", none),
               "not a replay: the first line must be \"velmora-replay 1\"");
     EXPECT_FALSE(none.has_value());
+}
+
+TEST(ReplayFormat, ANetworkMatchsHeaderNamesItsRulesAndBothPlayersWhateverTheirNamesHold)
+{
+    const struct
+    {
+        const char* rules;
+        std::array<std::string, 2> names;
+        const char* header;
+    } cases[] = {
+        {"race",
+         {"Player 1", "Player 2"},
+         "velmora-replay 2 network rules race names 8 Player 1 8 Player 2"},
+        {"eight-ball", {"Sam", "A"}, "velmora-replay 2 network rules eight-ball names 3 Sam 1 A"},
+        // Names that hold the header's own words, digits and spaces read back whole.
+        {"race",
+         {"x names 3 Sam", "7 rules race 8 x"},
+         "velmora-replay 2 network rules race names 13 x names 3 Sam 16 7 rules race 8 x"},
+        {"race",
+         {"\"quoted\\\" 1", "~!@#$%^&*()_+{}|"},
+         "velmora-replay 2 network rules race names 11 \"quoted\\\" 1 16 ~!@#$%^&*()_+{}|"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        RecordedMatch written;
+        written.rules = c.rules;
+        written.networkNames = c.names;
+        EXPECT_EQ(replayHeader(written), c.header);
+        EXPECT_TRUE(holdsRebuilds(written));
+        for (const std::string& line : {std::string(c.header), std::string(c.header) + "\r"})
+        {
+            std::optional<RecordedMatch> match;
+            ASSERT_EQ(parseReplayHeader(line, match), "");
+            ASSERT_TRUE(match.has_value());
+            ASSERT_TRUE(match->networkNames.has_value());
+            EXPECT_EQ(*match->networkNames, c.names);
+            EXPECT_EQ(match->rules, c.rules);
+            EXPECT_EQ(match->mode, MatchMode::VersusPlayer) << "after the recording, two players";
+        }
+    }
+    // Recordings of games at this computer hold no rebuilds.
+    EXPECT_FALSE(holdsRebuilds(std::nullopt));
+    EXPECT_FALSE(holdsRebuilds(RecordedMatch{MatchMode::VersusPlayer, BotLevel::Normal}));
+
+    const std::string network = "velmora-replay 2 network";
+    for (const std::string& refused : {
+             network,
+             network + " rules race",
+             network + " rules race names",
+             network + " rules race names 3 Sam",
+             network + " rules snooker names 3 Sam 3 Ann",
+             network + " rules race names 3 Sam 3 Ann ",
+             network + " rules race names 3 Sam 3 Ann 3 Bob",
+             network + " rules race names 4 Sam 3 Ann",
+             network + " rules race names 2 Sam 3 Ann",
+             network + " rules race names 03 Sam 3 Ann",
+             network + " rules race names +3 Sam 3 Ann",
+             network + " rules race names 3 Sam  3 Ann",
+             network + " rules race names 0  3 Ann",
+             // No name begins or ends with a space, is longer than 16 or holds a control byte.
+             network + " rules race names 4  Sam 3 Ann",
+             network + " rules race names 4 Sam  3 Ann",
+             network + " rules race names 17 Seventeen letters 3 Ann",
+             network + " rules race names 3 S\tm 3 Ann",
+             network + " rules race names 99999999999999999999 Sam 3 Ann",
+             network + "  rules race names 3 Sam 3 Ann",
+             network + " names 3 Sam 3 Ann rules race",
+         })
+    {
+        std::optional<RecordedMatch> match;
+        const std::string wrong = parseReplayHeader(refused, match);
+        EXPECT_EQ(wrong.rfind("not a network match this game knows: the first line must be "
+                              "\"velmora-replay 2 network rules RULES names\"",
+                              0),
+                  0u)
+            << refused << ": " << wrong;
+        EXPECT_EQ(wrong.find('\n'), std::string::npos);
+        EXPECT_FALSE(match.has_value()) << refused;
+    }
+    // Version 2 is a network match's alone.
+    for (const char* later : {"velmora-replay 2 match player", "velmora-replay 2 networks"})
+    {
+        std::optional<RecordedMatch> match;
+        EXPECT_EQ(parseReplayHeader(later, match).rfind("version 2 ", 0), 0u) << later;
+    }
+}
+
+TEST(ReplayFormat, ARebuildLineHoldsASavedTableAndMatchAndReadsBackAsWritten)
+{
+    // A saved table with every byte a text of it may hold, and the table's length in front so
+    // that the match may begin with anything.
+    const SavedTable saved{"table 1 bodies 0 ~ \"x\\y\"", "3 match 2 race"};
+    const std::string line = formatRebuildLine(saved);
+    EXPECT_EQ(line, "rebuild 24 table 1 bodies 0 ~ \"x\\y\"3 match 2 race");
+    SavedTable read;
+    ASSERT_EQ(parseRebuildLine(line, read), "");
+    EXPECT_EQ(read.table, saved.table);
+    EXPECT_EQ(read.match, saved.match);
+
+    const struct
+    {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"rebuild", "a rebuilt table's line begins with \"rebuild \""},
+        {"rebuild 5 tablematch\r", "the rebuilt table cannot be read: the saved table holds a "
+                                   "byte that is not printable"},
+        {"rebuild table", "the rebuilt table cannot be read: the saved table does not begin "
+                          "with its length and a space"},
+        {"rebuild 50 table", "the rebuilt table cannot be read: the saved table's length does "
+                             "not fit the text"},
+        {"rebuild 5 table", "the rebuilt table holds no match"},
+        {"rebuild " + std::string(kLongestSavedTable + 1, '7'),
+         "the rebuilt table cannot be read: the saved table is longer than " +
+             std::to_string(kLongestSavedTable) + " bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        SavedTable untouched{"before", "before"};
+        EXPECT_EQ(parseRebuildLine(c.line, untouched), c.error);
+        EXPECT_EQ(untouched.table, "before") << "a refused line changes nothing";
+    }
 }

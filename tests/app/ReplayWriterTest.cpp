@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -207,4 +208,59 @@ TEST(ReplayWriter, ARecordingCutShortByAFullDiskSaysSoOnEveryCloseAndKeepsWhatWa
     const ReplayReading reading = parseReplay(text, "cut.replay");
     EXPECT_TRUE(reading.error.empty()) << reading.error;
     EXPECT_GE(reading.updates.size(), 3u);
+}
+
+TEST(ReplayWriter, AWriterWithoutAHeaderOpensAtOnceAndWritesTheHeaderFirstWhenItComes)
+{
+    TemporaryDirectory directory;
+
+    // A path that cannot be written is known before the header is.
+    const ReplayWriter nowhere(directory.path("no/such/folder/net.replay"), std::nullopt);
+    EXPECT_FALSE(nowhere.isOpen());
+    EXPECT_NE(nowhere.error().find("No such file or directory"), std::string::npos);
+
+    const std::string path = directory.path("net.replay");
+    ReplayWriter writer(path, std::nullopt);
+    ASSERT_TRUE(writer.isOpen()) << writer.error();
+    EXPECT_FALSE(writer.hasHeader());
+    EXPECT_EQ(readWholeFile(path), "");
+    const std::string header = "velmora-replay 2 network rules race names 3 Sam 5 Ann B";
+    ASSERT_TRUE(writer.writeHeader(header));
+    EXPECT_TRUE(writer.hasHeader());
+    EXPECT_EQ(readWholeFile(path), header + "\n") << "the header reaches the file at once";
+    EXPECT_FALSE(writer.writeHeader(header)) << "a recording has one header";
+    ASSERT_TRUE(writer.write(updateOf(0.0171f, true)));
+    ASSERT_TRUE(writer.writeRebuild(SavedTable{"table 1", "match 1"}));
+    ASSERT_TRUE(writer.write(updateOf(0.0171f, false)));
+    EXPECT_TRUE(writer.close());
+
+    const ReplayReading reading = readReplay(path);
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    ASSERT_EQ(reading.updates.size(), 2u);
+    ASSERT_EQ(reading.rebuilds.size(), 1u);
+    EXPECT_EQ(reading.rebuilds[0].afterUpdates, 1u);
+    EXPECT_EQ(reading.rebuilds[0].saved.match, "match 1");
+}
+
+TEST(ReplayWriter, AWriterWhoseHeaderNeverCameRemovesTheFileItCreatedAndRefusesLinesOfPlay)
+{
+    TemporaryDirectory directory;
+    const std::string created = directory.path("never.replay");
+    const std::string kept = directory.write("kept.replay", "a file of the user's\n");
+    for (const std::string& path : {created, kept})
+    {
+        ReplayWriter writer(path, std::nullopt);
+        ASSERT_TRUE(writer.isOpen()) << writer.error();
+        EXPECT_TRUE(writer.close()) << "nothing was lost: there was nothing to record";
+    }
+    EXPECT_FALSE(exists(created));
+    EXPECT_TRUE(exists(kept));
+
+    // A line of play before the header would make a file no game reads.
+    ReplayWriter early(created, std::nullopt);
+    EXPECT_FALSE(early.write(updateOf(0.0171f, true)));
+    EXPECT_FALSE(early.isOpen());
+    EXPECT_EQ(early.error(), "velmora: cannot write the recording " + created +
+                                 ": a line came before the recording's first line");
+    EXPECT_FALSE(exists(created));
 }

@@ -51,6 +51,9 @@ TEST_P(NetworkMatchOverLoopback, BotsOnBothSidesPlayTheSameVisitsAndRecordTheSam
     const std::vector<std::string> joinerUpdates = readLines(sides.joinerRecording());
     ASSERT_GT(joinerUpdates.size(), 100u);
     ASSERT_EQ(hostUpdates.front(), joinerUpdates.front());
+    // The header says it was a network match, under whose rules, between whom, the host first.
+    EXPECT_EQ(hostUpdates.front(),
+              "velmora-replay 2 network rules race names 8 Player 1 8 Player 2");
     const std::size_t shared = std::min(hostUpdates.size(), joinerUpdates.size());
     EXPECT_EQ(std::vector<std::string>(hostUpdates.begin(), hostUpdates.begin() + shared),
               std::vector<std::string>(joinerUpdates.begin(), joinerUpdates.begin() + shared));

@@ -1,6 +1,7 @@
 #include "support/PlayedGame.hpp"
 
 #include "game/GameManager.hpp"
+#include "game/TableState.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ PlayedGame::~PlayedGame() = default;
 
 void PlayedGame::play(const LengthOf& lengthOf, const GoOn& goOn, long mostUpdates)
 {
+    rebuildIfAsked();
     for (long update = 0; update < mostUpdates && goOn(update); ++update)
     {
         if (!playDueUpdate(*chain, *table, lengthOf(update)))
@@ -21,6 +23,20 @@ void PlayedGame::play(const LengthOf& lengthOf, const GoOn& goOn, long mostUpdat
             return;
         }
         ++played;
+        rebuildIfAsked();
+    }
+}
+
+void PlayedGame::rebuildIfAsked()
+{
+    while (const std::optional<SavedTable> saved = chain->tableToRebuild())
+    {
+        table.reset();
+        table = std::make_unique<GameManager>();
+        const std::string wrong = restoreTable(*table, saved->table);
+        if (!wrong.empty())
+            ADD_FAILURE() << "the offered table cannot be restored: " << wrong;
+        chain->rebuilt(*table, *saved);
     }
 }
 

@@ -12,8 +12,9 @@
 class GameManager;
 
 /// A fresh game played as main plays it, from a chain of control sources made for it, with all
-/// it prints from its making on captured. A game is recorded so, and its recording replayed so,
-/// and the two must end in the same state with the same lines.
+/// it prints from its making on captured: after each update, the game is rebuilt from the table
+/// the chain offers, if it offers one. A game is recorded so, and its recording replayed so, and
+/// the two must end in the same state with the same lines.
 class PlayedGame
 {
 public:
@@ -44,6 +45,10 @@ public:
     GameState state() const { return captureState(*table); }
 
 private:
+    /// A fresh game with the table the chain offers put on it replaces the one played, and the
+    /// chain is told, as main does; nothing when the chain offers none.
+    void rebuildIfAsked();
+
     CoutCapture output;
     std::unique_ptr<GameManager> table;
     std::unique_ptr<ControlSource> chain;
