@@ -288,7 +288,7 @@ bool NetMatchSource::isCatchingUp() const
 
 std::optional<RecordedMatch> NetMatchSource::matchToRecord() const
 {
-    if (!match)
+    if (!matchSource)
         return std::nullopt;
     RecordedMatch recorded;
     recorded.mode = MatchMode::VersusPlayer;
