@@ -7,6 +7,7 @@
 #include "net/Message.hpp"
 #include "net/PlayerName.hpp"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -58,6 +59,9 @@ constexpr std::size_t kLongestVersion = 32;
 constexpr std::size_t kCodeLength = 9;
 /// The most bytes of a field that an error repeats.
 constexpr std::size_t kLongestQuote = 40;
+/// The most bytes before a byte that is not printable that its error repeats, to show which
+/// message it was in: all printable, since they come before the first that is not.
+constexpr std::size_t kLongestLineQuote = 16;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string quoted(std::string_view text)
@@ -252,7 +256,8 @@ std::string parseMessage(std::string_view line, Message& message)
     {
         if (line[i] < 0x20 || line[i] > 0x7e)
             return "byte " + std::to_string(i + 1) +
-                   " of the line is not printable ASCII: " + quoted(line.substr(i, 1));
+                   " of the line is not printable ASCII: " + quoted(line.substr(i, 1)) + " after " +
+                   quoted(line.substr(0, std::min(i, kLongestLineQuote)));
     }
     if (line.empty())
         return "the line is empty";

@@ -115,6 +115,12 @@ TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
         {"ping\r", "byte 5 of the line is not printable ASCII: \"\\x0d\""},
         {std::string("rack 1\0", 7), "byte 7 of the line is not printable ASCII: \"\\x00\""},
         {"rack \xc3\xa9", "byte 6 of the line is not printable ASCII: \"\\xc3\""},
+        {"up\xe4"
+         "date 301 0.0166666675 0 0 0 0 0",
+         "byte 3 of the line is not printable ASCII: \"\\xe4\" after \"up\""},
+        {"update 301 0.01666\xe6"
+         "6675 0 0 0 0 0",
+         "byte 19 of the line is not printable ASCII: \"\\xe6\" after \"update 301 0.016\""},
         {"rack \x7f", "byte 6 of the line is not printable ASCII: \"\\x7f\""},
         {"updat 3 0.02 0 0 0 0 0", "unknown kind \"updat\""},
         {"PING", "unknown kind \"PING\""},

@@ -7,6 +7,7 @@
 #include "support/TwoSides.hpp"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,14 @@ struct FaultCase
     bool lost;
     /// Seconds the lines may take to come.
     double seconds;
+    /// What a stranger knocking on the host hears back.
+    std::string strangerHears = {};
 };
+
+void PrintTo(const FaultCase& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
 
 std::string helloWith(const std::string& code)
 {
@@ -60,7 +68,9 @@ const FaultCase kCases[] = {
     {"CutMidLine", [](TwoSides&, FaultProxy& proxy) { proxy.cutMidLine(); },
      with({"Connection lost: the other side closed the connection"}, kBack), true, 10.0},
     {"FlippedByte", [](TwoSides&, FaultProxy& proxy) { proxy.flipByte(); },
-     with({"Connection lost: bad message from the other side: ", "is not printable ASCII"}, kBack),
+     with({"Connection lost: bad message from the other side: byte 9 of the line is not printable "
+           "ASCII: "},
+          kBack),
      true, 10.0},
     {"SecondHello", [](TwoSides&, FaultProxy& proxy) { proxy.slipIn(helloWith("222222222")); },
      with({"Connection lost: a hello message in the middle of a match"}, kBack), true, 10.0},
@@ -69,7 +79,8 @@ const FaultCase kCases[] = {
      { proxy.knock(helloWith(static_cast<NetFault&>(sides).secondCode())); },
      {"Refused a player: a match is on"},
      false,
-     5.0},
+     5.0,
+     "refuse a match is already on\n"},
     {"FiveWrongCodes",
      [](TwoSides&, FaultProxy& proxy)
      {
@@ -79,7 +90,9 @@ const FaultCase kCases[] = {
      {"Refused a player: wrong code (1 of 5)", "Refused a player: wrong code (5 of 5)",
       "5 wrong codes: no longer accepting players"},
      false,
-     5.0},
+     5.0,
+     "refuse wrong code\nrefuse wrong code\nrefuse wrong code\nrefuse wrong code\nrefuse wrong "
+     "code\n"},
 };
 } // namespace
 
@@ -127,6 +140,7 @@ TEST_P(NetFault, IsSaidAndPlayGoesOnWithTheTwoTablesOne)
     EXPECT_FALSE(printed("Match abandoned"));
     EXPECT_FALSE(printed("The tables differed"));
     EXPECT_TRUE(host->rebuilds().empty());
+    EXPECT_EQ(proxy->strangerHeard(), fault.strangerHears);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NetFault, ::testing::ValuesIn(kCases),

@@ -9,6 +9,9 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+/// The byte of a line that flipByte() spoils, counted from 0: past the kind of any message that
+/// carries an index, so that the error shows which message it was.
+constexpr std::size_t kFlipped = 8;
 using asio::ip::tcp;
 
 /// The faults in force, shared by every connection.
@@ -146,7 +149,7 @@ private:
             const std::size_t end = bytes.find('\n', start);
             if (end == std::string::npos)
                 return;
-            if (end - start >= 4)
+            if (end - start > kFlipped)
             {
                 if (faults.cut)
                 {
@@ -156,7 +159,7 @@ private:
                 }
                 else
                 {
-                    bytes[start + 2] = static_cast<char>(bytes[start + 2] ^ 0x80);
+                    bytes[start + kFlipped] = static_cast<char>(bytes[start + kFlipped] ^ 0x80);
                     faults.flip = false;
                 }
                 return;

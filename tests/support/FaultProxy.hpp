@@ -33,7 +33,7 @@ public:
     /// The next line from the host is passed on up to its middle, and then both connections are
     /// closed.
     void cutMidLine();
-    /// The third byte of the next line from the host gets its high bit flipped.
+    /// The ninth byte of the next line from the host long enough gets its high bit flipped.
     void flipByte();
     /// Sends `line` to the host as if the joiner had, between two of the joiner's lines.
     void slipIn(const std::string& line);
