@@ -57,13 +57,15 @@ Message helloMessage(std::uint32_t protocol, const std::string& version, std::ui
 }
 
 Message welcomeMessage(std::uint32_t protocol, const std::string& version,
-                       std::uint64_t fingerprint, const std::string& rules, const std::string& name)
+                       std::uint64_t fingerprint, const std::string& rules, std::uint64_t have,
+                       const std::string& name)
 {
     Message message = plainMessage(MessageKind::Welcome);
     message.protocol = protocol;
     message.version = version;
     message.fingerprint = fingerprint;
     message.rules = rules;
+    message.index = have;
     message.name = name;
     return message;
 }
@@ -129,14 +131,10 @@ std::string formatMessage(const Message& message)
         add(message.version);
         add(hexText(message.fingerprint));
         if (message.kind == MessageKind::Hello)
-        {
             add(message.code);
-            add(std::to_string(message.index));
-        }
         else
-        {
             add(message.rules);
-        }
+        add(std::to_string(message.index));
         add(message.name);
         break;
     case MessageKind::Refuse:

@@ -12,7 +12,7 @@
 // printable ASCII (0x20 to 0x7e) ended by a single '\n'; its words are separated by single
 // spaces and the first word is its kind:
 //   hello PROTOCOL VERSION FINGERPRINT CODE HAVE NAME    the joiner introduces itself
-//   welcome PROTOCOL VERSION FINGERPRINT RULES NAME      the host takes it
+//   welcome PROTOCOL VERSION FINGERPRINT RULES HAVE NAME the host takes it
 //   refuse TEXT                                          either side says why it will not go on
 //   update INDEX LENGTH SPACE MOVEX MOVEY ROTATION AIM   one update of the match's stream
 //   visit INDEX HASH                                     the hash of the table after a visit
@@ -56,8 +56,9 @@ struct Message
     std::uint64_t fingerprint = 0;
     /// The join code in its canonical form, 9 characters of [0-9A-Z]: hello.
     std::string code;
-    /// The number of updates of the match's stream played before the event (update, visit,
-    /// table, rack), or that the joiner already holds (hello). At most 15 decimal digits.
+    /// The number of events of the match's stream played before the event (update, visit,
+    /// table, rack), or that the sender already holds (hello, welcome). At most 15 decimal
+    /// digits.
     std::uint64_t index = 0;
     /// How the sender calls itself (isPlayerName): hello, welcome.
     std::string name;
@@ -81,7 +82,7 @@ const char* nameOf(MessageKind kind);
 Message helloMessage(std::uint32_t protocol, const std::string& version, std::uint64_t fingerprint,
                      const std::string& code, std::uint64_t have, const std::string& name);
 Message welcomeMessage(std::uint32_t protocol, const std::string& version,
-                       std::uint64_t fingerprint, const std::string& rules,
+                       std::uint64_t fingerprint, const std::string& rules, std::uint64_t have,
                        const std::string& name);
 Message refuseMessage(const std::string& text);
 Message updateMessage(std::uint64_t index, const UpdateInput& update);

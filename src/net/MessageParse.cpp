@@ -7,6 +7,7 @@
 #include "net/Message.hpp"
 #include "net/PlayerName.hpp"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -28,11 +29,14 @@ struct Shape
 const Shape kShapes[] = {
     // hello
     {6,
-     {"the protocol", "the version", "the fingerprint", "the code", "the count of updates held",
+     {"the protocol", "the version", "the fingerprint", "the code", "the count of events held",
       "the name"},
      true},
     // welcome
-    {5, {"the protocol", "the version", "the fingerprint", "the rules", "the name"}, true},
+    {6,
+     {"the protocol", "the version", "the fingerprint", "the rules", "the count of events held",
+      "the name"},
+     true},
     // refuse
     {1, {"the text"}, true},
     // update
@@ -55,6 +59,9 @@ constexpr std::size_t kLongestVersion = 32;
 constexpr std::size_t kCodeLength = 9;
 /// The most bytes of a field that an error repeats.
 constexpr std::size_t kLongestQuote = 40;
+/// The most bytes before a byte that is not printable that its error repeats, to show which
+/// message it was in: all printable, since they come before the first that is not.
+constexpr std::size_t kLongestLineQuote = 16;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string quoted(std::string_view text)
@@ -203,8 +210,7 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
             return "the code must be " + std::to_string(kCodeLength) +
                    " characters of 0-9 and A-Z, found " + quoted(fields[3]);
         message.code = fields[3];
-        wrong =
-            readNumberField(fields[4], kIndexDigits, message.index, "the count of updates held");
+        wrong = readNumberField(fields[4], kIndexDigits, message.index, "the count of events held");
         return wrong.empty() ? readName(fields[5], message) : wrong;
     case MessageKind::Welcome:
         wrong = readHandshake(fields, message);
@@ -213,7 +219,8 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
         if (!isRulesName(std::string(fields[3])))
             return "the rules must be " + rulesNames() + ", found " + quoted(fields[3]);
         message.rules = fields[3];
-        return readName(fields[4], message);
+        wrong = readNumberField(fields[4], kIndexDigits, message.index, "the count of events held");
+        return wrong.empty() ? readName(fields[5], message) : wrong;
     case MessageKind::Refuse:
         return readTextField(fields[0], kLongestRefusal, message.text);
     case MessageKind::Update:
@@ -228,7 +235,8 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
         return wrong.empty() ? readHexField(fields[1], message.hash, "the hash") : wrong;
     case MessageKind::Table:
         wrong = readNumberField(fields[0], kIndexDigits, message.index, "the index");
-        return wrong.empty() ? readTextField(fields[1], kLongestTableMessageText, message.text) : wrong;
+        return wrong.empty() ? readTextField(fields[1], kLongestTableMessageText, message.text)
+                             : wrong;
     case MessageKind::Rack:
         return readNumberField(fields[0], kIndexDigits, message.index, "the index");
     case MessageKind::Ready:
@@ -248,7 +256,8 @@ std::string parseMessage(std::string_view line, Message& message)
     {
         if (line[i] < 0x20 || line[i] > 0x7e)
             return "byte " + std::to_string(i + 1) +
-                   " of the line is not printable ASCII: " + quoted(line.substr(i, 1));
+                   " of the line is not printable ASCII: " + quoted(line.substr(i, 1)) + " after " +
+                   quoted(line.substr(0, std::min(i, kLongestLineQuote)));
     }
     if (line.empty())
         return "the line is empty";

@@ -51,6 +51,11 @@ NetMatchSource::~NetMatchSource() = default;
 std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds, const GameManager& game)
 {
     handleNetwork(game);
+    if (matchSource)
+    {
+        endReplay();
+        checkWhereTheirVisitEnded(game);
+    }
     if (!matchSource || isHolding())
         return std::nullopt;
     if (applied < stream.size())
@@ -84,6 +89,9 @@ std::optional<UpdateInput> NetMatchSource::receivedUpdate()
     if (!behind && now < *playhead + length)
         return std::nullopt;
     playhead = behind ? now : *playhead + length;
+    if (!watching)
+        watchedVisit = matchSource->match().visitNumber();
+    watching = true;
     ++applied;
     // With nothing more in hand the run is over: the next waits to have some in hand again.
     if (applied == stream.size())
@@ -112,7 +120,7 @@ std::optional<UpdateInput> NetMatchSource::ownUpdate(float elapsedSeconds, const
 bool NetMatchSource::isMyTurn() const
 {
     const Match& played = matchSource->match();
-    return peer->isConnected() && endedWhy.empty() && !played.isOver() &&
+    return peer->isConnected() && endedWhy.empty() && !watching && !played.isOver() &&
            played.sideToPlay() == mySide;
 }
 
@@ -139,15 +147,49 @@ void NetMatchSource::played(const GameManager& game, float seconds)
         return;
     if (after.isOver())
         overSince = Clock::now();
-    // The visit has ended: both sides compare their tables here, unless this point was played
-    // and checked before this side joined.
-    if (applied < liveFrom)
+    // The side whose visit it is says where it ends: the watching side compares there, where
+    // its own match may not agree when the tables differ. Nor is a point compared that was
+    // played and checked before this side joined.
+    if (watching || applied < liveFrom)
         return;
+    startCheck(game, side, visit);
+}
+
+void NetMatchSource::checkWhereTheirVisitEnded(const GameManager& game)
+{
+    // Hashes of points passed belong to visits checked already, or before this side joined.
+    earlyHashes.erase(earlyHashes.begin(), earlyHashes.lower_bound(applied));
+    if (!watching || isHolding() || (check && check->position == applied))
+        return;
+    const auto theirs = earlyHashes.find(applied);
+    if (theirs == earlyHashes.end())
+        return;
+    if (applied < liveFrom)
+    {
+        earlyHashes.erase(theirs);
+        return;
+    }
+    startCheck(game, otherSide(mySide), watchedVisit);
+}
+
+void NetMatchSource::endReplay()
+{
+    if (!replaying || applied < liveFrom)
+        return;
+    replaying = false;
+    // Every update replayed came from the other side; the visit open now may be this side's.
+    // Where the replay ends at the end of a visit, the other side's check says so.
+    if (earlyHashes.count(applied) == 0)
+        watching = !matchSource->match().isOver() && matchSource->match().sideToPlay() != mySide;
+}
+
+void NetMatchSource::startCheck(const GameManager& game, Side owner, int visit)
+{
     Check ended;
     ended.position = applied;
-    ended.saved = SavedTable{saveTable(game), after.saveState()};
+    ended.saved = SavedTable{saveTable(game), matchSource->match().saveState()};
     ended.hash = hashOf(ended.saved);
-    ended.owner = side;
+    ended.owner = owner;
     ended.visit = visit;
     const auto early = earlyHashes.find(ended.position);
     if (early != earlyHashes.end())
@@ -174,6 +216,7 @@ void NetMatchSource::resolveCheck()
     if (*check->theirs == check->hash)
     {
         check->resolved = true;
+        watching = false;
         resumedAt = Clock::now();
         return;
     }
@@ -192,6 +235,7 @@ void NetMatchSource::resolveCheck()
     stream.push_back(rebuild);
     peer->send(messageFor(stream.size() - 1));
     check->resolved = true;
+    watching = false;
 }
 
 bool NetMatchSource::takesKeys() const
@@ -241,7 +285,8 @@ std::string NetMatchSource::connectionText() const
 
 void NetMatchSource::askForNewGame()
 {
-    if (!matchSource || !matchSource->match().isOver() || myReady || applied < stream.size())
+    if (!matchSource || !matchSource->match().isOver() || myReady || watching ||
+        applied < stream.size())
         return;
     myReady = true;
     Message ready;
@@ -263,6 +308,7 @@ void NetMatchSource::startNewGame(const GameManager& game)
     theirReady = false;
     overSince.reset();
     check.reset();
+    watching = false;
     resumedAt = Clock::now();
 }
 
@@ -355,11 +401,19 @@ void NetMatchSource::onConnected(const NetEvent& event, const GameManager& game)
         // A joiner who comes in late replays what was played before it: those visits were
         // checked when they were played.
         if (!settings.hosting)
+        {
             liveFrom = event.have;
+            replaying = liveFrom > 0;
+        }
         resumedAt = Clock::now();
     }
     else
+    {
         say(settings.hosting ? printable(theirName) + " is back" : "Back in the match");
+        // The table stood still while the connection was gone: the next update is timed from
+        // now, so that it does not carry the wait.
+        resumedAt = Clock::now();
+    }
     // Each side sends what the other lacks, and again what it was waiting on.
     if (event.have < stream.size())
         sendStream(event.have);
@@ -429,6 +483,7 @@ void NetMatchSource::onMessage(const Message& message)
         {
             awaitingTable = false;
             check->resolved = true;
+            watching = false;
         }
         break;
     }
@@ -442,7 +497,7 @@ void NetMatchSource::onMessage(const Message& message)
                 sendCheck();
             resolveCheck();
         }
-        else if (message.index > applied)
+        else if (message.index >= applied)
             earlyHashes[message.index] = message.hash;
         break;
     case MessageKind::Ready:

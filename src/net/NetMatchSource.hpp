@@ -101,6 +101,14 @@ private:
     /// Sends the stream's events from `from` on.
     void sendStream(std::uint64_t from);
     Message messageFor(std::uint64_t index) const;
+    /// Starts the comparison at the point of the stream this side stands at: the end of the
+    /// visit of `owner`, whose table stands when the hashes differ.
+    void startCheck(const GameManager& game, Side owner, int visit);
+    /// The watching side compares its table where the other side's visit ended, which its own
+    /// match may put elsewhere when the tables differ.
+    void checkWhereTheirVisitEnded(const GameManager& game);
+    /// Once a side that joined late has replayed the stream, the match says whose visit is open.
+    void endReplay();
     void sendCheck();
     /// Compares the hashes of the pending check once both are known.
     void resolveCheck();
@@ -137,6 +145,13 @@ private:
     std::map<std::uint64_t, std::uint64_t> earlyHashes;
     /// Whether the table differed at the last check and this side waits for the other's table.
     bool awaitingTable = false;
+    /// Whether this side plays the other side's visit: it follows that visit to where the
+    /// other's check puts its end, and plays no update of its own until the check is settled.
+    bool watching = false;
+    /// The visit this side watches, as its match numbered it when the visit began.
+    int watchedVisit = 0;
+    /// Whether this side, having joined late, still replays what was played before it joined.
+    bool replaying = false;
 
     bool myReady = false;
     bool theirReady = false;

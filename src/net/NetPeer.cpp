@@ -539,14 +539,15 @@ private:
         }
     }
 
-    void lose(const std::string& why)
+    // Takes `why` by value: it is often the reason kept by the link let go of here.
+    void lose(std::string why)
     {
         current.reset();
         lostAt = Clock::now();
         lastTry = Clock::now();
         NetEvent event;
         event.kind = NetEvent::Kind::Lost;
-        event.text = why;
+        event.text = std::move(why);
         events.push_back(event);
     }
 

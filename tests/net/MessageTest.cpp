@@ -64,10 +64,10 @@ TEST(Message, ReadsEveryKindAndWritesItBackAsTheSameLine)
          "999999999999999 Player one ~ #1!",
          helloMessage(999999999, "1.0.0+deb12u1~rc-2.abcdefghijklm", ~std::uint64_t(0), "ZZZZZZZZZ",
                       999999999999999, "Player one ~ #1!")},
-        {"welcome 1 1.0.0 0123456789abcdef race Host",
-         welcomeMessage(1, "1.0.0", 0x0123456789abcdef, "race", "Host")},
-        {"welcome 42 1.0.0 fedcba9876543210 eight-ball \"Bob\"",
-         welcomeMessage(42, "1.0.0", 0xfedcba9876543210, "eight-ball", "\"Bob\"")},
+        {"welcome 1 1.0.0 0123456789abcdef race 0 Host",
+         welcomeMessage(1, "1.0.0", 0x0123456789abcdef, "race", 0, "Host")},
+        {"welcome 42 1.0.0 fedcba9876543210 eight-ball 999999999999999 \"Bob\"",
+         welcomeMessage(42, "1.0.0", 0xfedcba9876543210, "eight-ball", 999999999999999, "\"Bob\"")},
         {"refuse the code is wrong", refuseMessage("the code is wrong")},
         {"refuse  starts with a space ", refuseMessage(" starts with a space ")},
         {"refuse " + std::string(kLongestRefusal, '~'),
@@ -110,10 +110,17 @@ TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
         std::string error;
     } cases[] = {
         {"", "the line is empty"},
-        {std::string(kLongestMessage, 'p'), "the line is 65536 bytes long"},
+        {std::string(kLongestMessage, 'p'),
+         "the line is " + std::to_string(kLongestMessage) + " bytes long"},
         {"ping\r", "byte 5 of the line is not printable ASCII: \"\\x0d\""},
         {std::string("rack 1\0", 7), "byte 7 of the line is not printable ASCII: \"\\x00\""},
         {"rack \xc3\xa9", "byte 6 of the line is not printable ASCII: \"\\xc3\""},
+        {"up\xe4"
+         "date 301 0.0166666675 0 0 0 0 0",
+         "byte 3 of the line is not printable ASCII: \"\\xe4\" after \"up\""},
+        {"update 301 0.01666\xe6"
+         "6675 0 0 0 0 0",
+         "byte 19 of the line is not printable ASCII: \"\\xe6\" after \"update 301 0.016\""},
         {"rack \x7f", "byte 6 of the line is not printable ASCII: \"\\x7f\""},
         {"updat 3 0.02 0 0 0 0 0", "unknown kind \"updat\""},
         {"PING", "unknown kind \"PING\""},
@@ -140,7 +147,7 @@ TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
          "hello: the code must be 9 characters of 0-9 and A-Z, found \"KX7-M4Q-R2P\""},
         {"hello 1 1.0.0 0123456789abcdef kx7m4qr2p 0 Ann", "the code must be"},
         {"hello 1 1.0.0 0123456789abcdef KX7M4QR2 0 Ann", "the code must be"},
-        {hello + "007 Ann", "hello: the count of updates held must be a decimal number"},
+        {hello + "007 Ann", "hello: the count of events held must be a decimal number"},
         {hello + "1000000000000000 Ann", "at most 15 digits"},
         {hello + "0", "hello: the name is missing"},
         {hello + "0 ", "hello: the name is empty"},
@@ -148,9 +155,12 @@ TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
          "hello: the name must be 1 to 16 printable characters with no space at either end, "
          "found \"Bob \""},
         {hello + "0 Seventeen chars!!", "the name must be"},
-        {"welcome 1 1.0.0 0123456789abcdef snooker Host",
+        {"welcome 1 1.0.0 0123456789abcdef snooker 0 Host",
          "welcome: the rules must be 'race' or 'eight-ball', found \"snooker\""},
-        {"welcome 1 1.0.0 0123456789abcdef Race Host", "the rules must be"},
+        {"welcome 1 1.0.0 0123456789abcdef Race 0 Host", "the rules must be"},
+        {"welcome 1 1.0.0 0123456789abcdef race Host", "welcome: the name is missing"},
+        {"welcome 1 1.0.0 0123456789abcdef race -3 Host",
+         "welcome: the count of events held must be a decimal number"},
         {"refuse", "refuse: the text is missing"},
         {"refuse ", "refuse: the text is empty"},
         {"refuse " + std::string(kLongestRefusal + 1, 'r'),
@@ -169,7 +179,8 @@ TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
         {"visit 3  00000000000000ff", "the hash is empty: fields are separated by single spaces"},
         {"table 3", "table: the text is missing"},
         {"table 3 " + tableText(kLongestTableMessageText + 1),
-         "table: the text must be at most 65000 characters, found 65001"},
+         "table: the text must be at most " + std::to_string(kLongestTableMessageText) +
+             " characters, found " + std::to_string(kLongestTableMessageText + 1)},
         {"rack", "rack: the index is missing"},
         {"rack -1", "rack: the index must be"},
         {"rack 1 2", "rack: unexpected text after the index: \" 2\""},
@@ -190,7 +201,7 @@ TEST(MessageReader, GivesTheSameMessagesWhateverPiecesTheBytesArriveIn)
 {
     const std::vector<Message> sent = {
         helloMessage(3, "1.0.0", 0x1234, "KX7M4QR2P", 0, "Ann"),
-        welcomeMessage(3, "1.0.0", 0x1234, "eight-ball", "Bo b"),
+        welcomeMessage(3, "1.0.0", 0x1234, "eight-ball", 17, "Bo b"),
         updateMessage(0, kStill),
         tableMessage(1, tableText(kLongestTableMessageText)),
         visitMessage(1, 0xfeedface),
@@ -234,15 +245,17 @@ TEST(MessageReader, RefusesALineOverTheBoundAsSoonAsItsBytesAreIn)
     reader.feed("x");
     Message message;
     ASSERT_EQ(reader.next(message, error), MessageReader::Read::Refused);
-    EXPECT_EQ(error, "bad message from the other side: no end of line within 65536 bytes: \"" +
-                         std::string(40, 'x') + "...\"");
+    EXPECT_EQ(error, "bad message from the other side: no end of line within " +
+                         std::to_string(kLongestMessage) + " bytes: \"" + std::string(40, 'x') +
+                         "...\"");
 
     // A line that just fits reaches the parser whole, which judges what it holds.
     MessageReader fits;
     fits.feed("table 1 " + tableText(kLongestMessage - 9) + "\n");
     ASSERT_EQ(fits.next(message, error), MessageReader::Read::Refused);
-    EXPECT_EQ(error, "bad message from the other side: table: the text must be at most 65000 "
-                     "characters, found 65527");
+    EXPECT_EQ(error, "bad message from the other side: table: the text must be at most " +
+                         std::to_string(kLongestTableMessageText) + " characters, found " +
+                         std::to_string(kLongestMessage - 9));
 }
 
 TEST(MessageReader, ReadsNothingMoreOnceItHasRefused)

@@ -1,0 +1,148 @@
+// The faults a network match meets, one table of them, each put between the two sides by a
+// proxy on loopback while bots play both sides: what each side says, and that play goes on with
+// the two tables one.
+
+#include "net/Message.hpp"
+#include "net/NetPeer.hpp"
+#include "support/TwoSides.hpp"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Events of the stream each side plays before the fault, and after play has come back.
+constexpr std::size_t kEventsBefore = 240;
+constexpr std::size_t kEventsAfter = 240;
+
+/// What the host's lines say when the joiner has come back, and the joiner's.
+const std::vector<std::string> kBack = {"Player 2 is back", "Back in the match"};
+
+struct FaultCase
+{
+    const char* name;
+    /// Puts the fault in place.
+    std::function<void(TwoSides&, FaultProxy&)> fault;
+    /// Pieces of the lines it must print, in any order.
+    std::vector<std::string> lines;
+    /// Whether the connection is lost and comes back.
+    bool lost;
+    /// Seconds the lines may take to come.
+    double seconds;
+    /// What a stranger knocking on the host hears back.
+    std::string strangerHears = {};
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+std::string helloWith(const std::string& code)
+{
+    return formatMessage(
+        helloMessage(kProtocolVersion, "1.0.0", 0x5eed5eed5eed5eedull, code, 0, "Stranger"));
+}
+
+std::vector<std::string> with(std::vector<std::string> lines, const std::vector<std::string>& more)
+{
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+class NetFault : public TwoSides, public ::testing::WithParamInterface<FaultCase>
+{
+public:
+    std::string secondCode() const { return code; }
+};
+
+const FaultCase kCases[] = {
+    {"Delay200ms", [](TwoSides&, FaultProxy& proxy) { proxy.delay(0.2); }, {}, false, 3.0},
+    {"OneBytePieces", [](TwoSides&, FaultProxy& proxy) { proxy.cutIntoBytes(); }, {}, false, 3.0},
+    {"Stall3s", [](TwoSides&, FaultProxy& proxy) { proxy.stall(3.0); }, {}, false, 4.0},
+    {"Stall10s", [](TwoSides&, FaultProxy& proxy) { proxy.stall(10.0); },
+     with({"Connection lost: nothing received for 5 s; waiting 60 s for it to come back"}, kBack),
+     true, 20.0},
+    {"CutMidLine", [](TwoSides&, FaultProxy& proxy) { proxy.cutMidLine(); },
+     with({"Connection lost: the other side closed the connection"}, kBack), true, 10.0},
+    {"FlippedByte", [](TwoSides&, FaultProxy& proxy) { proxy.flipByte(); },
+     with({"Connection lost: bad message from the other side: byte 9 of the line is not printable "
+           "ASCII: "},
+          kBack),
+     true, 10.0},
+    {"SecondHello", [](TwoSides&, FaultProxy& proxy) { proxy.slipIn(helloWith("222222222")); },
+     with({"Connection lost: a hello message in the middle of a match"}, kBack), true, 10.0},
+    {"StrangerMidMatch",
+     [](TwoSides& sides, FaultProxy& proxy)
+     { proxy.knock(helloWith(static_cast<NetFault&>(sides).secondCode())); },
+     {"Refused a player: a match is on"},
+     false,
+     5.0,
+     "refuse a match is already on\n"},
+    {"FiveWrongCodes",
+     [](TwoSides&, FaultProxy& proxy)
+     {
+         for (int i = 0; i < kMostWrongCodes; ++i)
+             proxy.knock(helloWith("222222222"));
+     },
+     {"Refused a player: wrong code (1 of 5)", "Refused a player: wrong code (5 of 5)",
+      "5 wrong codes: no longer accepting players"},
+     false,
+     5.0,
+     "refuse wrong code\nrefuse wrong code\nrefuse wrong code\nrefuse wrong code\nrefuse wrong "
+     "code\n"},
+};
+} // namespace
+
+TEST_P(NetFault, IsSaidAndPlayGoesOnWithTheTwoTablesOne)
+{
+    const FaultCase& fault = GetParam();
+    startHost();
+    startProxy();
+    startJoiner(proxy->port());
+    ASSERT_TRUE(runUntil(
+        [this]
+        {
+            return host->source().playedLength() > kEventsBefore &&
+                   joiner->source().playedLength() > kEventsBefore;
+        },
+        30.0));
+
+    fault.fault(*this, *proxy);
+    const bool said = runUntil(
+        [this, &fault]
+        {
+            for (const std::string& line : fault.lines)
+            {
+                if (!printed(line))
+                    return false;
+            }
+            return true;
+        },
+        fault.seconds);
+    for (const std::string& line : fault.lines)
+        EXPECT_TRUE(printed(line)) << line;
+    ASSERT_TRUE(said);
+
+    const std::size_t resumed = host->source().streamLength();
+    ASSERT_TRUE(runUntil(
+        [this, resumed]
+        {
+            return host->source().playedLength() > resumed + kEventsAfter &&
+                   joiner->source().playedLength() > resumed + kEventsAfter;
+        },
+        30.0));
+    EXPECT_GT(expectSameTablesFrom(0), 1);
+    EXPECT_EQ(printed("Connection lost"), fault.lost);
+    EXPECT_EQ(proxy->connections(), fault.lost ? 2 : 1);
+    EXPECT_FALSE(printed("Match abandoned"));
+    EXPECT_FALSE(printed("The tables differed"));
+    EXPECT_TRUE(host->rebuilds().empty());
+    EXPECT_EQ(proxy->strangerHeard(), fault.strangerHears);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NetFault, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info)
+                         { return std::string(info.param.name); });
