@@ -2,23 +2,19 @@
 // watching side plays behind the playing one, and how many bytes a second the match costs.
 // Both sides read one clock, so the delay of each update is the time between the playing side
 // playing it and the watching side playing it. Each side passes as main's loop does (the update
-// that is due, a rebuilt or fresh table when asked), without drawing, sleeping a millisecond
-// between passes.
+// that is due, a rebuilt or fresh table when asked; tests/support/NetSide), without drawing,
+// sleeping a millisecond between passes.
 //
 // Usage (from the repository root, under a display, for the textures):
 //     velmora_network_bench [ADDRESS [RULES]]
 // ADDRESS is 127.0.0.1 (the default) or ::1, RULES race (the default) or eight-ball.
 
-#include "app/ControlSource.hpp"
-#include "app/InputState.hpp"
 #include "game/GameManager.hpp"
-#include "game/TableState.hpp"
 #include "net/JoinCode.hpp"
 #include "net/NetMatchSource.hpp"
 #include "net/NetOpening.hpp"
+#include "support/NetSide.hpp"
 #include "support/QuietConsole.hpp"
-
-#include <SFML/System/Clock.hpp>
 
 #include <algorithm>
 #include <array>
@@ -36,37 +32,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kMostTime = std::chrono::minutes(30);
-const char* const kDataDirectory = "assets/";
-
-/// One side: its game, its source and main's clock since its last update.
-struct PlayingSide
-{
-    std::unique_ptr<GameManager> game;
-    std::unique_ptr<NetMatchSource> source;
-    InputState keys;
-    sf::Clock sinceUpdate;
-
-    /// What main's loop does in one pass, without the events and the frame.
-    void pass()
-    {
-        for (;;)
-        {
-            if (playDueUpdate(*source, *game, sinceUpdate.getElapsedTime().asSeconds()))
-                sinceUpdate.restart();
-            if (const std::optional<SavedTable> saved = source->tableToRebuild())
-            {
-                game = std::make_unique<GameManager>(kDataDirectory);
-                restoreTable(*game, saved->table);
-                source->rebuilt(*game, *saved);
-                sinceUpdate.restart();
-            }
-            else if (source->wantsNewGame())
-                return;
-            if (!source->isCatchingUp())
-                return;
-        }
-    }
-};
 
 double percentile(std::vector<double> values, double share)
 {
@@ -82,36 +47,18 @@ int main(int argc, char** argv)
     const std::string address = argc > 1 ? argv[1] : "127.0.0.1";
     const std::string rules = argc > 2 ? argv[2] : "race";
 
-    NetSettings hostSettings;
-    hostSettings.address = NetAddress{address, 0};
-    hostSettings.code = newJoinCode();
-    hostSettings.name = "Host";
-    hostSettings.rules = rules;
-    hostSettings.version = "bench";
-    hostSettings.fingerprint = physicsFingerprint(kDataDirectory);
-    auto hostPeer = std::make_unique<NetPeer>(hostSettings);
-    if (const std::string problem = hostPeer->start(); !problem.empty())
-    {
-        std::cerr << problem << std::endl;
-        return 1;
-    }
-    NetSettings joinerSettings = hostSettings;
-    joinerSettings.hosting = false;
-    joinerSettings.address.port = hostPeer->port();
-    joinerSettings.name = "Joiner";
-    auto joinerPeer = std::make_unique<NetPeer>(joinerSettings);
-    joinerPeer->start();
-
     // The games' own lines would drown the report.
     QuietConsole quiet;
-    std::array<PlayingSide, 2> sides;
-    std::array<std::unique_ptr<NetPeer>, 2> peers{std::move(hostPeer), std::move(joinerPeer)};
-    for (std::size_t i = 0; i < sides.size(); ++i)
-    {
-        sides[i].game = std::make_unique<GameManager>(kDataDirectory);
-        sides[i].source = std::make_unique<NetMatchSource>(std::move(peers[i]), true,
-                                                           BotLevel::Hard, sides[i].keys);
-    }
+    NetSettings host = hostSettings(newJoinCode());
+    host.address.host = address;
+    host.rules = rules;
+    host.fingerprint = physicsFingerprint("assets/");
+    NetSide hostSide(host, 1.0, BotLevel::Hard);
+    NetSettings joiner = joinerSettings(hostSide.port(), host.code);
+    joiner.address.host = address;
+    joiner.fingerprint = host.fingerprint;
+    NetSide joinerSide(joiner, 1.0, BotLevel::Hard);
+    std::array<NetSide*, 2> sides{&hostSide, &joinerSide};
 
     // When each stream event was first played, on either side, and the delays of the second.
     std::map<std::size_t, Clock::time_point> firstPlayed;
@@ -123,8 +70,8 @@ int main(int argc, char** argv)
     {
         for (std::size_t i = 0; i < sides.size(); ++i)
         {
-            sides[i].pass();
-            const std::size_t played = sides[i].source->playedLength();
+            sides[i]->pass();
+            const std::size_t played = sides[i]->source().playedLength();
             for (; seen[i] < played; ++seen[i])
             {
                 const auto first = firstPlayed.find(seen[i]);
@@ -136,8 +83,8 @@ int main(int argc, char** argv)
                             .count());
             }
         }
-        const Match* hostMatch = sides[0].source->match();
-        const Match* joinerMatch = sides[1].source->match();
+        const Match* hostMatch = sides[0]->source().match();
+        const Match* joinerMatch = sides[1]->source().match();
         if (hostMatch != nullptr && !matchStart)
             matchStart = Clock::now();
         if (hostMatch != nullptr && joinerMatch != nullptr && hostMatch->isOver() &&
@@ -147,26 +94,26 @@ int main(int argc, char** argv)
     }
     const double seconds =
         std::chrono::duration<double>(Clock::now() - matchStart.value_or(start)).count();
-    const NetTraffic host = sides[0].source->traffic();
-    const NetTraffic joiner = sides[1].source->traffic();
-    const Match* result = sides[0].source->match();
+    const NetTraffic hostTraffic = sides[0]->source().traffic();
+    const NetTraffic joinerTraffic = sides[1]->source().traffic();
+    const Match* result = sides[0]->source().match();
 
     std::printf("A whole %s match between two hard bots over %s\n", rules.c_str(),
                 address.c_str());
     std::printf("  %s after %d visits, %zu updates in %.1f s\n",
                 result != nullptr && result->isOver() ? "over" : "NOT OVER",
-                result != nullptr ? result->visitNumber() : 0, sides[0].source->streamLength(),
+                result != nullptr ? result->visitNumber() : 0, sides[0]->source().streamLength(),
                 seconds);
     std::printf("  watching side behind the playing side: median %.1f ms, 99%% %.1f ms, "
                 "longest %.1f ms (%zu updates)\n",
                 percentile(delays, 0.5), percentile(delays, 0.99), percentile(delays, 1.0),
                 delays.size());
     std::printf("  host sent %llu B, received %llu B: %.0f B/s and %.0f B/s\n",
-                static_cast<unsigned long long>(host.sent),
-                static_cast<unsigned long long>(host.received),
-                static_cast<double>(host.sent) / seconds,
-                static_cast<double>(host.received) / seconds);
+                static_cast<unsigned long long>(hostTraffic.sent),
+                static_cast<unsigned long long>(hostTraffic.received),
+                static_cast<double>(hostTraffic.sent) / seconds,
+                static_cast<double>(hostTraffic.received) / seconds);
     std::printf("  both ways together: %.0f B/s\n",
-                static_cast<double>(host.sent + joiner.sent) / seconds);
+                static_cast<double>(hostTraffic.sent + joinerTraffic.sent) / seconds);
     return result != nullptr && result->isOver() ? 0 : 1;
 }

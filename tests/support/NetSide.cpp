@@ -43,14 +43,15 @@ NetSettings joinerSettings(std::uint16_t port, const std::string& code)
     return settings;
 }
 
-NetSide::NetSide(NetSettings settings) : table(std::make_unique<GameManager>())
+NetSide::NetSide(NetSettings settings, double speed, BotLevel level)
+    : speed(speed), table(std::make_unique<GameManager>())
 {
     auto peer = std::make_unique<NetPeer>(std::move(settings));
     const std::string problem = peer->start();
     if (!problem.empty())
         throw std::runtime_error(problem);
     listening = peer->port();
-    match = std::make_unique<NetMatchSource>(std::move(peer), true, BotLevel::Normal, keys);
+    match = std::make_unique<NetMatchSource>(std::move(peer), true, level, keys);
 }
 
 NetSide::~NetSide() = default;
@@ -75,7 +76,7 @@ void NetSide::pass()
 void NetSide::playDue()
 {
     const double elapsed = std::chrono::duration<double>(Clock::now() - sinceUpdate).count();
-    if (playDueUpdate(*match, *table, static_cast<float>(elapsed * kSpeed)))
+    if (playDueUpdate(*match, *table, static_cast<float>(elapsed * speed)))
         sinceUpdate = Clock::now();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InputState.hpp"
+#include "bot/BotLevel.hpp"
 #include "net/NetPeer.hpp"
 
 #include <chrono>
@@ -17,16 +18,18 @@ class NetMatchSource;
 /// One side of a network match played in this process as the session plays it in a window, the
 /// bot playing it: each pass plays the update that is due, rebuilds the game or racks a fresh one
 /// when the source asks, and plays on for up to a frame's time while the source catches up. The
-/// time since the last update is taken kSpeed times faster than the clock, so that a visit takes
-/// a few seconds.
+/// time since the last update may be taken faster than the clock (kTestSpeed), so that a visit
+/// takes a few seconds.
 class NetSide
 {
 public:
-    static constexpr double kSpeed = 4.0;
+    static constexpr double kTestSpeed = 4.0;
 
     /// Starts a peer with `settings` (a host listens, a joiner connects) and the side's first
-    /// game and match source.
-    explicit NetSide(NetSettings settings);
+    /// game and match source, the bot playing at `level`; time passes `speed` times as fast as
+    /// the clock's.
+    explicit NetSide(NetSettings settings, double speed = kTestSpeed,
+                     BotLevel level = BotLevel::Normal);
     ~NetSide();
     NetSide(const NetSide&) = delete;
     NetSide& operator=(const NetSide&) = delete;
@@ -36,6 +39,7 @@ public:
 
     GameManager& game() { return *table; }
     const NetMatchSource& source() const { return *match; }
+    NetMatchSource& source() { return *match; }
     /// The port a host listens on.
     std::uint16_t port() const { return listening; }
     /// The hash of the table (stateHash of saveTable) after each pass, by the length of the
@@ -50,6 +54,7 @@ private:
     void playDue();
     void rackIfAsked();
 
+    double speed;
     InputState keys;
     std::unique_ptr<GameManager> table;
     std::unique_ptr<NetMatchSource> match;
