@@ -98,8 +98,7 @@ int main(int argc, char** argv)
     const NetTraffic joinerTraffic = sides[1]->source().traffic();
     const Match* result = sides[0]->source().match();
 
-    std::printf("A whole %s match between two hard bots over %s\n", rules.c_str(),
-                address.c_str());
+    std::printf("A whole %s match between two hard bots over %s\n", rules.c_str(), address.c_str());
     std::printf("  %s after %d visits, %zu updates in %.1f s\n",
                 result != nullptr && result->isOver() ? "over" : "NOT OVER",
                 result != nullptr ? result->visitNumber() : 0, sides[0]->source().streamLength(),

@@ -314,7 +314,8 @@ void NetMatchSource::startNewGame(const GameManager& game)
 
 std::optional<SavedTable> NetMatchSource::tableToRebuild() const
 {
-    if (!matchSource || applied >= stream.size() || stream[applied].kind != StreamEvent::Kind::Rebuild)
+    if (!matchSource || applied >= stream.size() ||
+        stream[applied].kind != StreamEvent::Kind::Rebuild)
         return std::nullopt;
     return stream[applied].saved;
 }
@@ -397,7 +398,8 @@ void NetMatchSource::onConnected(const NetEvent& event, const GameManager& game)
         bots.levels = {botLevel, botLevel};
         say(settings.hosting ? printable(theirName) + " joined the match"
                              : "Joined " + printable(theirName) + "'s match");
-        matchSource = std::make_unique<MatchSource>(game, sides, Side::First, keys, bots, settings.rules);
+        matchSource =
+            std::make_unique<MatchSource>(game, sides, Side::First, keys, bots, settings.rules);
         // A joiner who comes in late replays what was played before it: those visits were
         // checked when they were played.
         if (!settings.hosting)
