@@ -18,6 +18,8 @@ using asio::ip::tcp;
 
 /// Seconds a new connection has to say hello, and a joiner to be welcomed.
 constexpr double kHandshakeSeconds = 10.0;
+/// What the host answers a player with the right code while its match's connection is live.
+constexpr char kMatchOnRefusal[] = "a match is already on";
 /// Seconds between a joiner's attempts to connect again after a loss.
 constexpr double kRetrySeconds = 1.0;
 
@@ -346,7 +348,7 @@ private:
         if (current)
         {
             std::cout << "Refused a player: a match is on" << std::endl;
-            link->send(refusal("a match is already on"));
+            link->send(refusal(kMatchOnRefusal));
             link->close("refused");
             return;
         }
@@ -459,6 +461,14 @@ private:
                 joining.reset();
                 connecting = false;
                 connected(link, answer->name, answer->rules, answer->index);
+            }
+            else if (answer->kind == MessageKind::Refuse && everConnected &&
+                     answer->text == kMatchOnRefusal)
+            {
+                // Coming back before the host has seen the old connection go: it will within
+                // kSilenceSeconds, so this side tries again.
+                joining->close("refused");
+                failedToConnect("the host still holds the old connection", false);
             }
             else if (answer->kind == MessageKind::Refuse)
             {
