@@ -23,8 +23,8 @@ constexpr double kBehindSeconds = 0.2;
 /// Received updates waiting past which the source plays many in one pass: a stream sent again
 /// to a side that joined late or came back.
 constexpr std::size_t kCatchUpUpdates = 60;
-/// Seconds the status line says that the table was rebuilt.
-constexpr double kRebuiltNoticeSeconds = 5.0;
+/// Seconds the status line says that the table was rebuilt, or the connection came back.
+constexpr double kNoticeSeconds = 5.0;
 
 double secondsSince(Clock::time_point moment)
 {
@@ -271,7 +271,9 @@ std::string NetMatchSource::connectionText() const
         const double left = kRejoinSeconds - peer->secondsLost().value_or(0.0);
         return "connection lost, " + std::to_string(static_cast<int>(std::ceil(left))) + " s left";
     }
-    if (rebuiltAt && secondsSince(*rebuiltAt) < kRebuiltNoticeSeconds)
+    if (rejoinedAt && secondsSince(*rejoinedAt) < kNoticeSeconds)
+        return "connection back";
+    if (rebuiltAt && secondsSince(*rebuiltAt) < kNoticeSeconds)
         return "tables differed: rebuilt";
     if (matchSource->match().isOver())
         return std::string(myReady ? "you are ready" : "Enter when ready") + ", " +
@@ -412,6 +414,7 @@ void NetMatchSource::onConnected(const NetEvent& event, const GameManager& game)
     else
     {
         say(settings.hosting ? printable(theirName) + " is back" : "Back in the match");
+        rejoinedAt = Clock::now();
         // The table stood still while the connection was gone: the next update is timed from
         // now, so that it does not carry the wait.
         resumedAt = Clock::now();

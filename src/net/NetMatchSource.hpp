@@ -159,6 +159,7 @@ private:
     /// When play went on after a hold; this side's next update is timed from then.
     std::optional<Clock::time_point> resumedAt;
     std::optional<Clock::time_point> rebuiltAt;
+    std::optional<Clock::time_point> rejoinedAt;
     /// When the last received update played was due, while a run of received play goes on.
     std::optional<Clock::time_point> playhead;
     bool connectedOnce = false;
