@@ -220,9 +220,10 @@ void NetMatchSource::resolveCheck()
         resumedAt = Clock::now();
         return;
     }
-    const std::string whose = check->owner == mySide ? "our" : printable(otherName()) + "'s";
+    // Both sides print the same line, naming the side whose table stands as the console does.
+    const std::string& owner = check->owner == mySide ? settings.name : otherName();
     say("The tables differed after visit " + std::to_string(check->visit) + ": both rebuilt from " +
-        whose + " table");
+        printable(owner) + "'s table");
     if (check->owner != mySide)
     {
         awaitingTable = true;

@@ -23,9 +23,9 @@ TEST_F(TwoSides, ATableNudgedOnOneSideIsRebuiltOnBothFromTheTableOfTheSideWhoseV
     ASSERT_TRUE(runUntil(
         [this]
         {
-            return printed("The tables differed after visit 1: both rebuilt from our table") &&
-                   printed(
-                       "The tables differed after visit 1: both rebuilt from Player 1's table") &&
+            // Each side says so, in the same words: the table of the side whose visit it was.
+            return timesPrinted("The tables differed after visit 1: both rebuilt from Player "
+                                "1's table") == 2 &&
                    !host->rebuilds().empty() && !joiner->rebuilds().empty();
         },
         30.0));

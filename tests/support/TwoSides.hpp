@@ -65,9 +65,17 @@ protected:
         return true;
     }
 
-    bool printed(const std::string& piece) const
+    bool printed(const std::string& piece) const { return timesPrinted(piece) > 0; }
+
+    /// How many times either side has printed `piece`.
+    std::size_t timesPrinted(const std::string& piece) const
     {
-        return console.text().find(piece) != std::string::npos;
+        const std::string text = console.text();
+        std::size_t times = 0;
+        for (std::size_t at = text.find(piece); at != std::string::npos;
+             at = text.find(piece, at + piece.size()))
+            ++times;
+        return times;
     }
 
     /// Whether both tables were the same after `played` events of the stream; nothing when a
