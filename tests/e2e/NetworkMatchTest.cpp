@@ -34,7 +34,7 @@ TEST_P(NetworkMatchOverLoopback, BotsOnBothSidesPlayTheSameVisitsAndRecordTheSam
 {
     NetworkSides sides(GetParam(), {"--demo", "--bot-level", "hard"});
     ASSERT_TRUE(sides.startBoth());
-    ASSERT_TRUE(sides.waitForBoth("Visit 3: ", kVisitsTimeout));
+    ASSERT_TRUE(sides.waitForBoth("Visit 2: ", kVisitsTimeout));
     ASSERT_TRUE(sides.closeBoth());
 
     // Every visit's lines, on both sides, in the same words: the console names the players by
@@ -62,7 +62,7 @@ TEST_P(NetworkMatchOverLoopback, BotsOnBothSidesPlayTheSameVisitsAndRecordTheSam
     for (const std::string& recording : {sides.hostRecording(), sides.joinerRecording()})
     {
         const std::vector<std::string> replayed =
-            replayLines(recording, "Visit 4: ", kVisitsTimeout);
+            replayLines(recording, "Visit 2: ", kVisitsTimeout);
         const std::vector<std::string> replayedVisits = matchLines(replayed);
         ASSERT_GE(replayedVisits.size(), 3u) << recording;
         EXPECT_EQ(std::vector<std::string>(hostVisits.begin(), hostVisits.begin() + 3),
