@@ -9,9 +9,9 @@ bash tools/setup.sh
 
 # Tests by name: the control sources and recording (the demo and the recorder), the bot (its
 # planning in the background), a match's bots planning in the background, the demo, the demo of
-# a match, a network match (two games over loopback, and two sides in one process, whose host
-# names Asio resolves on a thread of its own) and everything about sound, whatever its label.
-threaded='^(ControlSources|RecordAndReplay|TableClearingBot|MatchPlay|Demo|MatchBetweenBots|NetworkMatchKeys|TwoSides)\.|Sound'
+# a match, a network match (two games over loopback; Asio resolves the host's name on a thread
+# of its own) and everything about sound, whatever its label.
+threaded='^(ControlSources|RecordAndReplay|TableClearingBot|MatchPlay|Demo|MatchBetweenBots|NetworkMatchKeys)\.|Sound'
 
 # As for the other sanitizers, the software OpenGL driver is preloaded into the game and the
 # display tests (after the sanitizer runtime) so that it stays loaded to the end: reports that
