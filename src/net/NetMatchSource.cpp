@@ -202,11 +202,7 @@ void NetMatchSource::startCheck(const GameManager& game, Side owner, int visit)
 
 void NetMatchSource::sendCheck()
 {
-    Message message;
-    message.kind = MessageKind::Visit;
-    message.index = check->position;
-    message.hash = check->hash;
-    peer->send(message);
+    peer->send(visitMessage(check->position, check->hash));
 }
 
 void NetMatchSource::resolveCheck()
@@ -292,9 +288,7 @@ void NetMatchSource::askForNewGame()
         applied < stream.size())
         return;
     myReady = true;
-    Message ready;
-    ready.kind = MessageKind::Ready;
-    peer->send(ready);
+    peer->send(plainMessage(MessageKind::Ready));
 }
 
 bool NetMatchSource::wantsNewGame() const
@@ -427,9 +421,7 @@ void NetMatchSource::onConnected(const NetEvent& event, const GameManager& game)
         sendCheck();
     if (myReady)
     {
-        Message ready;
-        ready.kind = MessageKind::Ready;
-        peer->send(ready);
+        peer->send(plainMessage(MessageKind::Ready));
     }
 }
 

@@ -352,15 +352,8 @@ private:
             link->close("refused");
             return;
         }
-        Message welcome;
-        welcome.kind = MessageKind::Welcome;
-        welcome.protocol = kProtocolVersion;
-        welcome.version = settings.version;
-        welcome.fingerprint = settings.fingerprint;
-        welcome.rules = settings.rules;
-        welcome.index = streamLength();
-        welcome.name = settings.name;
-        link->send(welcome);
+        link->send(welcomeMessage(kProtocolVersion, settings.version, settings.fingerprint,
+                                  settings.rules, streamLength(), settings.name));
         connected(link, hello.name, settings.rules, hello.index);
     }
 
@@ -415,15 +408,8 @@ private:
     {
         joining = std::make_shared<Link>(std::move(socket), counted);
         joining->startReading();
-        Message hello;
-        hello.kind = MessageKind::Hello;
-        hello.protocol = kProtocolVersion;
-        hello.version = settings.version;
-        hello.fingerprint = settings.fingerprint;
-        hello.code = settings.code;
-        hello.index = streamLength();
-        hello.name = settings.name;
-        joining->send(hello);
+        joining->send(helloMessage(kProtocolVersion, settings.version, settings.fingerprint,
+                                   settings.code, streamLength(), settings.name));
     }
 
     void failedToConnect(const std::string& why, bool refused)
@@ -543,9 +529,7 @@ private:
         if (secondsSince(lastPing) >= kPingSeconds)
         {
             lastPing = Clock::now();
-            Message ping;
-            ping.kind = MessageKind::Ping;
-            current->send(ping);
+            current->send(plainMessage(MessageKind::Ping));
         }
     }
 
