@@ -180,9 +180,11 @@ bool StateReader::integer(long long& value, long long lowest, long long highest,
     // One canonical form per number: no sign but '-', no leading zeros.
     bool read = !digits.empty() && digits.size() <= 18 && (digits[0] != '0' || digits.size() == 1);
     long long magnitude = 0;
-    for (const char c : digits)
+    // At most 18 digits, so the magnitude cannot overflow; a longer word is refused unread.
+    for (std::size_t i = 0; read && i < digits.size(); ++i)
     {
-        read = read && c >= '0' && c <= '9';
+        const char c = digits[i];
+        read = c >= '0' && c <= '9';
         magnitude = magnitude * 10 + (c - '0');
     }
     read = read && !(negative && magnitude == 0);
