@@ -51,6 +51,7 @@ NetMatchSource::~NetMatchSource() = default;
 std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds, const GameManager& game)
 {
     handleNetwork(game);
+    breakOffIfCheckOverdue();
     if (matchSource)
     {
         endReplay();
@@ -191,6 +192,7 @@ void NetMatchSource::startCheck(const GameManager& game, Side owner, int visit)
     ended.hash = hashOf(ended.saved);
     ended.owner = owner;
     ended.visit = visit;
+    ended.waitingSince = Clock::now();
     const auto early = earlyHashes.find(ended.position);
     if (early != earlyHashes.end())
         ended.theirs = early->second;
@@ -203,6 +205,14 @@ void NetMatchSource::startCheck(const GameManager& game, Side owner, int visit)
 void NetMatchSource::sendCheck()
 {
     peer->send(visitMessage(check->position, check->hash));
+}
+
+void NetMatchSource::breakOffIfCheckOverdue()
+{
+    if (!isHolding() || !peer->isConnected() || secondsSince(check->waitingSince) < kCheckSeconds)
+        return;
+    peer->breakOff("no answer to the check of visit " + std::to_string(check->visit) + " in " +
+                   std::to_string(static_cast<int>(kCheckSeconds)) + " s");
 }
 
 void NetMatchSource::resolveCheck()
@@ -418,7 +428,10 @@ void NetMatchSource::onConnected(const NetEvent& event, const GameManager& game)
     if (event.have < stream.size())
         sendStream(event.have);
     if (check)
+    {
+        check->waitingSince = Clock::now();
         sendCheck();
+    }
     if (myReady)
     {
         peer->send(plainMessage(MessageKind::Ready));

@@ -88,6 +88,9 @@ private:
         int visit = 0;
         std::optional<std::uint64_t> theirs;
         bool resolved = false;
+        /// When this side began waiting for the other's answer: the check's start, or the
+        /// connection coming back.
+        Clock::time_point waitingSince;
     };
 
     /// Runs the network and takes in what it brought.
@@ -110,6 +113,9 @@ private:
     /// Once a side that joined late has replayed the stream, the match says whose visit is open.
     void endReplay();
     void sendCheck();
+    /// Breaks the connection off when the other side has not answered the pending check in
+    /// kCheckSeconds.
+    void breakOffIfCheckOverdue();
     /// Compares the hashes of the pending check once both are known.
     void resolveCheck();
     /// The host racks a fresh table once both sides are ready.

@@ -68,6 +68,7 @@ public:
         socket.close(ignored);
     }
 
+    bool isClosed() const { return closed; }
     /// Closed, and nothing left to read.
     bool isDone() const { return closed && inbox.empty(); }
     const std::string& closeReason() const { return whyClosed; }
@@ -217,7 +218,8 @@ public:
 
     void breakOff(const std::string& why)
     {
-        if (!current)
+        // Broken off once: what arrived before is still read, and the loss comes after it.
+        if (!current || current->isClosed())
             return;
         std::cout << "Broke off the connection: " << printable(why) << std::endl;
         current->close(why);

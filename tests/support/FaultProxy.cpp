@@ -22,6 +22,8 @@ struct Faults
     Clock::time_point stalledUntil = Clock::now();
     bool cut = false;
     bool flip = false;
+    /// The start of the next line from the host to drop; empty when none is.
+    std::string dropped;
     std::string slipped;
 };
 
@@ -113,7 +115,7 @@ private:
         Way& way = ways[from];
         std::string bytes(way.buffer.data(), size);
         bool closesAfter = false;
-        if (from == kFromHost && (faults.cut || faults.flip))
+        if (from == kFromHost && (faults.cut || faults.flip || !faults.dropped.empty()))
             spoil(bytes, closesAfter);
         const Clock::time_point due =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -133,7 +135,8 @@ private:
             read(from);
     }
 
-    /// Cuts or flips the first line of `bytes` that starts and ends in them and is long enough.
+    /// Cuts or flips the first line of `bytes` that starts and ends in them and is long enough,
+    /// or drops the first such line that starts as asked.
     void spoil(std::string& bytes, bool& closesAfter)
     {
         std::size_t start = 0;
@@ -149,7 +152,16 @@ private:
             const std::size_t end = bytes.find('\n', start);
             if (end == std::string::npos)
                 return;
-            if (end - start > kFlipped)
+            if (!faults.dropped.empty())
+            {
+                if (bytes.compare(start, faults.dropped.size(), faults.dropped) == 0)
+                {
+                    bytes.erase(start, end + 1 - start);
+                    faults.dropped.clear();
+                    return;
+                }
+            }
+            else if (end - start > kFlipped)
             {
                 if (faults.cut)
                 {
@@ -326,6 +338,11 @@ void FaultProxy::cutMidLine()
 void FaultProxy::flipByte()
 {
     impl->faults.flip = true;
+}
+
+void FaultProxy::dropLine(const std::string& start)
+{
+    impl->faults.dropped = start;
 }
 
 void FaultProxy::slipIn(const std::string& line)
