@@ -33,6 +33,9 @@ struct FaultCase
     double seconds;
     /// What a stranger knocking on the host hears back.
     std::string strangerHears = {};
+    /// Whether the joiner came back while the host still held the old connection, and was
+    /// refused until the host had seen it go.
+    bool refusedMeanwhile = false;
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out)
@@ -75,6 +78,11 @@ const FaultCase kCases[] = {
     {"LostVisitHash", [](TwoSides&, FaultProxy& proxy) { proxy.dropLine("visit "); },
      with({"Connection lost: no answer to the check of visit "}, kBack), true,
      kCheckSeconds + 30.0},
+    {"JoinerBackBeforeTheHostSawItGo", [](TwoSides&, FaultProxy& proxy) { proxy.dropJoinerEnd(); },
+     with({"Connection lost: the other side closed the connection",
+           "Refused a player: a match is on", "Connection lost: nothing received for 5 s"},
+          kBack),
+     true, kSilenceSeconds + 10.0, "", true},
     {"SecondHello", [](TwoSides&, FaultProxy& proxy) { proxy.slipIn(helloWith("222222222")); },
      with({"Connection lost: a hello message in the middle of a match"}, kBack), true, 10.0},
     {"StrangerMidMatch",
@@ -139,7 +147,10 @@ TEST_P(NetFault, IsSaidAndPlayGoesOnWithTheTwoTablesOne)
         30.0));
     EXPECT_GT(expectSameTablesFrom(0), 1);
     EXPECT_EQ(printed("Connection lost"), fault.lost);
-    EXPECT_EQ(proxy->connections(), fault.lost ? 2 : 1);
+    if (fault.refusedMeanwhile)
+        EXPECT_GT(proxy->connections(), 2);
+    else
+        EXPECT_EQ(proxy->connections(), fault.lost ? 2 : 1);
     EXPECT_FALSE(printed("Match abandoned"));
     EXPECT_FALSE(printed("The tables differed"));
     EXPECT_TRUE(host->rebuilds().empty());

@@ -65,6 +65,15 @@ public:
         write(kFromHost);
     }
 
+    /// Closes the joiner's end only: the host's stays open, and what the host sends is read and
+    /// thrown away, so that the host sees nothing but silence.
+    void dropJoiner()
+    {
+        joinerGone = true;
+        asio::error_code ignored;
+        ways[kFromJoiner].socket.close(ignored);
+    }
+
     void close()
     {
         closed = true;
@@ -99,11 +108,16 @@ private:
             asio::buffer(ways[from].buffer),
             [self, from](const asio::error_code& error, std::size_t size)
             {
-                if (self->closed)
+                if (self->closed || (self->joinerGone && from == kFromJoiner))
                     return;
                 if (error)
                 {
                     self->close();
+                    return;
+                }
+                if (self->joinerGone)
+                {
+                    self->read(from);
                     return;
                 }
                 self->arrived(from, size);
@@ -183,8 +197,8 @@ private:
     void write(int from)
     {
         Way& way = ways[from];
-        if (closed || way.writing || way.queue.empty() || Clock::now() < faults.stalledUntil ||
-            Clock::now() < way.queue.front().due)
+        if (closed || joinerGone || way.writing || way.queue.empty() ||
+            Clock::now() < faults.stalledUntil || Clock::now() < way.queue.front().due)
             return;
         way.writing = true;
         auto self = shared_from_this();
@@ -193,7 +207,7 @@ private:
                           {
                               Way& done = self->ways[from];
                               done.writing = false;
-                              if (self->closed)
+                              if (self->closed || self->joinerGone)
                                   return;
                               const bool closesAfter = done.queue.front().closesAfter;
                               done.queue.pop_front();
@@ -209,6 +223,7 @@ private:
     Faults& faults;
     std::array<Way, 2> ways;
     bool closed = false;
+    bool joinerGone = false;
 };
 } // namespace
 
@@ -338,6 +353,12 @@ void FaultProxy::cutMidLine()
 void FaultProxy::flipByte()
 {
     impl->faults.flip = true;
+}
+
+void FaultProxy::dropJoinerEnd()
+{
+    if (!impl->pairs.empty())
+        impl->pairs.back()->dropJoiner();
 }
 
 void FaultProxy::dropLine(const std::string& start)

@@ -6,7 +6,8 @@
 
 /// A TCP relay on 127.0.0.1 between a network match's joiner and its host, for tests, that can
 /// spoil what passes: delay it, cut it into 1-byte pieces, stall it, cut the connection in the
-/// middle of a line, flip a byte, drop a line, or slip in a line of its own. It runs on standalone
+/// middle of a line, flip a byte, drop a line, leave the host holding a connection the joiner
+/// has left, or slip in a line of its own. It runs on standalone
 /// Asio and is polled, like the game's peer: nothing happens between two calls of poll(). It can
 /// also knock on the host directly, as a stranger would.
 class FaultProxy
@@ -35,6 +36,9 @@ public:
     void cutMidLine();
     /// The ninth byte of the next line from the host long enough gets its high bit flipped.
     void flipByte();
+    /// Closes the joiner's end of the latest connection and leaves the host's end open and
+    /// silent, as a connection the host has not yet seen go.
+    void dropJoinerEnd();
     /// The next line from the host that starts with `start` is not passed on.
     void dropLine(const std::string& start);
     /// Sends `line` to the host as if the joiner had, between two of the joiner's lines.
