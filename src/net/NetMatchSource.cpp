@@ -6,6 +6,7 @@
 #include "game/GameManager.hpp"
 #include "game/TableState.hpp"
 #include "net/JoinCode.hpp"
+#include "net/SecondsSince.hpp"
 
 #include <cmath>
 #include <iostream>
@@ -25,11 +26,6 @@ constexpr double kBehindSeconds = 0.2;
 constexpr std::size_t kCatchUpUpdates = 60;
 /// Seconds the status line says that the table was rebuilt, or the connection came back.
 constexpr double kNoticeSeconds = 5.0;
-
-double secondsSince(Clock::time_point moment)
-{
-    return std::chrono::duration<double>(Clock::now() - moment).count();
-}
 
 /// The hash both sides compare at the end of a visit.
 std::uint64_t hashOf(const SavedTable& saved)

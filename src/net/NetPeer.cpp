@@ -2,9 +2,9 @@
 
 #include "common/Printable.hpp"
 #include "net/JoinCode.hpp"
-#include "net/MessageReader.hpp"
+#include "net/NetLink.hpp"
+#include "net/SecondsSince.hpp"
 
-#include <array>
 #include <asio.hpp>
 #include <cstdio>
 #include <iostream>
@@ -22,134 +22,6 @@ constexpr double kHandshakeSeconds = 10.0;
 constexpr char kMatchOnRefusal[] = "a match is already on";
 /// Seconds between a joiner's attempts to connect again after a loss.
 constexpr double kRetrySeconds = 1.0;
-
-double secondsSince(Clock::time_point moment)
-{
-    return std::chrono::duration<double>(Clock::now() - moment).count();
-}
-
-/// One TCP connection carrying messages: reads run all the time and split what arrives into
-/// messages; writes go out in order. It closes on the first error, keeping the reason.
-class Link : public std::enable_shared_from_this<Link>
-{
-public:
-    /// Counts the bytes that pass into `traffic`, which must outlive the link's reads and writes.
-    Link(tcp::socket socket, NetTraffic& traffic) : socket(std::move(socket)), traffic(traffic) {}
-
-    void startReading() { readMore(); }
-
-    void send(const Message& message)
-    {
-        if (closed)
-            return;
-        outgoing.push_back(formatMessage(message));
-        if (outgoing.size() == 1)
-            writeNext();
-    }
-
-    /// The next whole message received, if one has come.
-    std::optional<Message> take()
-    {
-        if (inbox.empty())
-            return std::nullopt;
-        Message message = std::move(inbox.front());
-        inbox.pop_front();
-        return message;
-    }
-
-    void close(const std::string& reason)
-    {
-        if (closed)
-            return;
-        closed = true;
-        whyClosed = reason;
-        asio::error_code ignored;
-        socket.shutdown(tcp::socket::shutdown_both, ignored);
-        socket.close(ignored);
-    }
-
-    bool isClosed() const { return closed; }
-    /// Closed, and nothing left to read.
-    bool isDone() const { return closed && inbox.empty(); }
-    const std::string& closeReason() const { return whyClosed; }
-    double secondsSilent() const { return secondsSince(heard); }
-    double secondsOpen() const { return secondsSince(opened); }
-
-private:
-    void readMore()
-    {
-        auto self = shared_from_this();
-        socket.async_read_some(asio::buffer(buffer),
-                               [self](const asio::error_code& error, std::size_t size)
-                               { self->onRead(error, size); });
-    }
-
-    void onRead(const asio::error_code& error, std::size_t size)
-    {
-        if (closed)
-            return;
-        if (error)
-        {
-            close(error == asio::error::eof ? "the other side closed the connection"
-                                            : "the connection failed: " + error.message());
-            return;
-        }
-        heard = Clock::now();
-        traffic.received += size;
-        reader.feed(std::string_view(buffer.data(), size));
-        for (;;)
-        {
-            Message message;
-            std::string wrong;
-            const MessageReader::Read read = reader.next(message, wrong);
-            if (read == MessageReader::Read::Nothing)
-                break;
-            if (read == MessageReader::Read::Refused)
-            {
-                close(wrong);
-                return;
-            }
-            inbox.push_back(std::move(message));
-        }
-        readMore();
-    }
-
-    void writeNext()
-    {
-        auto self = shared_from_this();
-        asio::async_write(socket, asio::buffer(outgoing.front()),
-                          [self](const asio::error_code& error, std::size_t size)
-                          {
-                              self->traffic.sent += size;
-                              if (self->closed)
-                                  return;
-                              if (error)
-                              {
-                                  self->close("the connection failed: " + error.message());
-                                  return;
-                              }
-                              self->outgoing.pop_front();
-                              if (!self->outgoing.empty())
-                                  self->writeNext();
-                          });
-    }
-
-    tcp::socket socket;
-    NetTraffic& traffic;
-    MessageReader reader;
-    std::array<char, 4096> buffer{};
-    std::deque<std::string> outgoing;
-    std::deque<Message> inbox;
-    Clock::time_point heard = Clock::now();
-    Clock::time_point opened = Clock::now();
-    bool closed = false;
-    std::string whyClosed;
-};
-
-Message refusal(const std::string& text)
-{
-    return refuseMessage(text);
-}
 
 /// `value` as 16 hexadecimal digits.
 std::string hexText(std::uint64_t value)
@@ -293,7 +165,7 @@ private:
                     return;
                 if (!error && accepting)
                 {
-                    auto link = std::make_shared<Link>(std::move(socket), counted);
+                    auto link = std::make_shared<NetLink>(std::move(socket), counted);
                     link->startReading();
                     pending.push_back(link);
                 }
@@ -308,7 +180,7 @@ private:
     {
         for (auto it = pending.begin(); it != pending.end();)
         {
-            Link& link = **it;
+            NetLink& link = **it;
             if (std::optional<Message> hello = link.take())
                 welcomeOrRefuse(*it, *hello);
             else if (!link.isDone() && link.secondsOpen() > kHandshakeSeconds)
@@ -320,11 +192,11 @@ private:
         }
     }
 
-    void welcomeOrRefuse(const std::shared_ptr<Link>& link, const Message& hello)
+    void welcomeOrRefuse(const std::shared_ptr<NetLink>& link, const Message& hello)
     {
         if (hello.kind != MessageKind::Hello)
         {
-            link->send(refusal("expected hello"));
+            link->send(refuseMessage("expected hello"));
             link->close("no hello");
             return;
         }
@@ -332,7 +204,7 @@ private:
         if (!mismatch.empty())
         {
             std::cout << "Refused a player: " << mismatch << std::endl;
-            link->send(refusal("different " + mismatch));
+            link->send(refuseMessage("different " + mismatch));
             link->close("refused");
             return;
         }
@@ -341,7 +213,7 @@ private:
             ++wrongCodes;
             std::cout << "Refused a player: wrong code (" << wrongCodes << " of " << kMostWrongCodes
                       << ")" << std::endl;
-            link->send(refusal("wrong code"));
+            link->send(refuseMessage("wrong code"));
             link->close("refused");
             if (wrongCodes >= kMostWrongCodes)
                 stopAccepting();
@@ -350,7 +222,7 @@ private:
         if (current)
         {
             std::cout << "Refused a player: a match is on" << std::endl;
-            link->send(refusal(kMatchOnRefusal));
+            link->send(refuseMessage(kMatchOnRefusal));
             link->close("refused");
             return;
         }
@@ -408,7 +280,7 @@ private:
 
     void sayHello(tcp::socket socket)
     {
-        joining = std::make_shared<Link>(std::move(socket), counted);
+        joining = std::make_shared<NetLink>(std::move(socket), counted);
         joining->startReading();
         joining->send(helloMessage(kProtocolVersion, settings.version, settings.fingerprint,
                                    settings.code, streamLength(), settings.name));
@@ -485,7 +357,7 @@ private:
 
     // Both.
 
-    void connected(const std::shared_ptr<Link>& link, const std::string& name,
+    void connected(const std::shared_ptr<NetLink>& link, const std::string& name,
                    const std::string& rules, std::uint64_t have)
     {
         current = link;
@@ -583,13 +455,13 @@ private:
     bool accepting = true;
     int wrongCodes = 0;
     /// The host's connections that have not said hello yet.
-    std::vector<std::shared_ptr<Link>> pending;
+    std::vector<std::shared_ptr<NetLink>> pending;
     /// The joiner's connection waiting for the host's welcome.
-    std::shared_ptr<Link> joining;
+    std::shared_ptr<NetLink> joining;
     bool connecting = false;
     Clock::time_point lastTry = Clock::now();
     /// The match's connection, once welcomed.
-    std::shared_ptr<Link> current;
+    std::shared_ptr<NetLink> current;
     bool everConnected = false;
     bool finished = false;
     std::optional<Clock::time_point> lostAt;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "net/Message.hpp"
+#include "net/MessageReader.hpp"
+#include "net/NetPeer.hpp"
+
+#include <array>
+#include <asio.hpp>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+/// One TCP connection carrying messages: reads run all the time and split what arrives into
+/// messages; writes go out in order. It closes on the first error, keeping the reason. Reads and
+/// writes run in the owner's io_context, so nothing happens between two of its polls.
+class NetLink : public std::enable_shared_from_this<NetLink>
+{
+public:
+    /// Counts the bytes that pass into `traffic`, which must outlive the link's reads and writes.
+    NetLink(asio::ip::tcp::socket socket, NetTraffic& traffic);
+
+    void startReading();
+    /// Queues `message` to go out after those before it; dropped once the link is closed.
+    void send(const Message& message);
+    /// The next whole message received, if one has come.
+    std::optional<Message> take();
+    void close(const std::string& reason);
+
+    bool isClosed() const { return closed; }
+    /// Closed, and nothing left to read.
+    bool isDone() const { return closed && inbox.empty(); }
+    const std::string& closeReason() const { return whyClosed; }
+    /// Seconds since anything arrived, or since the link opened.
+    double secondsSilent() const;
+    double secondsOpen() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void readMore();
+    void onRead(const asio::error_code& error, std::size_t size);
+    void writeNext();
+
+    asio::ip::tcp::socket socket;
+    NetTraffic& traffic;
+    MessageReader reader;
+    std::array<char, 4096> buffer{};
+    std::deque<std::string> outgoing;
+    std::deque<Message> inbox;
+    Clock::time_point heard = Clock::now();
+    Clock::time_point opened = Clock::now();
+    bool closed = false;
+    std::string whyClosed;
+};
