@@ -7,9 +7,9 @@
 /// A TCP relay on 127.0.0.1 between a network match's joiner and its host, for tests, that can
 /// spoil what passes: delay it, cut it into 1-byte pieces, stall it, cut the connection in the
 /// middle of a line, flip a byte, drop a line, leave the host holding a connection the joiner
-/// has left, or slip in a line of its own. It runs on standalone
-/// Asio and is polled, like the game's peer: nothing happens between two calls of poll(). It can
-/// also knock on the host directly, as a stranger would.
+/// has left, or slip in a line of its own. It runs on standalone Asio and is polled, like the
+/// game's peer: nothing happens between two calls of poll(). It can also knock on the host
+/// directly, as a stranger would.
 class FaultProxy
 {
 public:
