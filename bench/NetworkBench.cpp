@@ -11,7 +11,7 @@
 
 #include "game/GameManager.hpp"
 #include "net/JoinCode.hpp"
-#include "net/NetMatchSource.hpp"
+#include "net/NetMatch.hpp"
 #include "net/NetOpening.hpp"
 #include "support/NetSide.hpp"
 #include "support/QuietConsole.hpp"

@@ -45,7 +45,7 @@ bool isPlayable(const UpdateInput& update)
 void checkOneLine(const std::string& line)
 {
     UpdateInput update;
-    const std::string wrong = parseReplayLine(line, update);
+    const std::string wrong = parseUpdateLine(line, update);
     if (!wrong.empty())
     {
         require(isSafeLine(wrong), "a refused line says why in one safe line");
@@ -53,7 +53,7 @@ void checkOneLine(const std::string& line)
     }
     require(isPlayable(update), "an accepted line holds an update the keys give");
     UpdateInput back;
-    require(parseReplayLine(formatReplayLine(update), back).empty(),
+    require(parseUpdateLine(formatUpdateLine(update), back).empty(),
             "a written line reads back cleanly");
     require(sameUpdate(back, update), "a line reads back as the same update");
 }
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         const UpdateInput& update = reading.updates[i];
         require(isPlayable(update), "every update is one the keys give, of a length within bounds");
-        again += formatReplayLine(update) + "\n";
+        again += formatUpdateLine(update) + "\n";
     }
     require(rebuild == reading.rebuilds.size(), "every rebuilt table has its place");
     const ReplayReading back = parseReplay(again, kName);

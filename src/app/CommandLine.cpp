@@ -4,10 +4,6 @@
 #include "net/JoinCode.hpp"
 #include "net/PlayerName.hpp"
 
-#ifndef VELMORA_VERSION
-#error "VELMORA_VERSION must be defined by the build"
-#endif
-
 namespace
 {
 /// The values of the options that take one, as given.
@@ -212,7 +208,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     }
     if (const std::string reason = readNetworkOptions(values, result); !reason.empty())
         return refuse(reason);
-    const bool network = result.host || result.join;
+    const bool network = playsOverNetwork(result);
     if (!botLevel.empty())
     {
         const std::optional<BotLevel> level = botLevelNamed(botLevel);
@@ -239,11 +235,28 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     return result;
 }
 
+bool playsOverNetwork(const CommandLine& commandLine)
+{
+    return commandLine.host.has_value() || commandLine.join.has_value();
+}
+
+std::optional<NetSettings> networkSettings(const CommandLine& commandLine)
+{
+    if (!playsOverNetwork(commandLine))
+        return std::nullopt;
+    NetSettings settings;
+    settings.hosting = commandLine.host.has_value();
+    settings.address = settings.hosting ? *commandLine.host : *commandLine.join;
+    settings.code = commandLine.code;
+    settings.name = commandLine.name;
+    settings.rules = commandLine.rules;
+    return settings;
+}
+
 bool waitsForUpdates(const CommandLine& commandLine)
 {
     const bool pacedByUs = commandLine.demo || commandLine.match.has_value() ||
-                           commandLine.host.has_value() || commandLine.join.has_value() ||
-                           !commandLine.replayPath.empty();
+                           playsOverNetwork(commandLine) || !commandLine.replayPath.empty();
     return pacedByUs && !commandLine.noWait;
 }
 
@@ -303,14 +316,4 @@ std::string usage()
            "Keys: W/A/S/D move the cube, Q/E turn it, Left/Right aim, hold Space to charge and\n"
            "release it to shoot, Tab shows the physics outlines. In a match, the sides take\n"
            "visits of one shot each; Enter starts a new match once one is over.\n";
-}
-
-std::string versionLine()
-{
-    return "velmora " + versionNumber();
-}
-
-std::string versionNumber()
-{
-    return VELMORA_VERSION;
 }

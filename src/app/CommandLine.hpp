@@ -4,6 +4,7 @@
 #include "match/Match.hpp"
 #include "match/RulesByName.hpp"
 #include "net/NetAddress.hpp"
+#include "net/NetPeer.hpp"
 
 #include <optional>
 #include <string>
@@ -54,6 +55,13 @@ struct CommandLine
     std::string error;
 };
 
+/// Whether the command line asks for a match over the network (`--host` or `--join`).
+bool playsOverNetwork(const CommandLine& commandLine);
+/// What the network side of such a match is set up with from the command line: hosting or
+/// joining, the address, the code, the name and the rules (see openNetwork); nothing for any other
+/// game.
+std::optional<NetSettings> networkSettings(const CommandLine& commandLine);
+
 /// Whether the main loop sleeps until each update is due and draws once per update: in the
 /// demo, a match (also over the network) and a replay, unless `--no-wait` is given. The game
 /// without options never waits.
@@ -68,10 +76,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 
 /// The usage text, several lines, ending with a newline.
 std::string usage();
-/// "velmora " followed by the version, without a newline.
-std::string versionLine();
-/// The game's version alone, such as "1.0.0".
-std::string versionNumber();
 /// Exit code of a refused command line or of an unusable file named on it.
 constexpr int kExitUsage = 2;
 /// Exit code of a game whose recording could not be written completely.

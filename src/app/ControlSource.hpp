@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ReplayFormat.hpp"
-#include "app/SavedTable.hpp"
+#include "match/SavedTable.hpp"
 #include "game/UpdateInput.hpp"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BotPace.hpp"
+#include "bot/BotPace.hpp"
 #include "app/ControlSource.hpp"
 #include "bot/Bot.hpp"
 

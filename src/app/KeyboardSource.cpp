@@ -1,6 +1,6 @@
 #include "app/KeyboardSource.hpp"
 
-#include "app/InputState.hpp"
+#include "game/InputState.hpp"
 
 KeyboardSource::KeyboardSource(const InputState& input) : input(input) {}
 

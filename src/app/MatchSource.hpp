@@ -1,104 +1,38 @@
 #pragma once
 
-#include "app/BotPace.hpp"
 #include "app/ControlSource.hpp"
-#include "bot/Bot.hpp"
-#include "bot/BotLevel.hpp"
-#include "match/Match.hpp"
-#include "match/RulesByName.hpp"
+#include "bot/MatchPlayer.hpp"
 
-#include <array>
-#include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 
-class InputState;
-
-/// How the bots of a match play.
-struct MatchBots
-{
-    /// The strength of the bot on each side, the first side's first; a player's side has none.
-    std::array<BotLevel, 2> levels{BotLevel::Normal, BotLevel::Normal};
-    /// The seed of the first bot made; each bot made after it has the next.
-    std::uint32_t firstSeed = 1;
-    /// On a worker thread in a window; inline where nothing watches and updates may take long.
-    Planning planning = Planning::Background;
-};
-
-/// A match at main's pace. Its rules say whose visit it is, and that side's controls play it:
-/// the keys for a player, a bot for the bot, which plans on a worker thread and plays one visit
-/// at a time, as the rules ask of its shot. From a visit's shot until the visit ends, and once
-/// the match is over, every update holds no key. A finished match waits for Enter (between two
-/// bots, for about three seconds) and then asks for a fresh table, on which the other side
-/// breaks; a match that starts again (the black on an eight-ball break) asks for it after the
-/// same pause, its breaker breaking again.
+/// A match at main's pace (MatchPlayer) as the session's source: an update is due once more than
+/// 1/60 s has passed, Enter asks for the next match once one is over, and the next match asks
+/// for a fresh table.
 class MatchSource : public ControlSource
 {
 public:
-    /// Starts a match on `game` under the rules called `rules` (one makeRules knows), the first
-    /// side breaking. `keys` is main's held-key state and must outlive the source.
+    /// Starts a match on `game` under the rules called `rules`, the first side breaking. `keys`
+    /// is main's held-key state and must outlive the source.
     MatchSource(const GameManager& game, MatchMode mode, const InputState& keys,
                 MatchBots bots = {}, const std::string& rules = kDefaultRules);
     /// Starts a match between `sides`, the bot playing those it says, `breaker` breaking.
     MatchSource(const GameManager& game, MatchSides sides, Side breaker, const InputState& keys,
                 MatchBots bots, const std::string& rules);
 
-    /// An update is due at main's pace, once more than 1/60 s has passed; see controls().
     std::optional<UpdateInput> nextUpdate(float elapsedSeconds, const GameManager& game) override;
-    /// The controls of an update of `seconds` that is due now: the keys of the side to play,
-    /// or its bot's, or none held.
-    UpdateInput controls(float seconds, const GameManager& game);
-    /// Lets the rules read the game after an update of `seconds`, whichever source gave it: a
-    /// recording's updates count as this match's own.
     void played(const GameManager& game, float seconds) override;
-    /// Whether the keys play the update that is due.
     bool takesKeys() const override;
-    /// The score and whose turn it is, or the result.
     std::optional<std::string> statusLine() const override;
-    /// Enter: once the match is over, a new one follows on a fresh table.
     void askForNewGame() override;
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;
-    /// Takes the match's state from `saved`: the match goes on from it on the rebuilt `game`,
-    /// each bot starting its visit afresh.
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
 
-    const Match& match() const { return *rules; }
+    const Match& match() const { return play.match(); }
     /// The bot playing `side`; null for a player's side.
-    const Bot* botOf(Side side) const { return bots[static_cast<std::size_t>(side)].get(); }
+    const Bot* botOf(Side side) const { return play.botOf(side); }
 
 private:
-    /// Who plays the update that is due.
-    enum class Hands
-    {
-        /// Nobody, from a visit's shot until the visit ends and once the match is over: no key
-        /// is held.
-        None,
-        Keys,
-        Bot,
-    };
-    Hands handsToPlay() const;
-    /// The bot of the side to play, playing the visit that is open on `game` as the rules ask:
-    /// a fresh one when the bot's last visit ended before its shot.
-    Bot& botForVisit(const GameManager& game);
-    /// New bots for the sides the bot plays.
-    void makeBots();
-    /// A new bot for `side`, with the next seed.
-    void makeBot(Side side);
-
-    MatchSides sides;
-    /// The name of the rules every match is played under.
-    std::string rulesName;
-    const InputState& keys;
-    MatchBots setup;
-    /// The seed of the next bot made.
-    std::uint32_t nextSeed;
-    std::unique_ptr<Match> rules;
-    std::array<std::unique_ptr<Bot>, 2> bots;
-    /// The visit each bot was last asked to play; 0 for none.
-    std::array<int, 2> botVisits{0, 0};
-    BotPace pace;
-    bool newMatchAsked = false;
-    /// Seconds of updates since the match ended.
-    float secondsOver = 0.0f;
+    MatchPlayer play;
 };

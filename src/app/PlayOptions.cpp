@@ -5,6 +5,7 @@
 #include "app/DemoSource.hpp"
 #include "app/KeyboardSource.hpp"
 #include "app/MatchSource.hpp"
+#include "app/NetMatchSource.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
@@ -19,6 +20,7 @@ std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine)
 {
     PlayOptions options;
     options.demo = commandLine.demo;
+    options.botLevel = commandLine.botLevel;
     if (commandLine.match)
         options.match = RecordedMatch{*commandLine.match, commandLine.botLevel, commandLine.rules};
 
@@ -51,10 +53,9 @@ std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine)
         // A network match's rules and the other player's name come with the connection: its
         // header is written when the match begins. The file is opened now all the same, so that
         // a path that cannot be written is refused before any window opens.
-        const bool overNetwork = commandLine.host || commandLine.join;
         options.recording = std::make_unique<ReplayWriter>(
             commandLine.recordPath,
-            overNetwork ? std::nullopt : std::optional<std::string>(replayHeader(options.match)));
+            playsOverNetwork(commandLine) ? std::nullopt : std::optional<std::string>(replayHeader(options.match)));
         if (!options.recording->isOpen())
         {
             std::cerr << options.recording->error() << std::endl;
@@ -69,7 +70,8 @@ std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const Game
 {
     std::unique_ptr<ControlSource> source;
     if (options.network)
-        source = options.network(keys);
+        source = std::make_unique<NetMatchSource>(std::move(options.network), options.demo,
+                                                  options.botLevel, keys);
     else if (options.match && options.match->networkNames)
     {
         // A network match played back: its players by their names, the host breaking; the keys

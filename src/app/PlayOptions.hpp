@@ -3,8 +3,8 @@
 #include "app/ReplayFormat.hpp"
 #include "app/ReplayWriter.hpp"
 #include "game/UpdateInput.hpp"
+#include "net/NetPeer.hpp"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,9 +27,10 @@ struct PlayOptions
     std::optional<std::vector<UpdateInput>> replayed;
     /// The rebuilt tables among the updates played back.
     std::vector<RecordedRebuild> replayedRebuilds;
-    /// Makes the source of a match over the network, from main's held keys; empty for any other
-    /// game.
-    std::function<std::unique_ptr<ControlSource>(const InputState& keys)> network;
+    /// The bot's strength when it plays this side of a match over the network.
+    BotLevel botLevel = BotLevel::Normal;
+    /// This side of a match over the network, started (openNetwork); null for any other game.
+    std::unique_ptr<NetPeer> network;
     /// The recording to write, open; null when not recording. A network match's waits for its
     /// header until the match begins.
     std::unique_ptr<ReplayWriter> recording;
@@ -42,8 +43,8 @@ struct PlayOptions
 /// there.
 std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine);
 
-/// The chain of control sources `options` asks for, on `game`: the keyboard, the bot or a match's
-/// sides; behind the recording to play back, if there is one; inside a recorder, when
+/// The chain of control sources `options` asks for, on `game`: the keyboard, the bot, a match's
+/// sides or a match over the network; behind the recording to play back, if there is one; inside a recorder, when
 /// recording. `keys` is main's held-key state and must outlive the chain.
 std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const GameManager& game,
                                                  const InputState& keys);

@@ -77,7 +77,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
             continue;
         }
         UpdateInput update;
-        const std::string wrong = parseReplayLine(line, update);
+        const std::string wrong = parseUpdateLine(line, update);
         if (!wrong.empty())
             return fail(lineNumber, wrong);
         reading.updates.push_back(update);

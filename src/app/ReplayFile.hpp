@@ -28,7 +28,7 @@ struct ReplayReading
 };
 
 /// Reads and checks the recording at `path`: its first line a header, every other line an update,
-/// each as parseReplayHeader and parseReplayLine read them, or, in a network match's recording,
+/// each as parseReplayHeader and parseUpdateLine read them, or, in a network match's recording,
 /// a rebuilt table, as parseRebuildLine reads it. A last line without its newline is
 /// what a recorder killed while writing leaves; it is left out, with a warning. The first line is
 /// checked before the rest is read, and a file larger than kLargestReplayBytes is refused without

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/SavedTable.hpp"
+#include "match/SavedTable.hpp"
 #include "bot/BotLevel.hpp"
-#include "game/UpdateInput.hpp"
+#include "game/UpdateText.hpp"
 #include "match/Match.hpp"
 #include "match/RulesByName.hpp"
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-// The text of a recording, one line at a time: a header line, then one line per update. A file
-// holds them one after the other; the lines need no file around them.
+// The text of a recording, one line at a time: a header line, then one line per update
+// (formatUpdateLine). A file holds them one after the other; the lines need no file around them.
 
 /// The first line of a recording of the game without a match: the format's name and version.
 inline constexpr char kReplayHeader[] = "velmora-replay 1";
@@ -23,12 +23,6 @@ inline constexpr char kNetworkReplayHeader[] = "velmora-replay 2 network";
 /// How a line of a recording that rebuilds the game, rather than updating it, begins; the saved
 /// table follows (savedTableText). Only recordings of network matches hold such lines.
 inline constexpr char kRebuildWord[] = "rebuild ";
-/// The shortest and the longest update a recording may hold, seconds: 1 ms and one day. The game
-/// records only updates longer than its update interval, and Box2D cannot step a world by a
-/// length whose inverse overflows.
-constexpr float kShortestReplayedSeconds = 0.001f;
-constexpr float kLongestReplayedSeconds = 86400.0f;
-
 /// What a match recording says of its match: who played, how strong the bot was, and the rules.
 struct RecordedMatch
 {
@@ -66,18 +60,6 @@ std::string replayHeader(const std::optional<RecordedMatch>& match);
 std::string parseReplayHeader(std::string_view line, std::optional<RecordedMatch>& match);
 /// Whether a recording whose header names `match` may hold rebuilt tables: a network match's.
 bool holdsRebuilds(const std::optional<RecordedMatch>& match);
-
-/// `update` as a line of a recording, without its newline: the length in seconds, written with
-/// nine significant digits so that it reads back as the same float, Space held as 0 or 1, then
-/// move x, move y, rotation and aim delta, separated by single spaces.
-std::string formatReplayLine(const UpdateInput& update);
-/// Reads the update on `line`, a line without its newline, into `update`. The line must hold an
-/// update that the keyboard could have played: a length from kShortestReplayedSeconds to
-/// kLongestReplayedSeconds, Space 0 or 1, move components -1, 0 or 1, rotation -5, 0 or 5 and
-/// aim delta -0.025, 0 or 0.025. Returns what is wrong with the line in one line of text that
-/// repeats at most a short, escaped piece of it, or an empty string when it holds such an update;
-/// `update` is changed only then.
-std::string parseReplayLine(std::string_view line, UpdateInput& update);
 
 /// `saved` as a line of a recording, without its newline: kRebuildWord, then savedTableText.
 std::string formatRebuildLine(const SavedTable& saved);

@@ -66,7 +66,7 @@ bool ReplayWriter::write(const UpdateInput& update)
 {
     if (file == nullptr)
         return false;
-    if (!writeLine(formatReplayLine(update)))
+    if (!writeLine(formatUpdateLine(update)))
         return false;
     unflushedSeconds += update.seconds;
     if (unflushedSeconds >= kRecordingFlushSeconds)

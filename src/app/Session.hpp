@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/ControlSource.hpp"
-#include "app/InputState.hpp"
-
-#include <SFML/System/Clock.hpp>
+#include "app/TablePlay.hpp"
+#include "game/InputState.hpp"
 
 #include <functional>
 #include <memory>
@@ -27,17 +26,17 @@ enum class Pacing
     WaitForUpdates,
 };
 
-/// The main loop and what it plays: the game on the table in the window, the held keys, and the
-/// chain of control sources that gives the updates. Each pass of the loop reads the window's
-/// events, lets go of the keys that do not act, plays the update that is due if one is, racks a
-/// fresh table when the source asks for one, and draws; when it waits for updates, it first
-/// sleeps until one is due.
+/// The main loop in its window: the held keys, and the table's play (TablePlay), which holds the
+/// game and the chain of control sources that gives the updates. Each pass of the loop reads the
+/// window's events, lets go of the keys that do not act, plays the table's pass (the update that
+/// is due, a rebuilt or fresh table) and draws; when it waits for updates, it first sleeps until
+/// one is due.
 class Session
 {
 public:
     /// Makes each game of the session: the first one, and each fresh table after it, so that
     /// whatever a game needs attached is attached to all of them alike.
-    using GameMaker = std::function<std::unique_ptr<GameManager>()>;
+    using GameMaker = TablePlay::GameMaker;
     /// Makes the chain of sources for the session's first game and its held keys, which outlive
     /// the chain.
     using SourceMaker = std::function<std::unique_ptr<ControlSource>(const GameManager& game,
@@ -67,14 +66,6 @@ private:
     /// Derived input: keys act only while the source takes them, and no key held across a
     /// change to that acts once it is over.
     void letGoOfKeysThatDoNotAct();
-    /// Paced update: plays the update the source has due, at most one, timed from the end of the
-    /// last one. Returns the update played, if one was.
-    std::optional<UpdateInput> updateIfDue();
-    /// New rack: a fresh table, with the overlay as it was, when the source asks for one (the
-    /// demo once it has cleared a table, a match once it is over and a new one is asked for).
-    void rackIfAsked();
-    /// Rebuild: a fresh game with `saved` put on it replaces the one played.
-    void rebuild(const SavedTable& saved);
     /// Render: the game as it stands, with the source's status line.
     void draw();
 
@@ -87,9 +78,6 @@ private:
     sf::RenderWindow& window;
     GameMaker newGame;
     InputState keys;
-    std::unique_ptr<GameManager> game;
-    std::unique_ptr<ControlSource> source;
-    /// Time since the last update ended, or since the game was racked.
-    sf::Clock sinceUpdate;
+    TablePlay table;
     Pacing pacing;
 };

@@ -1,10 +1,10 @@
 #include "app/CommandLine.hpp"
+#include "common/Version.hpp"
 #include "app/DataDirectory.hpp"
 #include "app/PlayOptions.hpp"
 #include "app/Session.hpp"
 #include "app/WindowIcon.hpp"
 #include "game/GameManager.hpp"
-#include "net/NetMatchSource.hpp"
 #include "net/NetOpening.hpp"
 #include "sound/SoundPlayer.hpp"
 #include "sound/SoundSeed.hpp"
@@ -91,17 +91,11 @@ int main(int argc, char** argv)
 
     // A network match listens or starts connecting before the window opens, so that a port
     // that cannot be used is said at once.
-    std::unique_ptr<NetPeer> network;
-    if (playsOverNetwork(commandLine))
+    if (const std::optional<NetSettings> wanted = networkSettings(commandLine))
     {
-        network = openNetwork(commandLine, dataDirectory);
-        if (!network)
+        options->network = openNetwork(*wanted, dataDirectory);
+        if (!options->network)
             return 1;
-        options->network = [&network, &commandLine](const InputState& keys)
-        {
-            return std::make_unique<NetMatchSource>(std::move(network), commandLine.demo,
-                                                    commandLine.botLevel, keys);
-        };
     }
 
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no

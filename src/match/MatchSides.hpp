@@ -6,6 +6,11 @@
 #include <optional>
 #include <string>
 
+/// Seconds a finished match waits before the fresh table that follows it by itself: between two
+/// bots, after the black on an eight-ball break, and before a bot's side says it is ready over the
+/// network.
+constexpr float kRackPause = 3.0f;
+
 /// Who plays each side of a match and what the game calls them.
 struct MatchSides
 {

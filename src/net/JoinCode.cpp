@@ -123,3 +123,9 @@ bool joinCodesMatch(std::string_view a, std::string_view b)
     }
     return difference == 0;
 }
+
+std::string waitingForPlayerText(std::uint16_t port, std::string_view canonical)
+{
+    return "Waiting for a player on port " + std::to_string(port) +
+           ". Code: " + shownJoinCode(canonical);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,3 +26,7 @@ std::string shownJoinCode(std::string_view canonical);
 
 /// Whether two codes are the same, in a time that does not depend on where they differ.
 bool joinCodesMatch(std::string_view a, std::string_view b);
+
+/// What a host waiting on `port` tells its player to give a friend: the port and the code
+/// `canonical` as shownJoinCode shows it.
+std::string waitingForPlayerText(std::uint16_t port, std::string_view canonical);

@@ -2,7 +2,7 @@
 
 #include "net/Message.hpp"
 
-#include "app/ReplayFormat.hpp"
+#include "game/UpdateText.hpp"
 
 #include <cinttypes>
 #include <cstdio>
@@ -142,7 +142,7 @@ std::string formatMessage(const Message& message)
         break;
     case MessageKind::Update:
         add(std::to_string(message.index));
-        add(formatReplayLine(message.update));
+        add(formatUpdateLine(message.update));
         break;
     case MessageKind::Visit:
         add(std::to_string(message.index));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SavedTable.hpp"
+#include "match/SavedTable.hpp"
 #include "game/UpdateInput.hpp"
 
 #include <cstddef>

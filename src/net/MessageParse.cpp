@@ -1,7 +1,7 @@
 // Reading a message's line: its kind, then the fields of that kind one by one, each checked
 // against its form so that what is wrong names the field.
 
-#include "app/ReplayFormat.hpp"
+#include "game/UpdateText.hpp"
 #include "common/Printable.hpp"
 #include "match/RulesByName.hpp"
 #include "net/Message.hpp"
@@ -228,7 +228,7 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
         if (!wrong.empty())
             return wrong;
         // The controls after the index are a recording's update line, read by the same rules.
-        wrong = parseReplayLine(fields[1], message.update);
+        wrong = parseUpdateLine(fields[1], message.update);
         return wrong.empty() ? wrong : "the update after the index: " + wrong;
     case MessageKind::Visit:
         wrong = readNumberField(fields[0], kIndexDigits, message.index, "the index");

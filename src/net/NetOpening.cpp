@@ -1,6 +1,6 @@
 #include "net/NetOpening.hpp"
 
-#include "app/CommandLine.hpp"
+#include "common/Version.hpp"
 #include "game/GameManager.hpp"
 #include "game/TableState.hpp"
 #include "net/JoinCode.hpp"
@@ -42,11 +42,6 @@ void playFingerprintRun(GameManager& game)
 }
 } // namespace
 
-bool playsOverNetwork(const CommandLine& commandLine)
-{
-    return commandLine.host.has_value() || commandLine.join.has_value();
-}
-
 std::uint64_t physicsFingerprint(const std::string& dataDirectory)
 {
     // The run is the game's own, lines and all; they are not the player's to read.
@@ -62,17 +57,13 @@ std::uint64_t physicsFingerprint(const std::string& dataDirectory)
     return hash;
 }
 
-std::unique_ptr<NetPeer> openNetwork(const CommandLine& commandLine,
-                                     const std::string& dataDirectory)
+std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& dataDirectory)
 {
-    NetSettings settings;
-    settings.hosting = commandLine.host.has_value();
-    settings.address = settings.hosting ? *commandLine.host : *commandLine.join;
-    settings.code = settings.hosting ? newJoinCode() : commandLine.code;
-    settings.name = !commandLine.name.empty() ? commandLine.name
-                    : settings.hosting        ? kHostName
-                                              : kJoinerName;
-    settings.rules = commandLine.rules;
+    NetSettings settings = std::move(wanted);
+    if (settings.hosting)
+        settings.code = newJoinCode();
+    if (settings.name.empty())
+        settings.name = settings.hosting ? kHostName : kJoinerName;
     settings.version = versionNumber();
     settings.fingerprint = physicsFingerprint(dataDirectory);
     auto peer = std::make_unique<NetPeer>(std::move(settings));
@@ -83,7 +74,6 @@ std::unique_ptr<NetPeer> openNetwork(const CommandLine& commandLine,
         return nullptr;
     }
     if (peer->settings().hosting)
-        std::cout << "Waiting for a player on port " << peer->port()
-                  << ". Code: " << shownJoinCode(peer->settings().code) << std::endl;
+        std::cout << waitingForPlayerText(peer->port(), peer->settings().code) << std::endl;
     return peer;
 }

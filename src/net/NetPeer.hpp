@@ -19,10 +19,6 @@ constexpr double kSilenceSeconds = 5.0;
 constexpr double kPingSeconds = 1.0;
 /// Seconds a lost connection has to come back before the match is abandoned.
 constexpr double kRejoinSeconds = 60.0;
-/// Seconds a side waits, connected, for the other side's hash at the end of a visit (or for its
-/// table when they differed) before it breaks the connection off, so that a rejoin sends it
-/// again. The other side normally answers in a fraction of a second.
-constexpr double kCheckSeconds = 15.0;
 /// Wrong codes after which a host stops accepting players.
 constexpr int kMostWrongCodes = 5;
 

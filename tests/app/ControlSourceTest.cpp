@@ -1,5 +1,5 @@
 #include "app/DemoSource.hpp"
-#include "app/InputState.hpp"
+#include "game/InputState.hpp"
 #include "app/KeyboardSource.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"

@@ -1,4 +1,4 @@
-#include "app/InputState.hpp"
+#include "game/InputState.hpp"
 #include "app/MatchSource.hpp"
 #include "app/PlayOptions.hpp"
 #include "app/Recorder.hpp"

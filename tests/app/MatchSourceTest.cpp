@@ -1,6 +1,6 @@
 #include "app/MatchSource.hpp"
 
-#include "app/InputState.hpp"
+#include "game/InputState.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"

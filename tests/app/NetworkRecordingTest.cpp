@@ -2,7 +2,7 @@
 // and rules, with each rebuilt table put on a fresh game at its place among the updates.
 
 #include "app/CommandLine.hpp"
-#include "app/InputState.hpp"
+#include "game/InputState.hpp"
 #include "app/MatchSource.hpp"
 #include "app/PlayOptions.hpp"
 #include "app/Recorder.hpp"

@@ -23,13 +23,13 @@ std::uint32_t bitsOf(float value)
 TEST(ReplayFormat, ReadsOneLineOnItsOwnAndWritesItBackAsTheSameFloatsBitForBit)
 {
     UpdateInput update;
-    ASSERT_EQ(parseReplayLine("0.0166666675 1 1 -1 -5 0.025", update), "");
+    ASSERT_EQ(parseUpdateLine("0.0166666675 1 1 -1 -5 0.025", update), "");
     EXPECT_EQ(bitsOf(update.seconds), bitsOf(1.0f / 60.0f));
     EXPECT_TRUE(update.spaceHeld);
     EXPECT_EQ(update.move, b2Vec2(1.0f, -1.0f));
     EXPECT_EQ(update.rotation, -5.0f);
     EXPECT_EQ(bitsOf(update.aimDelta), bitsOf(0.025f));
-    EXPECT_EQ(formatReplayLine(update), "0.0166666675 1 1 -1 -5 0.025");
+    EXPECT_EQ(formatUpdateLine(update), "0.0166666675 1 1 -1 -5 0.025");
 
     // Update lengths are measured times: any float from a millisecond to a stall of hours must
     // come back identical.
@@ -40,7 +40,7 @@ TEST(ReplayFormat, ReadsOneLineOnItsOwnAndWritesItBackAsTheSameFloatsBitForBit)
         UpdateInput written = update;
         written.seconds = std::pow(10.0f, exponent(random));
         UpdateInput read;
-        ASSERT_EQ(parseReplayLine(formatReplayLine(written), read), "") << "update " << i;
+        ASSERT_EQ(parseUpdateLine(formatUpdateLine(written), read), "") << "update " << i;
         ASSERT_EQ(bitsOf(read.seconds), bitsOf(written.seconds)) << "update " << i;
     }
 }
@@ -74,7 +74,7 @@ TEST(ReplayFormat, SaysWhatIsWrongWithALineNamingTheValuesTheKeysGive)
         SCOPED_TRACE(c.line);
         UpdateInput update;
         update.seconds = 0.5f;
-        EXPECT_EQ(parseReplayLine(c.line, update), c.error);
+        EXPECT_EQ(parseUpdateLine(c.line, update), c.error);
         EXPECT_EQ(update.seconds, 0.5f) << "a refused line changes nothing";
     }
 }

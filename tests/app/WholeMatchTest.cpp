@@ -1,5 +1,5 @@
-#include "app/InputState.hpp"
-#include "app/MatchSource.hpp"
+#include "game/InputState.hpp"
+#include "bot/MatchPlayer.hpp"
 #include "game/GameManager.hpp"
 #include "match/EightBallRules.hpp"
 #include "support/CoutCapture.hpp"
@@ -26,7 +26,7 @@ MatchBots inlineBots(BotLevel first, BotLevel second)
 }
 
 /// One update at full speed: due at once, and exactly 1/60 s long.
-void playOneUpdate(MatchSource& play, GameManager& game)
+void playOneUpdate(MatchPlayer& play, GameManager& game)
 {
     const UpdateInput input = play.controls(kUpdateInterval, game);
     game.play(input);
@@ -40,7 +40,7 @@ TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSid
     CoutCapture console;
     auto game = std::make_unique<GameManager>();
     const InputState noKeys;
-    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys,
+    MatchPlayer play(*game, MatchMode::BotAgainstBot, noKeys,
                      inlineBots(BotLevel::Hard, BotLevel::Hard));
 
     long updates = 0;
@@ -68,11 +68,11 @@ TEST(WholeMatch, TwoBotsPlayAMatchToItsWinnerAndTheNextOneFollowsWithTheOtherSid
 
     // Between two bots the next match needs no Enter: it follows about three seconds later.
     int waited = 0;
-    while (!play.wantsNewGame() && ++waited < 1000)
+    while (!play.wantsNewMatch() && ++waited < 1000)
         playOneUpdate(play, *game);
     EXPECT_NEAR(static_cast<float>(waited) * kUpdateInterval, 3.0f, 2.0f * kUpdateInterval);
     game = std::make_unique<GameManager>();
-    play.startNewGame(*game);
+    play.startNewMatch(*game);
     EXPECT_EQ(play.match().breaker(), Side::Second);
     EXPECT_EQ(console.lines().back(), "Visit 1: Bot 2 to play");
 }
@@ -83,7 +83,7 @@ TEST(WholeMatch, TwoBotsPlayEightBallToAResultWithItsReason)
     CoutCapture console;
     auto game = std::make_unique<GameManager>();
     const InputState noKeys;
-    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys,
+    MatchPlayer play(*game, MatchMode::BotAgainstBot, noKeys,
                      inlineBots(BotLevel::Hard, BotLevel::Normal), "eight-ball");
 
     // A black on the break racks a fresh table for the same match.
@@ -95,7 +95,7 @@ TEST(WholeMatch, TwoBotsPlayEightBallToAResultWithItsReason)
         if (!play.match().startsAgain())
             break;
         game = std::make_unique<GameManager>();
-        play.startNewGame(*game);
+        play.startNewMatch(*game);
     }
     ASSERT_TRUE(play.match().isOver()) << "after " << updates << " updates";
 

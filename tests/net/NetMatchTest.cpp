@@ -3,7 +3,7 @@
 // gone mid-visit comes back with nothing lost.
 
 #include "game/GameManager.hpp"
-#include "net/NetMatchSource.hpp"
+#include "net/NetMatch.hpp"
 #include "support/TwoSides.hpp"
 
 #include <box2d/b2_body.h>

@@ -1,6 +1,6 @@
 #include "support/GoldenRecording.hpp"
 
-#include "app/InputState.hpp"
+#include "game/InputState.hpp"
 #include "app/KeyboardSource.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"

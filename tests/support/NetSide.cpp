@@ -1,8 +1,9 @@
 #include "support/NetSide.hpp"
 
+#include "app/NetMatchSource.hpp"
+#include "app/TablePlay.hpp"
 #include "game/GameManager.hpp"
 #include "game/TableState.hpp"
-#include "net/NetMatchSource.hpp"
 
 #include <stdexcept>
 #include <utility>
@@ -44,60 +45,48 @@ NetSettings joinerSettings(std::uint16_t port, const std::string& code)
 }
 
 NetSide::NetSide(NetSettings settings, double speed, BotLevel level)
-    : speed(speed), table(std::make_unique<GameManager>())
 {
     auto peer = std::make_unique<NetPeer>(std::move(settings));
     const std::string problem = peer->start();
     if (!problem.empty())
         throw std::runtime_error(problem);
     listening = peer->port();
-    match = std::make_unique<NetMatchSource>(std::move(peer), true, level, keys);
+    play = std::make_unique<TablePlay>(
+        [] { return std::make_unique<GameManager>(); },
+        [this, &peer, level](const GameManager&)
+        {
+            auto made = std::make_unique<NetMatchSource>(std::move(peer), true, level, keys);
+            match = made.get();
+            return made;
+        },
+        speed);
+    play->setReplacedHook(
+        [this](const GameManager&, const TablePlay::Replacement& how)
+        {
+            if (!how.rebuilt)
+                return;
+            if (!how.problem.empty())
+                throw std::runtime_error("cannot rebuild the table: " + how.problem);
+            rebuilt.push_back(match->network().playedLength());
+        });
 }
 
 NetSide::~NetSide() = default;
 
 void NetSide::pass()
 {
-    // As Session::runOnce: the update that is due and a new table, then more while catching up.
-    playDue();
-    rackIfAsked();
-    const Clock::time_point catchingUp = Clock::now();
-    while (match->isCatchingUp() &&
-           std::chrono::duration<double>(Clock::now() - catchingUp).count() < kUpdateInterval)
-    {
-        playDue();
-        rackIfAsked();
-    }
-    const std::size_t played = match->playedLength();
+    play->pass();
+    const std::size_t played = match->network().playedLength();
     if (hashes.empty() || hashes.rbegin()->first != played)
-        hashes[played] = stateHash(saveTable(*table));
+        hashes[played] = stateHash(saveTable(play->game()));
 }
 
-void NetSide::playDue()
+GameManager& NetSide::game()
 {
-    const double elapsed = std::chrono::duration<double>(Clock::now() - sinceUpdate).count();
-    if (playDueUpdate(*match, *table, static_cast<float>(elapsed * speed)))
-        sinceUpdate = Clock::now();
+    return play->game();
 }
 
-void NetSide::rackIfAsked()
+const NetMatch& NetSide::source() const
 {
-    if (const std::optional<SavedTable> saved = match->tableToRebuild())
-    {
-        table.reset();
-        table = std::make_unique<GameManager>();
-        const std::string wrong = restoreTable(*table, saved->table);
-        if (!wrong.empty())
-            throw std::runtime_error("cannot rebuild the table: " + wrong);
-        match->rebuilt(*table, *saved);
-        rebuilt.push_back(match->playedLength());
-        sinceUpdate = Clock::now();
-        return;
-    }
-    if (!match->wantsNewGame())
-        return;
-    table.reset();
-    table = std::make_unique<GameManager>();
-    match->startNewGame(*table);
-    sinceUpdate = Clock::now();
+    return match->network();
 }

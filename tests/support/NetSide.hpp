@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/InputState.hpp"
 #include "bot/BotLevel.hpp"
+#include "game/InputState.hpp"
 #include "net/NetPeer.hpp"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -13,13 +12,13 @@
 #include <vector>
 
 class GameManager;
+class NetMatch;
 class NetMatchSource;
+class TablePlay;
 
-/// One side of a network match played in this process as the session plays it in a window, the
-/// bot playing it: each pass plays the update that is due, rebuilds the game or racks a fresh one
-/// when the source asks, and plays on for up to a frame's time while the source catches up. The
-/// time since the last update may be taken faster than the clock (kTestSpeed), so that a visit
-/// takes a few seconds.
+/// One side of a network match played in this process by the session's own table play
+/// (TablePlay), the bot playing it. The time since the last update may be taken faster than the
+/// clock (kTestSpeed), so that a visit takes a few seconds.
 class NetSide
 {
 public:
@@ -37,9 +36,9 @@ public:
     /// One pass of the loop.
     void pass();
 
-    GameManager& game() { return *table; }
-    const NetMatchSource& source() const { return *match; }
-    NetMatchSource& source() { return *match; }
+    GameManager& game();
+    /// The side's match over the network.
+    const NetMatch& source() const;
     /// The port a host listens on.
     std::uint16_t port() const { return listening; }
     /// The hash of the table (stateHash of saveTable) after each pass, by the length of the
@@ -49,19 +48,13 @@ public:
     const std::vector<std::size_t>& rebuilds() const { return rebuilt; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    void playDue();
-    void rackIfAsked();
-
-    double speed;
     InputState keys;
-    std::unique_ptr<GameManager> table;
-    std::unique_ptr<NetMatchSource> match;
+    std::unique_ptr<TablePlay> play;
+    /// The source that play's chain is.
+    const NetMatchSource* match = nullptr;
     std::uint16_t listening = 0;
     std::map<std::size_t, std::uint64_t> hashes;
     std::vector<std::size_t> rebuilt;
-    Clock::time_point sinceUpdate = Clock::now();
 };
 
 /// Settings of a host on 127.0.0.1 (any free port) or of a joiner of `port` there, with `code`.

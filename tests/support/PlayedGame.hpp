@@ -10,11 +10,13 @@
 #include <vector>
 
 class GameManager;
+class TablePlay;
 
-/// A fresh game played as main plays it, from a chain of control sources made for it, with all
-/// it prints from its making on captured: after each update, the game is rebuilt from the table
-/// the chain offers, if it offers one. A game is recorded so, and its recording replayed so, and
-/// the two must end in the same state with the same lines.
+/// A fresh game played by the session's own table play (TablePlay), from a chain of control
+/// sources made for it, with all it prints from its making on captured, and each update's length
+/// given: after each update, the game is rebuilt or racked afresh when the chain asks. A game is
+/// recorded so, and its recording replayed so, and the two must end in the same state with the
+/// same lines.
 class PlayedGame
 {
 public:
@@ -37,20 +39,18 @@ public:
     /// Plays `recorded` as main replays it: each update due after its own length.
     void replay(const std::vector<UpdateInput>& recorded);
 
-    GameManager& game() { return *table; }
-    ControlSource& source() { return *chain; }
+    GameManager& game();
+    ControlSource& source();
     /// The updates played so far.
     long updates() const { return played; }
     std::vector<std::string> lines() const { return output.lines(); }
-    GameState state() const { return captureState(*table); }
+    GameState state() const;
 
 private:
-    /// A fresh game with the table the chain offers put on it replaces the one played, and the
-    /// chain is told, as main does; nothing when the chain offers none.
-    void rebuildIfAsked();
+    /// Replaces the game as often as the chain asks.
+    void replaceWhileAsked();
 
     CoutCapture output;
-    std::unique_ptr<GameManager> table;
-    std::unique_ptr<ControlSource> chain;
+    std::unique_ptr<TablePlay> table;
     long played = 0;
 };

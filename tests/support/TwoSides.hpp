@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/JoinCode.hpp"
-#include "net/NetMatchSource.hpp"
+#include "net/NetMatch.hpp"
 #include "support/CoutCapture.hpp"
 #include "support/FaultProxy.hpp"
 #include "support/NetSide.hpp"

@@ -12,8 +12,8 @@
 // game-minutes they took; a match whose black went down on the break goes on, on a fresh table,
 // as the same match.
 
-#include "app/InputState.hpp"
-#include "app/MatchSource.hpp"
+#include "game/InputState.hpp"
+#include "bot/MatchPlayer.hpp"
 #include "game/GameManager.hpp"
 #include "match/EightBallRules.hpp"
 #include "support/QuietConsole.hpp"
@@ -91,7 +91,7 @@ MatchResult playMatch(BotLevel first, BotLevel second, std::uint32_t seed, const
     bots.levels = {first, second};
     bots.firstSeed = seed;
     bots.planning = Planning::Inline;
-    MatchSource play(*game, MatchMode::BotAgainstBot, noKeys, bots, rules);
+    MatchPlayer play(*game, MatchMode::BotAgainstBot, noKeys, bots, rules);
     for (;;)
     {
         while (!play.match().isOver() && result.updates < kMostUpdates)
@@ -104,7 +104,7 @@ MatchResult playMatch(BotLevel first, BotLevel second, std::uint32_t seed, const
         if (!play.match().startsAgain())
             break;
         game = std::make_unique<GameManager>();
-        play.startNewGame(*game);
+        play.startNewMatch(*game);
         ++result.racks;
     }
     const Match& match = play.match();

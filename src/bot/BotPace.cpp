@@ -1,4 +1,4 @@
-#include "app/BotPace.hpp"
+#include "bot/BotPace.hpp"
 
 #include "bot/Bot.hpp"
 

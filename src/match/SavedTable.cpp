@@ -1,4 +1,4 @@
-#include "app/SavedTable.hpp"
+#include "match/SavedTable.hpp"
 
 #include <charconv>
 

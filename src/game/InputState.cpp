@@ -1,4 +1,4 @@
-#include "app/InputState.hpp"
+#include "game/InputState.hpp"
 
 #include <iterator>
 
@@ -26,16 +26,13 @@ std::optional<InputState::Role> InputState::roleOf(sf::Keyboard::Key key)
     return std::nullopt;
 }
 
-bool InputState::press(sf::Keyboard::Key key)
+void InputState::press(sf::Keyboard::Key key)
 {
-    if (key == sf::Keyboard::Tab)
-        return true;
     const std::optional<Role> role = roleOf(key);
     if (!role || ignored[static_cast<std::size_t>(*role)])
-        return false;
+        return;
     held[static_cast<std::size_t>(*role)] = true;
     derive();
-    return false;
 }
 
 void InputState::release(sf::Keyboard::Key key)

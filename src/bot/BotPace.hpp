@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TypicalUpdateLength.hpp"
+#include "bot/TypicalUpdateLength.hpp"
 #include "game/UpdateInput.hpp"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/InputState.hpp"
+#include "game/InputState.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ TEST(InputState, ReleasingOneKeyOfAHeldPairLetsTheOtherAct)
 TEST(InputState, SpaceIsHeldFromPressToRelease)
 {
     InputState input;
-    EXPECT_FALSE(input.press(Key::Space));
+    input.press(Key::Space);
     EXPECT_TRUE(given(input).spaceHeld);
     input.release(Key::Space);
     EXPECT_FALSE(given(input).spaceHeld);
@@ -144,23 +144,14 @@ TEST(InputState, KeysHeldWhenTheControlsPassAreIgnoredUntilTheirRelease)
     EXPECT_EQ(input.controls(0.02f).seconds, 0.02f);
 }
 
-TEST(InputState, TabAsksForTheOverlayOnEveryPressAndIsNeverHeld)
-{
-    InputState input;
-    EXPECT_TRUE(input.press(Key::Tab));
-    EXPECT_TRUE(input.press(Key::Tab)); // auto-repeated presses flip it again
-    input.release(Key::Tab);
-    EXPECT_EQ(given(input).move, b2Vec2(0.0f, 0.0f));
-    EXPECT_FALSE(given(input).spaceHeld);
-}
-
 TEST(InputState, KeysOutsideTheTableChangeNothing)
 {
     InputState input = holding({Key::D, Key::Space});
     for (Key key :
-         {Key::Escape, Key::Return, Key::Up, Key::Down, Key::X, Key::F1, Key::LShift, Key::Unknown})
+         {Key::Tab, Key::Escape, Key::Return, Key::Up, Key::Down, Key::X, Key::F1, Key::LShift,
+          Key::Unknown})
     {
-        EXPECT_FALSE(input.press(key));
+        input.press(key);
         input.release(key);
     }
     EXPECT_EQ(given(input).move, b2Vec2(1.0f, 0.0f));

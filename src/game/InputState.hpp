@@ -12,9 +12,9 @@
 class InputState
 {
 public:
-    /// Acts on a key press. Returns true for Tab, which flips the debug overlay instead of being
-    /// held; every key outside the key table is ignored.
-    bool press(sf::Keyboard::Key key);
+    /// Acts on a key press; every key outside the key table (Tab and Enter among them) is
+    /// ignored.
+    void press(sf::Keyboard::Key key);
     /// Acts on a key release; every key outside the key table is ignored.
     void release(sf::Keyboard::Key key);
     /// Lets go of every held key at once, for when the window loses the focus: keys released

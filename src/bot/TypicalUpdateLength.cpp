@@ -1,4 +1,4 @@
-#include "app/TypicalUpdateLength.hpp"
+#include "bot/TypicalUpdateLength.hpp"
 
 #include <algorithm>
 
