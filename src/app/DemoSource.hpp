@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bot/BotPace.hpp"
 #include "app/ControlSource.hpp"
 #include "bot/Bot.hpp"
+#include "bot/BotPace.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -8,8 +8,7 @@ NetMatchSource::NetMatchSource(std::unique_ptr<NetPeer> peer, bool botPlays, Bot
 {
 }
 
-std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds,
-                                                      const GameManager& game)
+std::optional<UpdateInput> NetMatchSource::nextUpdate(float elapsedSeconds, const GameManager& game)
 {
     return match.nextUpdate(elapsedSeconds, game);
 }

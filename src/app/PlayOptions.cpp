@@ -54,8 +54,9 @@ std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine)
         // header is written when the match begins. The file is opened now all the same, so that
         // a path that cannot be written is refused before any window opens.
         options.recording = std::make_unique<ReplayWriter>(
-            commandLine.recordPath,
-            playsOverNetwork(commandLine) ? std::nullopt : std::optional<std::string>(replayHeader(options.match)));
+            commandLine.recordPath, playsOverNetwork(commandLine)
+                                        ? std::nullopt
+                                        : std::optional<std::string>(replayHeader(options.match)));
         if (!options.recording->isOpen())
         {
             std::cerr << options.recording->error() << std::endl;

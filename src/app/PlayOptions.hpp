@@ -44,7 +44,7 @@ struct PlayOptions
 std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine);
 
 /// The chain of control sources `options` asks for, on `game`: the keyboard, the bot, a match's
-/// sides or a match over the network; behind the recording to play back, if there is one; inside a recorder, when
-/// recording. `keys` is main's held-key state and must outlive the chain.
+/// sides or a match over the network; behind the recording to play back, if there is one; inside a
+/// recorder, when recording. `keys` is main's held-key state and must outlive the chain.
 std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const GameManager& game,
                                                  const InputState& keys);

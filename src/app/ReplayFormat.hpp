@@ -1,10 +1,10 @@
 #pragma once
 
-#include "match/SavedTable.hpp"
 #include "bot/BotLevel.hpp"
 #include "game/UpdateText.hpp"
 #include "match/Match.hpp"
 #include "match/RulesByName.hpp"
+#include "match/SavedTable.hpp"
 
 #include <array>
 #include <cstddef>

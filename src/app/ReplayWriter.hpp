@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ReplayFormat.hpp"
-#include "match/SavedTable.hpp"
 #include "game/UpdateInput.hpp"
+#include "match/SavedTable.hpp"
 
 #include <cstdio>
 #include <optional>

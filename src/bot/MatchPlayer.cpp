@@ -1,7 +1,7 @@
-#include "app/MatchSource.hpp"
+#include "bot/MatchPlayer.hpp"
 
-#include "app/DemoSource.hpp"
 #include "game/InputState.hpp"
+#include "match/MatchSides.hpp"
 
 #include <limits>
 

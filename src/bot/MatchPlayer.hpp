@@ -1,14 +1,12 @@
 #pragma once
 
-#include "bot/BotPace.hpp"
-#include "app/ControlSource.hpp"
 #include "bot/Bot.hpp"
-#include "bot/BotPace.hpp"
 #include "bot/BotLevel.hpp"
+#include "bot/BotPace.hpp"
+#include "game/UpdateInput.hpp"
 #include "match/Match.hpp"
 #include "match/RulesByName.hpp"
 #include "match/SavedTable.hpp"
-#include "game/UpdateInput.hpp"
 
 #include <array>
 #include <cstdint>
@@ -43,10 +41,10 @@ public:
     /// Starts a match on `game` under the rules called `rules` (one makeRules knows), the first
     /// side breaking. `keys` is the loop's held-key state and must outlive the match.
     MatchPlayer(const GameManager& game, MatchMode mode, const InputState& keys,
-              MatchBots bots = {}, const std::string& rules = kDefaultRules);
+                MatchBots bots = {}, const std::string& rules = kDefaultRules);
     /// Starts a match between `sides`, the bot playing those it says, `breaker` breaking.
     MatchPlayer(const GameManager& game, MatchSides sides, Side breaker, const InputState& keys,
-              MatchBots bots, const std::string& rules);
+                MatchBots bots, const std::string& rules);
     ~MatchPlayer();
     MatchPlayer(const MatchPlayer&) = delete;
     MatchPlayer& operator=(const MatchPlayer&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/SavedTable.hpp"
 #include "game/UpdateInput.hpp"
+#include "match/SavedTable.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Reading a message's line: its kind, then the fields of that kind one by one, each checked
 // against its form so that what is wrong names the field.
 
-#include "game/UpdateText.hpp"
 #include "common/Printable.hpp"
+#include "game/UpdateText.hpp"
 #include "match/RulesByName.hpp"
 #include "net/Message.hpp"
 #include "net/PlayerName.hpp"

@@ -171,8 +171,8 @@ void NetMatch::resolveCheck()
     }
     // Both sides print the same line, naming the side whose table stands as the console does.
     const std::string& owner = check.owner() == mySide ? settings.name : theirName;
-    say("The tables differed after visit " + std::to_string(check.visit()) + ": both rebuilt from " +
-        printable(owner) + "'s table");
+    say("The tables differed after visit " + std::to_string(check.visit()) +
+        ": both rebuilt from " + printable(owner) + "'s table");
     if (outcome == VisitCheck::Outcome::TheirsStand)
         return;
     StreamEvent rebuild;

@@ -33,7 +33,10 @@ public:
     /// nothing more, the run is over and the next waits to have some in hand again.
     void played(bool moreInHand);
     /// Whether `updatesWaiting` received updates are so many that the loop plays them at once.
-    static bool isCatchingUp(std::size_t updatesWaiting) { return updatesWaiting > kCatchUpUpdates; }
+    static bool isCatchingUp(std::size_t updatesWaiting)
+    {
+        return updatesWaiting > kCatchUpUpdates;
+    }
 
 private:
     /// When the last received update played was due, while a run of received play goes on.

@@ -1,4 +1,5 @@
 #include "app/CommandLine.hpp"
+
 #include "common/Version.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "game/InputState.hpp"
 #include "app/MatchSource.hpp"
 #include "app/PlayOptions.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"
+#include "game/InputState.hpp"
 #include "support/PlayedGame.hpp"
 #include "support/TemporaryDirectory.hpp"
 

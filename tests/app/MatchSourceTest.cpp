@@ -1,9 +1,9 @@
 #include "app/MatchSource.hpp"
 
-#include "game/InputState.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"
+#include "game/InputState.hpp"
 #include "support/CoutCapture.hpp"
 #include "support/TemporaryDirectory.hpp"
 

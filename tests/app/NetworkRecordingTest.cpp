@@ -2,13 +2,13 @@
 // and rules, with each rebuilt table put on a fresh game at its place among the updates.
 
 #include "app/CommandLine.hpp"
-#include "game/InputState.hpp"
 #include "app/MatchSource.hpp"
 #include "app/PlayOptions.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplayWriter.hpp"
 #include "game/GameManager.hpp"
+#include "game/InputState.hpp"
 #include "game/TableState.hpp"
 #include "match/RulesByName.hpp"
 #include "support/CoutCapture.hpp"

@@ -1,6 +1,6 @@
-#include "game/InputState.hpp"
 #include "bot/MatchPlayer.hpp"
 #include "game/GameManager.hpp"
+#include "game/InputState.hpp"
 #include "match/EightBallRules.hpp"
 #include "support/CoutCapture.hpp"
 

@@ -147,9 +147,8 @@ TEST(InputState, KeysHeldWhenTheControlsPassAreIgnoredUntilTheirRelease)
 TEST(InputState, KeysOutsideTheTableChangeNothing)
 {
     InputState input = holding({Key::D, Key::Space});
-    for (Key key :
-         {Key::Tab, Key::Escape, Key::Return, Key::Up, Key::Down, Key::X, Key::F1, Key::LShift,
-          Key::Unknown})
+    for (Key key : {Key::Tab, Key::Escape, Key::Return, Key::Up, Key::Down, Key::X, Key::F1,
+                    Key::LShift, Key::Unknown})
     {
         input.press(key);
         input.release(key);

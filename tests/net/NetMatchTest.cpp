@@ -2,8 +2,9 @@
 // sockets: a difference forced between their tables is found and repaired, and a joiner that is
 // gone mid-visit comes back with nothing lost.
 
-#include "game/GameManager.hpp"
 #include "net/NetMatch.hpp"
+
+#include "game/GameManager.hpp"
 #include "support/TwoSides.hpp"
 
 #include <box2d/b2_body.h>

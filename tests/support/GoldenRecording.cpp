@@ -1,10 +1,10 @@
 #include "support/GoldenRecording.hpp"
 
-#include "game/InputState.hpp"
 #include "app/KeyboardSource.hpp"
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"
+#include "game/InputState.hpp"
 #include "support/CoutCapture.hpp"
 
 #include <cstring>

@@ -51,15 +51,15 @@ NetSide::NetSide(NetSettings settings, double speed, BotLevel level)
     if (!problem.empty())
         throw std::runtime_error(problem);
     listening = peer->port();
-    play = std::make_unique<TablePlay>(
-        [] { return std::make_unique<GameManager>(); },
-        [this, &peer, level](const GameManager&)
-        {
-            auto made = std::make_unique<NetMatchSource>(std::move(peer), true, level, keys);
-            match = made.get();
-            return made;
-        },
-        speed);
+    play = std::make_unique<TablePlay>([] { return std::make_unique<GameManager>(); },
+                                       [this, &peer, level](const GameManager&)
+                                       {
+                                           auto made = std::make_unique<NetMatchSource>(
+                                               std::move(peer), true, level, keys);
+                                           match = made.get();
+                                           return made;
+                                       },
+                                       speed);
     play->setReplacedHook(
         [this](const GameManager&, const TablePlay::Replacement& how)
         {

@@ -1,7 +1,7 @@
 #include "support/PlayedGame.hpp"
 
-#include "game/GameManager.hpp"
 #include "app/TablePlay.hpp"
+#include "game/GameManager.hpp"
 
 #include <gtest/gtest.h>
 

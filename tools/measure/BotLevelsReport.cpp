@@ -12,9 +12,9 @@
 // game-minutes they took; a match whose black went down on the break goes on, on a fresh table,
 // as the same match.
 
-#include "game/InputState.hpp"
 #include "bot/MatchPlayer.hpp"
 #include "game/GameManager.hpp"
+#include "game/InputState.hpp"
 #include "match/EightBallRules.hpp"
 #include "support/QuietConsole.hpp"
 
