@@ -4,6 +4,8 @@
 #include "net/JoinCode.hpp"
 #include "net/PlayerName.hpp"
 
+#include <vector>
+
 namespace
 {
 /// The values of the options that take one, as given.
@@ -25,20 +27,25 @@ struct Values
 struct ValueOption
 {
     const char* name;
-    const char* value;
+    std::string value;
     std::string Values::*target;
 };
 
-const ValueOption kValueOptions[] = {
-    {"--record", "a FILE", &Values::record},
-    {"--replay", "a FILE", &Values::replay},
-    {"--versus", "'bot' or 'player'", &Values::versus},
-    {"--bot-level", "'easy', 'normal' or 'hard'", &Values::botLevel},
-    {"--rules", "'race' or 'eight-ball'", &Values::rules},
-    {"--join", "an ADDRESS[:PORT]", &Values::join},
-    {"--code", "a CODE", &Values::code},
-    {"--name", "a NAME", &Values::name},
-};
+/// Every option that takes a value. The levels' and the rules' names come from their own lists.
+const std::vector<ValueOption>& valueOptions()
+{
+    static const std::vector<ValueOption> options = {
+        {"--record", "a FILE", &Values::record},
+        {"--replay", "a FILE", &Values::replay},
+        {"--versus", "'bot' or 'player'", &Values::versus},
+        {"--bot-level", botLevelNames(), &Values::botLevel},
+        {"--rules", rulesNames(), &Values::rules},
+        {"--join", "an ADDRESS[:PORT]", &Values::join},
+        {"--code", "a CODE", &Values::code},
+        {"--name", "a NAME", &Values::name},
+    };
+    return options;
+}
 
 CommandLine withAction(CommandLine::Action action)
 {
@@ -144,7 +151,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         }
 
         bool known = false;
-        for (const ValueOption& option : kValueOptions)
+        for (const ValueOption& option : valueOptions())
         {
             const std::string name = option.name;
             std::string value;
@@ -213,7 +220,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     {
         const std::optional<BotLevel> level = botLevelNamed(botLevel);
         if (!level)
-            return refuse("option '--bot-level' takes 'easy', 'normal' or 'hard', not '" +
+            return refuse("option '--bot-level' takes " + botLevelNames() + ", not '" +
                           printable(botLevel) + "'");
         if (versus != "bot" && !(network && result.demo))
             return refuse(

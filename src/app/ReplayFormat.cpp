@@ -159,7 +159,8 @@ std::string parseReplayHeader(std::string_view line, std::optional<RecordedMatch
         if (!readMatch(line.substr(plain.size() + matchPrefix.size()), recorded))
             return "not a match this game knows: the first line must be \"" + std::string(plain) +
                    " match\" followed by \"bot LEVEL\", \"player\" or \"bots LEVEL\", LEVEL "
-                   "being easy, normal or hard, and optionally \"rules RULES\", RULES being " +
+                   "being " +
+                   botLevelNames("") + ", and optionally \"rules RULES\", RULES being " +
                    rulesNames();
         match = recorded;
         return {};

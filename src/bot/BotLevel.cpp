@@ -44,27 +44,3 @@ void misjudge(ShotPlan& plan, BotLevel level, float aimAngle, std::mt19937& rand
         static_cast<float>(plan.chargeUpdates) * (1.0f + spread.chargeFraction * error());
     plan.chargeUpdates = std::clamp(static_cast<int>(std::lround(charge)), 1, kMostChargeUpdates);
 }
-
-const char* nameOf(BotLevel level)
-{
-    switch (level)
-    {
-    case BotLevel::Easy:
-        return "easy";
-    case BotLevel::Normal:
-        return "normal";
-    case BotLevel::Hard:
-        break;
-    }
-    return "hard";
-}
-
-std::optional<BotLevel> botLevelNamed(const std::string& name)
-{
-    for (BotLevel level : kBotLevels)
-    {
-        if (name == nameOf(level))
-            return level;
-    }
-    return std::nullopt;
-}

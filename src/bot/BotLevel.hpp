@@ -39,3 +39,6 @@ void misjudge(ShotPlan& plan, BotLevel level, float aimAngle, std::mt19937& rand
 const char* nameOf(BotLevel level);
 /// The level called `name`, if one is.
 std::optional<BotLevel> botLevelNamed(const std::string& name);
+/// The levels' names, easiest first, each between `quote`s, as a list in words: "'easy', 'normal'
+/// or 'hard'".
+std::string botLevelNames(const char* quote = "'");

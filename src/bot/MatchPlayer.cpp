@@ -25,7 +25,7 @@ MatchPlayer::MatchPlayer(const GameManager& game, MatchMode mode, const InputSta
 MatchPlayer::MatchPlayer(const GameManager& game, MatchSides sides, Side breaker,
                          const InputState& keys, MatchBots bots, const std::string& rules)
     : sides(sides), rulesName(rules), keys(keys), setup(bots), nextSeed(bots.firstSeed),
-      rules(std::make_unique<Match>(game, sides, breaker, makeRules(rules)))
+      current(std::make_unique<Match>(game, sides, breaker, makeRules(rules)))
 {
     makeBots();
 }
@@ -35,7 +35,7 @@ MatchPlayer::~MatchPlayer() = default;
 UpdateInput MatchPlayer::controls(float seconds, const GameManager& game)
 {
     pace.note(seconds);
-    if (rules->isOver())
+    if (current->isOver())
         secondsOver += seconds;
     switch (handsToPlay())
     {
@@ -51,7 +51,7 @@ UpdateInput MatchPlayer::controls(float seconds, const GameManager& game)
 
 void MatchPlayer::played(const GameManager& game, float seconds)
 {
-    rules->afterUpdate(game, seconds);
+    current->afterUpdate(game, seconds);
 }
 
 bool MatchPlayer::takesKeys() const
@@ -61,30 +61,31 @@ bool MatchPlayer::takesKeys() const
 
 std::string MatchPlayer::statusLine() const
 {
-    const Bot* bot = botOf(rules->sideToPlay());
-    return rules->statusLine(bot != nullptr && bot->isThinking());
+    const Bot* bot = botOf(current->sideToPlay());
+    return current->statusLine(bot != nullptr && bot->isThinking());
 }
 
 void MatchPlayer::askForNewMatch()
 {
-    if (rules->isOver())
+    if (current->isOver())
         newMatchAsked = true;
 }
 
 bool MatchPlayer::wantsNewMatch() const
 {
-    if (!rules->isOver())
+    if (!current->isOver())
         return false;
     // A match that starts again needs no Enter: the fresh table follows the pause.
-    const bool byItself = sides.racksByItself || rules->startsAgain();
+    const bool byItself = sides.racksByItself || current->startsAgain();
     return newMatchAsked || (byItself && secondsOver >= kRackPause);
 }
 
 void MatchPlayer::startNewMatch(const GameManager& game)
 {
-    const Side breaker = rules->startsAgain() ? rules->breaker() : otherSide(rules->breaker());
+    const Side breaker =
+        current->startsAgain() ? current->breaker() : otherSide(current->breaker());
     // The old bots may still be planning on their workers: they finish before they go.
-    rules = std::make_unique<Match>(game, sides, breaker, makeRules(rulesName));
+    current = std::make_unique<Match>(game, sides, breaker, makeRules(rulesName));
     makeBots();
     newMatchAsked = false;
     secondsOver = 0.0f;
@@ -93,33 +94,33 @@ void MatchPlayer::startNewMatch(const GameManager& game)
 void MatchPlayer::rebuilt(const SavedTable& saved)
 {
     // The saved state was checked before the table was offered for rebuilding.
-    rules->restoreState(saved.match);
+    current->restoreState(saved.match);
     makeBots();
 }
 
 MatchPlayer::Hands MatchPlayer::handsToPlay() const
 {
-    if (rules->isOver() || !rules->isVisitOpen())
+    if (current->isOver() || !current->isVisitOpen())
         return Hands::None;
-    return rules->isBot(rules->sideToPlay()) ? Hands::Bot : Hands::Keys;
+    return current->isBot(current->sideToPlay()) ? Hands::Bot : Hands::Keys;
 }
 
 Bot& MatchPlayer::botForVisit(const GameManager& game)
 {
-    const Side side = rules->sideToPlay();
+    const Side side = current->sideToPlay();
     const std::size_t index = static_cast<std::size_t>(side);
-    if (botVisits[index] != rules->visitNumber())
+    if (botVisits[index] != current->visitNumber())
     {
         // A visit of the bot's that ended before its shot leaves it mid-visit: a fresh bot
         // starts the new one.
         if (botVisits[index] != 0 && !bots[index]->isVisitOver())
             makeBot(side);
-        botVisits[index] = rules->visitNumber();
+        botVisits[index] = current->visitNumber();
         ShotDemands demands;
-        demands.mayHitFirst = rules->firstContactsAllowed(game);
-        demands.foulOtherwise = rules->rules().isContactRequired();
-        demands.breaks = rules->isBreakDue();
-        demands.mustStayUp = rules->ballsThatLose(game);
+        demands.mayHitFirst = current->firstContactsAllowed(game);
+        demands.foulOtherwise = current->rules().isContactRequired();
+        demands.breaks = current->isBreakDue();
+        demands.mustStayUp = current->ballsThatLose(game);
         bots[index]->playOneVisit(demands);
     }
     return *bots[index];
@@ -132,7 +133,7 @@ void MatchPlayer::makeBots()
         const std::size_t index = static_cast<std::size_t>(side);
         bots[index].reset();
         botVisits[index] = 0;
-        if (rules->isBot(side))
+        if (current->isBot(side))
             makeBot(side);
     }
 }

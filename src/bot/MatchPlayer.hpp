@@ -69,7 +69,7 @@ public:
     /// bot starting its visit afresh.
     void rebuilt(const SavedTable& saved);
 
-    const Match& match() const { return *rules; }
+    const Match& match() const { return *current; }
     /// The bot playing `side`; null for a player's side.
     const Bot* botOf(Side side) const { return bots[static_cast<std::size_t>(side)].get(); }
 
@@ -99,7 +99,8 @@ private:
     MatchBots setup;
     /// The seed of the next bot made.
     std::uint32_t nextSeed;
-    std::unique_ptr<Match> rules;
+    /// The match being played.
+    std::unique_ptr<Match> current;
     std::array<std::unique_ptr<Bot>, 2> bots;
     /// The visit each bot was last asked to play; 0 for none.
     std::array<int, 2> botVisits{0, 0};
