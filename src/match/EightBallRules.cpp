@@ -137,10 +137,7 @@ VisitVerdict EightBallRules::judge(const Match& match, const Visit& visit)
         firstSideGroup = side == Side::First ? taken : otherGroup(taken);
     }
 
-    std::cout << "Visit " << visit.number << " ends: " << match.nameOf(side) << " potted "
-              << visit.downByShot.count() << numbersOf(visit.downByShot);
-    if (visit.cueBallPocketed)
-        std::cout << ", cue ball pocketed";
+    std::cout << match.visitEndText(visit, numbersOf(visit.downByShot));
     if (!visit.downBeforeShot.empty())
         std::cout << ", " << visit.downBeforeShot.count() << " down before the shot";
     std::cout << ". " << standing(match, "; ") << std::endl;

@@ -68,6 +68,15 @@ std::string Match::nameOf(Side side) const
     return players.names[index(side)];
 }
 
+std::string Match::visitEndText(const Visit& visit, const std::string& numbers) const
+{
+    std::string text = "Visit " + std::to_string(visit.number) + " ends: " + nameOf(visit.side) +
+                       " potted " + std::to_string(visit.downByShot.count()) + numbers;
+    if (visit.cueBallPocketed)
+        text += ", cue ball pocketed";
+    return text;
+}
+
 std::string Match::nameWith(Side side, const std::string& verb) const
 {
     // "You win", but "Bot wins" and "Player 1 wins".

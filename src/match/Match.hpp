@@ -70,6 +70,10 @@ public:
     const MatchSides& sides() const { return players; }
     /// "You win", "Bot wins": the side's name with `verb` as that name takes it.
     std::string nameWith(Side side, const std::string& verb) const;
+    /// How every set of rules begins the console's line at the end of `visit`: "Visit 4 ends: Bot
+    /// potted 2", `numbers` (the balls' numbers, where the rules name them), then ", cue ball
+    /// pocketed" if it was.
+    std::string visitEndText(const Visit& visit, const std::string& numbers = "") const;
     /// The balls the side to play may hit first with its shot, as the rules say with the balls
     /// down in `game`.
     BallSet firstContactsAllowed(const GameManager& game) const;

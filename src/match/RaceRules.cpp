@@ -29,10 +29,7 @@ VisitVerdict RaceRules::judge(const Match& match, const Visit& visit)
     scores[static_cast<std::size_t>(visit.side)] += byShot;
     scores[static_cast<std::size_t>(other)] += beforeShot;
 
-    std::cout << "Visit " << visit.number << " ends: " << match.nameOf(visit.side) << " potted "
-              << byShot;
-    if (visit.cueBallPocketed)
-        std::cout << ", cue ball pocketed";
+    std::cout << match.visitEndText(visit);
     if (beforeShot > 0)
         std::cout << ", " << beforeShot << " down before the shot for " << match.nameOf(other);
     std::cout << ". Score: " << scoreText(match) << std::endl;
