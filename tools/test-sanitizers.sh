@@ -14,7 +14,9 @@ asan_runtime="$(g++ -print-file-name=libasan.so)"
 gl_driver="/usr/lib/$(g++ -print-multiarch)/dri/swrast_dri.so"
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+# Debug keeps the assertions; -O1, as the sanitizers' documentation advises, keeps the games the
+# suite starts near their real pace while every report still names its lines.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DVELMORA_TEST_PRELOAD="$asan_runtime $gl_driver" \
     -DVELMORA_BUILD_BENCHMARKS=OFF
@@ -25,4 +27,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-sanitize
 # Whole matches at full speed (label "long") take minutes under the sanitizers; the plain build's
 # suite runs them.
-ctest --output-on-failure -LE long
+ctest --output-on-failure -LE long -j"$(nproc)"

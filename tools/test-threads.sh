@@ -33,7 +33,7 @@ mkdir -p "$reports"
 export TSAN_OPTIONS="suppressions=$PWD/tools/thread-sanitizer.supp:halt_on_error=1:exitcode=66:log_path=$reports/report:second_deadlock_stack=1"
 
 status=0
-(cd build-threads && ctest -R "$threaded" --no-tests=error --output-on-failure) || status=$?
+(cd build-threads && ctest -R "$threaded" --no-tests=error --output-on-failure -j"$(nproc)") || status=$?
 if compgen -G "$reports/report*" > /dev/null; then
     cat "$reports"/report*
     echo "ThreadSanitizer reported the above (the files are in $reports)" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds every target and runs every test. Display and end-to-end tests start their
-# own Xvfb servers, so no desktop is needed.
+# own Xvfb servers, so no desktop is needed. Tests run side by side, one per core; those that must
+# have the machine to themselves (label "serial") run alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +9,4 @@ bash tools/setup.sh
 cmake -S . -B build
 cmake --build build -j"$(nproc)"
 cd build
-ctest --output-on-failure
+ctest --output-on-failure -j"$(nproc)"

@@ -74,8 +74,6 @@ bool waitsForUpdates(const CommandLine& commandLine);
 /// together refuse the whole command line.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
-/// The usage text, several lines, ending with a newline.
-std::string usage();
 /// Exit code of a refused command line or of an unusable file named on it.
 constexpr int kExitUsage = 2;
 /// Exit code of a game whose recording could not be written completely.

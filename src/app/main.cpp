@@ -2,6 +2,7 @@
 #include "app/DataDirectory.hpp"
 #include "app/PlayOptions.hpp"
 #include "app/Session.hpp"
+#include "app/Usage.hpp"
 #include "app/WindowIcon.hpp"
 #include "common/Version.hpp"
 #include "game/GameManager.hpp"
@@ -25,27 +26,6 @@
 
 namespace
 {
-/// Answers a command line that asks for no game: the help, the version or a refusal, printed.
-/// Returns the exit code, or nothing when the game is to be played.
-std::optional<int> answerWithoutPlaying(const CommandLine& commandLine)
-{
-    switch (commandLine.action)
-    {
-    case CommandLine::Action::ShowHelp:
-        std::cout << usage() << std::flush;
-        return 0;
-    case CommandLine::Action::ShowVersion:
-        std::cout << versionLine() << std::endl;
-        return 0;
-    case CommandLine::Action::Refuse:
-        std::cerr << commandLine.error << '\n' << usage() << std::flush;
-        return kExitUsage;
-    case CommandLine::Action::Play:
-        break;
-    }
-    return std::nullopt;
-}
-
 /// The seed of the sounds' random variation: a fresh one each session, unless the environment
 /// fixes it. Nothing, after saying why on standard error, when its value is wrong.
 std::optional<std::uint32_t> soundSeedOrError()

@@ -1,5 +1,6 @@
 #include "app/CommandLine.hpp"
 
+#include "app/Usage.hpp"
 #include "common/Version.hpp"
 
 #include <gtest/gtest.h>

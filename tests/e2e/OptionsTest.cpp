@@ -1,4 +1,5 @@
 #include "app/CommandLine.hpp"
+#include "app/Usage.hpp"
 #include "e2e/RunningGame.hpp"
 
 #include <gtest/gtest.h>
