@@ -4,7 +4,6 @@
 #include "app/Session.hpp"
 #include "app/Usage.hpp"
 #include "app/WindowIcon.hpp"
-#include "common/Version.hpp"
 #include "game/GameManager.hpp"
 #include "net/NetOpening.hpp"
 #include "sound/SoundPlayer.hpp"
@@ -24,21 +23,6 @@
 #include <string>
 #include <system_error>
 
-namespace
-{
-/// The seed of the sounds' random variation: a fresh one each session, unless the environment
-/// fixes it. Nothing, after saying why on standard error, when its value is wrong.
-std::optional<std::uint32_t> soundSeedOrError()
-{
-    std::uint32_t seed = 0;
-    std::string error;
-    if (sessionSoundSeed(seed, error))
-        return seed;
-    std::cerr << error << std::endl;
-    return std::nullopt;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     // Command line and files: everything that cannot be played is settled before anything is
@@ -46,9 +30,13 @@ int main(int argc, char** argv)
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (const std::optional<int> exitCode = answerWithoutPlaying(commandLine))
         return *exitCode;
-    const std::optional<std::uint32_t> soundSeed = soundSeedOrError();
-    if (!soundSeed)
+    std::uint32_t soundSeed = 0;
+    std::string seedError;
+    if (!sessionSoundSeed(soundSeed, seedError))
+    {
+        std::cerr << seedError << std::endl;
         return kExitUsage;
+    }
     std::optional<PlayOptions> options = openPlayFiles(commandLine);
     if (!options)
         return kExitUsage;
@@ -80,7 +68,7 @@ int main(int argc, char** argv)
 
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no
     // audio device at all.
-    SoundPlayer sound(dataDirectory, commandLine.mute, *soundSeed);
+    SoundPlayer sound(dataDirectory, commandLine.mute, soundSeed);
     sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
                             sf::ContextSettings());
     setWindowIcon(window, dataDirectory + "icon.png");
