@@ -1,5 +1,5 @@
 #include "e2e/RunningGame.hpp"
-#include "e2e/ScratchDirectory.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
@@ -149,8 +149,8 @@ class BadAsset : public ::testing::TestWithParam<std::tuple<Asset, Damage>>
 TEST_P(BadAsset, IsReportedAfterFontsAndTheGameStillRunsAndClosesCleanly)
 {
     const auto [broken, damage] = GetParam();
-    ScratchDirectory directory;
-    const fs::path assets = directory.path / "assets";
+    TemporaryDirectory directory;
+    const fs::path assets = directory.root() / "assets";
     fs::create_directory(assets);
     for (Asset asset : {Asset::Font, Asset::SpriteSheet})
     {
@@ -160,7 +160,7 @@ TEST_P(BadAsset, IsReportedAfterFontsAndTheGameStillRunsAndClosesCleanly)
             writeGoodAsset(asset, assets / fileName(asset));
     }
 
-    RunningGame game(directory.path.string());
+    RunningGame game(directory.root().string());
     ASSERT_TRUE(game.startUp());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(game.process().isRunning()) << game.trace();

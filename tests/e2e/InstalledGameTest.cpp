@@ -1,6 +1,6 @@
 #include "e2e/IconProperty.hpp"
 #include "e2e/RunningGame.hpp"
-#include "e2e/ScratchDirectory.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ public:
         if (given != nullptr && *given != '\0')
         {
             std::error_code error;
-            fs::copy(given, scratch.path,
+            fs::copy(given, scratch.root(),
                      fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
             if (error)
                 return ::testing::AssertionFailure()
@@ -39,9 +39,9 @@ public:
         {
             GameProcess install(LaunchOptions{
                 VELMORA_CMAKE_COMMAND,
-                scratch.path.string(),
+                scratch.root().string(),
                 std::nullopt,
-                {"--install", VELMORA_BUILD_DIR, "--prefix", (scratch.path / "usr").string()}});
+                {"--install", VELMORA_BUILD_DIR, "--prefix", (scratch.root() / "usr").string()}});
             const std::optional<ExitStatus> status = install.waitForExit(kInstallTimeout);
             if (!status || !status->isCleanExit(0))
                 return ::testing::AssertionFailure()
@@ -54,11 +54,11 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    std::string program() const { return (scratch.path / kGame).string(); }
-    fs::path dataFile(const char* name) const { return scratch.path / kDataFolder / name; }
+    std::string program() const { return (scratch.root() / kGame).string(); }
+    fs::path dataFile(const char* name) const { return scratch.root() / kDataFolder / name; }
 
 private:
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
 };
 
 /// The clean start-up lines with the sprite sheet's failure after "Fonts".
@@ -79,9 +79,9 @@ TEST(InstalledGame, StartsFromAnEmptyDirectoryWithItsDataAndIconAndEndsWithZeroO
 {
     InstalledTree tree;
     ASSERT_TRUE(tree.make());
-    ScratchDirectory elsewhere;
+    TemporaryDirectory elsewhere;
 
-    RunningGame game(elsewhere.path.string(), {}, {}, tree.program());
+    RunningGame game(elsewhere.root().string(), {}, {}, tree.program());
     ASSERT_TRUE(game.startUp());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(game.process().isRunning()) << game.trace();
@@ -102,9 +102,9 @@ TEST(InstalledGame, ReportsADamagedSpriteSheetAndPlaysOn)
     ASSERT_TRUE(tree.make());
     // A valid header whose image data runs off the end of the file.
     fs::resize_file(tree.dataFile("spritesheet.png"), 1000);
-    ScratchDirectory elsewhere;
+    TemporaryDirectory elsewhere;
 
-    RunningGame game(elsewhere.path.string(), {}, {}, tree.program());
+    RunningGame game(elsewhere.root().string(), {}, {}, tree.program());
     ASSERT_TRUE(game.startUp());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(game.process().isRunning()) << game.trace();
@@ -116,8 +116,8 @@ TEST(InstalledGame, ReportsADamagedSpriteSheetAndPlaysOn)
 TEST(DataFolder, WithNeitherAssetsHereNorAnInstalledTreeBothLoadFailuresAreReported)
 {
     // This build's game has no data folder beside it, and the empty directory has no assets/.
-    ScratchDirectory empty;
-    RunningGame game(empty.path.string());
+    TemporaryDirectory empty;
+    RunningGame game(empty.root().string());
     ASSERT_TRUE(game.startUp());
     ASSERT_TRUE(game.process().isRunning()) << game.trace();
     const std::vector<std::string> lines = game.process().lines();

@@ -1,5 +1,5 @@
 #include "e2e/RunningGame.hpp"
-#include "e2e/ScratchDirectory.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ class AudioConfiguration
 public:
     explicit AudioConfiguration(const std::string& text)
     {
-        std::ofstream(folder.path / "alsoft.conf") << text;
+        std::ofstream(folder.root() / "alsoft.conf") << text;
     }
     /// Output into a 16-bit stereo wave file, undithered so that silence is exactly zero.
     static std::string waveFile(const fs::path& file)
@@ -52,12 +52,12 @@ public:
     /// The configuration, and the sounds' variation fixed so that every run hears the same.
     std::vector<std::string> environment() const
     {
-        return {"ALSOFT_CONF=" + (folder.path / "alsoft.conf").string(), "VELMORA_SOUND_SEED=1"};
+        return {"ALSOFT_CONF=" + (folder.root() / "alsoft.conf").string(), "VELMORA_SOUND_SEED=1"};
     }
-    const fs::path& directory() const { return folder.path; }
+    const fs::path& directory() const { return folder.root(); }
 
 private:
-    ScratchDirectory folder;
+    TemporaryDirectory folder;
 };
 
 /// The samples of a 16-bit stereo wave file, from the first byte after its header to the end
@@ -196,8 +196,8 @@ void copyAssets(const fs::path& directory)
 
 TEST(Sound, TheTableAtRestIsSilentAndABreakIsHeardPannedByWhereItHappens)
 {
-    ScratchDirectory output;
-    const fs::path wave = output.path / "out.wav";
+    TemporaryDirectory output;
+    const fs::path wave = output.root() / "out.wav";
     AudioConfiguration audio(AudioConfiguration::waveFile(wave));
     RunningGame game(sourceDirectory(), {}, audio.environment());
     ASSERT_TRUE(game.startUp());
@@ -249,8 +249,8 @@ TEST(Sound, TheTableAtRestIsSilentAndABreakIsHeardPannedByWhereItHappens)
 
 TEST(Sound, MuteOpensNoAudioDevice)
 {
-    ScratchDirectory output;
-    const fs::path wave = output.path / "out.wav";
+    TemporaryDirectory output;
+    const fs::path wave = output.root() / "out.wav";
     AudioConfiguration audio(AudioConfiguration::waveFile(wave));
     RunningGame game(sourceDirectory(), {"--mute"}, audio.environment());
     ASSERT_TRUE(game.startUp());
@@ -265,8 +265,8 @@ TEST(Sound, MuteOpensNoAudioDevice)
 
 TEST(Sound, AWrongSeedInTheEnvironmentIsNamedAndRefusedBeforeAnyWindowOpens)
 {
-    ScratchDirectory scratch;
-    const fs::path recording = scratch.path / "recording.txt";
+    TemporaryDirectory scratch;
+    const fs::path recording = scratch.root() / "recording.txt";
     XSession session;
     GameProcess game(LaunchOptions{gameBinary(),
                                    sourceDirectory(),
@@ -301,8 +301,8 @@ class SoundWithoutDevice : public ::testing::TestWithParam<NoDevice>
 
 TEST_P(SoundWithoutDevice, TheGamePlaysOnAndSaysSoOnce)
 {
-    ScratchDirectory scratch;
-    AudioConfiguration audio(GetParam().configuration(scratch.path));
+    TemporaryDirectory scratch;
+    AudioConfiguration audio(GetParam().configuration(scratch.root()));
     RunningGame game(sourceDirectory(), {}, audio.environment());
     ASSERT_TRUE(game.startUp());
     ASSERT_TRUE(game.grabFirstAimedFrame().second);
@@ -356,11 +356,12 @@ class SoundFileDamage : public ::testing::TestWithParam<Damage>
 TEST_P(SoundFileDamage, IsNamedOnceAndEverythingElseStillPlays)
 {
     // Every file of the cue strike is damaged alike, so that no strike can be heard.
-    ScratchDirectory play;
-    copyAssets(play.path);
+    TemporaryDirectory play;
+    copyAssets(play.root());
     const std::regex cueFile("cue(-[0-9]+)?\\.wav");
     std::vector<std::string> damaged;
-    for (const fs::directory_entry& entry : fs::directory_iterator(play.path / "assets" / "sounds"))
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(play.root() / "assets" / "sounds"))
     {
         const std::string name = entry.path().filename().string();
         if (!std::regex_match(name, cueFile))
@@ -381,10 +382,10 @@ TEST_P(SoundFileDamage, IsNamedOnceAndEverythingElseStillPlays)
         }
     }
     ASSERT_GE(damaged.size(), 2u) << "the cue strike has one file";
-    ScratchDirectory output;
-    const fs::path wave = output.path / "out.wav";
+    TemporaryDirectory output;
+    const fs::path wave = output.root() / "out.wav";
     AudioConfiguration audio(AudioConfiguration::waveFile(wave));
-    RunningGame game(play.path.string(), {}, audio.environment());
+    RunningGame game(play.root().string(), {}, audio.environment());
     ASSERT_TRUE(game.startUp());
     ASSERT_TRUE(game.grabFirstAimedFrame().second);
     std::this_thread::sleep_for(milliseconds(500));

@@ -1,6 +1,6 @@
 #include "e2e/IconProperty.hpp"
 #include "e2e/RunningGame.hpp"
-#include "e2e/ScratchDirectory.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@ TEST(WindowIcon, IsTheDataFoldersIconPicture)
 
 TEST(WindowIcon, MissingLeavesTheWindowWithoutOneAndTheOutputAsItWas)
 {
-    ScratchDirectory directory;
-    fs::create_directory(directory.path / "assets");
+    TemporaryDirectory directory;
+    fs::create_directory(directory.root() / "assets");
     for (const char* file : {"cour.ttf", "spritesheet.png"})
         fs::copy_file(fs::path(sourceDirectory()) / "assets" / file,
-                      directory.path / "assets" / file);
+                      directory.root() / "assets" / file);
 
-    RunningGame game(directory.path.string());
+    RunningGame game(directory.root().string());
     ASSERT_TRUE(game.startUp());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(game.process().isRunning()) << game.trace();

@@ -8,6 +8,7 @@
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -170,10 +171,23 @@ TEST_F(GameManagerTest, BuildsTheSceneInItsContainers)
     EXPECT_EQ(game->table().getTextureRect(), sf::IntRect(29, 30, 965, 468));
     EXPECT_EQ(game->table().getSize(), sf::Vector2f(8.25f, 4.25f));
     EXPECT_EQ(game->table().getOrigin(), sf::Vector2f(4.125f, 2.125f));
-    EXPECT_EQ(game->hud().chargeBarBackground().getTextureRect(), sf::IntRect(512, 896, 256, 128));
-    EXPECT_EQ(game->hud().chargeBar().getTextureRect(), sf::IntRect(768, 896, 256, 128));
-    EXPECT_EQ(game->hud().chargeBar().getPosition(), sf::Vector2f(2.8f, 1.2f));
-    EXPECT_EQ(game->hud().chargeBar().getOrigin(), sf::Vector2f(0.0f, 0.0f));
+    // The charge bar, built full, covers its background in the grey band below the walls, and
+    // the two show pictures of one size from different cells.
+    const sf::RectangleShape& bar = game->hud().chargeBar();
+    const sf::RectangleShape& background = game->hud().chargeBarBackground();
+    const sf::FloatRect barArea = bar.getGlobalBounds();
+    EXPECT_EQ(barArea, background.getGlobalBounds());
+    for (const Block& wall : game->blocks())
+        EXPECT_GT(barArea.top, wall.getGlobalBounds().top + wall.getGlobalBounds().height);
+    const auto holdsTheBar = [&](const sf::RectangleShape& mask)
+    {
+        sf::FloatRect overlap;
+        return mask.getGlobalBounds().intersects(barArea, overlap) && overlap == barArea;
+    };
+    EXPECT_TRUE(std::any_of(game->masks().begin(), game->masks().end(), holdsTheBar));
+    EXPECT_EQ(bar.getTextureRect().width, background.getTextureRect().width);
+    EXPECT_EQ(bar.getTextureRect().height, background.getTextureRect().height);
+    EXPECT_NE(bar.getTextureRect(), background.getTextureRect());
 
     const sf::FloatRect maskAreas[] = {{-4.5f, -5.0f, 9.0f, 2.0f},
                                        {-5.0f, -3.375f, 1.0f, 6.75f},
@@ -278,6 +292,8 @@ TEST_F(GameManagerTest, ChargesWhileSpaceIsHeldAndFiresOnRelease)
 
 TEST_F(GameManagerTest, FullChargeIsReachedOnTheHundredAndFirstUpdate)
 {
+    // The bar is built full: its picture then shows whole.
+    const sf::IntRect wholePicture = game->hud().chargeBar().getTextureRect();
     CoutCapture capture;
     for (int i = 1; i <= 102; ++i)
     {
@@ -295,8 +311,10 @@ TEST_F(GameManagerTest, FullChargeIsReachedOnTheHundredAndFirstUpdate)
     EXPECT_EQ(lines[101], "Charged! 1");
     EXPECT_EQ(lines[102], "Charged! 1");
     EXPECT_EQ(game->charge(), 1.0f);
-    EXPECT_EQ(game->hud().chargeBar().getTextureRect(), sf::IntRect(768, 896, 256, 128));
-    EXPECT_EQ(game->hud().chargeBar().getSize(), sf::Vector2f(1.28f, 0.64f));
+    // Full again, the bar covers its background and shows the whole of its picture.
+    EXPECT_EQ(game->hud().chargeBar().getGlobalBounds(),
+              game->hud().chargeBarBackground().getGlobalBounds());
+    EXPECT_EQ(game->hud().chargeBar().getTextureRect(), wholePicture);
 
     game->chargeShot(false);
     EXPECT_NEAR(game->whiteBall().body->GetLinearVelocity().x,

@@ -61,6 +61,12 @@ public:
         match = std::make_unique<Match>(*game, mode, breaker, std::move(rules));
     }
 
+    /// Starts a match under the rules a match has when none are given: a race.
+    void start(MatchMode mode, Side breaker = Side::First)
+    {
+        match = std::make_unique<Match>(*game, mode, breaker);
+    }
+
     /// One update of 1/60 s with `input`'s controls, read by the match if there is one.
     void tick(UpdateInput input = {})
     {

@@ -18,20 +18,23 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "velmora-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a temporary directory");
-        root = pattern;
+        top = pattern;
     }
     ~TemporaryDirectory()
     {
         std::error_code ignored;
-        std::filesystem::permissions(root, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(top, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(root, ignored);
+        std::filesystem::remove_all(top, ignored);
     }
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
+    /// The directory itself.
+    const std::filesystem::path& root() const { return top; }
+
     /// The path of `name` inside the directory.
-    std::string path(const std::string& name) const { return (root / name).string(); }
+    std::string path(const std::string& name) const { return (top / name).string(); }
 
     /// Writes `content` byte for byte to `name` and returns its path.
     std::string write(const std::string& name, const std::string& content) const
@@ -42,7 +45,7 @@ public:
     }
 
 private:
-    std::filesystem::path root;
+    std::filesystem::path top;
 };
 
 /// The whole content of the file at `path`; empty when it cannot be read.
