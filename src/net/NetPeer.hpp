@@ -2,6 +2,7 @@
 
 #include "net/Message.hpp"
 #include "net/NetAddress.hpp"
+#include "net/NetTraffic.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -40,12 +41,9 @@ struct NetSettings
     std::uint64_t fingerprint = 0;
 };
 
-/// Bytes a side has sent and received over all its connections, the message lines whole.
-struct NetTraffic
-{
-    std::uint64_t sent = 0;
-    std::uint64_t received = 0;
-};
+/// Why the other side's versions, in its hello or welcome, keep it from playing this one: the
+/// protocol's, the game's or the physics fingerprint, with theirs and ours; empty when they agree.
+std::string versionMismatch(const Message& theirs, const NetSettings& ours);
 
 /// What happened on the network since the last look.
 struct NetEvent
