@@ -74,7 +74,8 @@ struct NetEvent
 /// the joiner resolves the host's name and connects, and again after a loss. Both check each
 /// other's protocol and game version and physics fingerprint in the handshake, and send a ping
 /// every second. Nothing here blocks: poll() runs what the network has ready, from the main
-/// loop, and every wait has a deadline.
+/// loop, and every wait has a deadline. Its parts: a NetHost or a NetJoiner finds the other side,
+/// the Handshake opens each connection, and the MatchConnection carries the match over it.
 class NetPeer
 {
 public:

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -55,12 +57,12 @@ std::pair<std::optional<NetEvent>, std::optional<NetEvent>> shake(NetPeer& host,
            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
                kAtMostSeconds)
     {
-        for (NetEvent& event : host.poll())
+        for (const NetEvent& event : host.poll())
         {
             if (!hostHeard && event.kind == NetEvent::Kind::Connected)
                 hostHeard = event;
         }
-        for (NetEvent& event : joiner.poll())
+        for (const NetEvent& event : joiner.poll())
         {
             if (!joinerHeard &&
                 (event.kind == NetEvent::Kind::Connected || event.kind == NetEvent::Kind::Ended))
