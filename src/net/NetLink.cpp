@@ -96,17 +96,20 @@ void NetLink::writeNext()
     auto self = shared_from_this();
     asio::async_write(socket, asio::buffer(outgoing.front()),
                       [self](const asio::error_code& error, std::size_t size)
-                      {
-                          self->traffic.sent += size;
-                          if (self->closed)
-                              return;
-                          if (error)
-                          {
-                              self->close("the connection failed: " + error.message());
-                              return;
-                          }
-                          self->outgoing.pop_front();
-                          if (!self->outgoing.empty())
-                              self->writeNext();
-                      });
+                      { self->onWritten(error, size); });
+}
+
+void NetLink::onWritten(const asio::error_code& error, std::size_t size)
+{
+    traffic.sent += size;
+    if (closed)
+        return;
+    if (error)
+    {
+        close("the connection failed: " + error.message());
+        return;
+    }
+    outgoing.pop_front();
+    if (!outgoing.empty())
+        writeNext();
 }

@@ -2,7 +2,7 @@
 
 #include "net/Message.hpp"
 #include "net/MessageReader.hpp"
-#include "net/NetPeer.hpp"
+#include "net/NetTraffic.hpp"
 
 #include <array>
 #include <asio.hpp>
@@ -42,6 +42,7 @@ private:
     void readMore();
     void onRead(const asio::error_code& error, std::size_t size);
     void writeNext();
+    void onWritten(const asio::error_code& error, std::size_t size);
 
     asio::ip::tcp::socket socket;
     NetTraffic& traffic;

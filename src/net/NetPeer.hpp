@@ -2,6 +2,7 @@
 
 #include "net/Message.hpp"
 #include "net/NetAddress.hpp"
+#include "net/NetTraffic.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -40,12 +41,9 @@ struct NetSettings
     std::uint64_t fingerprint = 0;
 };
 
-/// Bytes a side has sent and received over all its connections, the message lines whole.
-struct NetTraffic
-{
-    std::uint64_t sent = 0;
-    std::uint64_t received = 0;
-};
+/// Why the other side's versions, in its hello or welcome, keep it from playing this one: the
+/// protocol's, the game's or the physics fingerprint, with theirs and ours; empty when they agree.
+std::string versionMismatch(const Message& theirs, const NetSettings& ours);
 
 /// What happened on the network since the last look.
 struct NetEvent
@@ -76,7 +74,8 @@ struct NetEvent
 /// the joiner resolves the host's name and connects, and again after a loss. Both check each
 /// other's protocol and game version and physics fingerprint in the handshake, and send a ping
 /// every second. Nothing here blocks: poll() runs what the network has ready, from the main
-/// loop, and every wait has a deadline.
+/// loop, and every wait has a deadline. Its parts: a NetHost or a NetJoiner finds the other side,
+/// the Handshake opens each connection, and the MatchConnection carries the match over it.
 class NetPeer
 {
 public:

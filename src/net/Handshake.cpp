@@ -1,0 +1,92 @@
+#include "net/Handshake.hpp"
+
+#include "common/Printable.hpp"
+#include "net/JoinCode.hpp"
+#include "net/NetLink.hpp"
+
+#include <iostream>
+#include <utility>
+
+namespace
+{
+/// What the host answers a player with the right code while its match's connection is live.
+constexpr char kMatchOnRefusal[] = "a match is already on";
+} // namespace
+
+Handshake::Handshake(const NetSettings& settings) : settings(settings) {}
+
+void Handshake::setStreamLength(std::function<std::uint64_t()> length)
+{
+    streamLength = std::move(length);
+}
+
+void Handshake::sayHello(NetLink& link) const
+{
+    link.send(helloMessage(kProtocolVersion, settings.version, settings.fingerprint, settings.code,
+                           streamLength(), settings.name));
+}
+
+HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool matchOn)
+{
+    if (hello.kind != MessageKind::Hello)
+    {
+        refuse(link, "expected hello", "no hello");
+        return HelloAnswer::Refused;
+    }
+    const std::string mismatch = versionMismatch(hello, settings);
+    if (!mismatch.empty())
+    {
+        std::cout << "Refused a player: " << mismatch << std::endl;
+        refuse(link, "different " + mismatch, "refused");
+        return HelloAnswer::Refused;
+    }
+    if (!joinCodesMatch(hello.code, settings.code))
+    {
+        ++wrongCodesSeen;
+        std::cout << "Refused a player: wrong code (" << wrongCodesSeen << " of " << kMostWrongCodes
+                  << ")" << std::endl;
+        refuse(link, "wrong code", "refused");
+        return HelloAnswer::RefusedWrongCode;
+    }
+    if (matchOn)
+    {
+        std::cout << "Refused a player: a match is on" << std::endl;
+        refuse(link, kMatchOnRefusal, "refused");
+        return HelloAnswer::Refused;
+    }
+    link.send(welcomeMessage(kProtocolVersion, settings.version, settings.fingerprint,
+                             settings.rules, streamLength(), settings.name));
+    return HelloAnswer::Welcomed;
+}
+
+WelcomeHeard Handshake::hearAnswer(NetLink& link, const Message& answer, bool rejoining) const
+{
+    if (answer.kind == MessageKind::Welcome)
+    {
+        const std::string mismatch = versionMismatch(answer, settings);
+        if (mismatch.empty())
+            return {WelcomeHeard::Outcome::Welcomed, {}};
+        link.close("refused");
+        return {WelcomeHeard::Outcome::Ended, "the host has a different " + mismatch};
+    }
+    if (answer.kind == MessageKind::Refuse && rejoining && answer.text == kMatchOnRefusal)
+    {
+        // Coming back before the host has seen the old connection go: it will within
+        // kSilenceSeconds, so this side tries again.
+        link.close("refused");
+        return {WelcomeHeard::Outcome::TryAgain, "the host still holds the old connection"};
+    }
+    if (answer.kind == MessageKind::Refuse)
+    {
+        link.close("refused");
+        return {WelcomeHeard::Outcome::Ended, "the host refused: " + printable(answer.text)};
+    }
+    link.close("no welcome");
+    return {WelcomeHeard::Outcome::TryAgain, "the host did not welcome us"};
+}
+
+void Handshake::refuse(NetLink& link, const std::string& text, const std::string& reason) const
+{
+    link.send(refuseMessage(text));
+    link.close(reason);
+}

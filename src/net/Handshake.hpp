@@ -1,0 +1,70 @@
+#pragma once
+
+#include "net/Message.hpp"
+#include "net/NetPeer.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class NetLink;
+
+/// Seconds a new connection has to say hello, and a joiner to be welcomed.
+constexpr double kHandshakeSeconds = 10.0;
+
+/// What the host made of a newcomer's first message.
+enum class HelloAnswer
+{
+    Welcomed,
+    Refused,
+    /// Refused for a wrong code, counted in wrongCodes().
+    RefusedWrongCode,
+};
+
+/// What the joiner made of the host's answer to its hello; `why` says why when it was no welcome.
+struct WelcomeHeard
+{
+    enum class Outcome
+    {
+        Welcomed,
+        /// Refused for good, or by a host that can never play this side: no more tries.
+        Ended,
+        /// Worth another try, as after a failed connection.
+        TryAgain,
+    };
+    Outcome outcome = Outcome::Welcomed;
+    std::string why;
+};
+
+/// The exchange that opens a match's connection: the joiner says hello with its versions, the
+/// code, its name and how many events of the match's stream it holds; the host checks the
+/// versions and the code and welcomes it with its own versions, rules, name and stream length,
+/// or refuses it with the reason; the joiner checks the host's versions in turn. A refusal closes
+/// the link; the host's refusals are printed.
+class Handshake
+{
+public:
+    /// `settings` must outlive the handshake.
+    explicit Handshake(const NetSettings& settings);
+
+    /// How many events of the match's stream this side holds: none until this is called.
+    void setStreamLength(std::function<std::uint64_t()> streamLength);
+
+    /// The joiner's side: sends the hello on `link`.
+    void sayHello(NetLink& link) const;
+    /// The host's side: answers a newcomer's first message on `link`, welcoming it only if it is a
+    /// hello with our versions and code while no match is on.
+    HelloAnswer answerHello(NetLink& link, const Message& hello, bool matchOn);
+    /// The joiner's side: what the host's `answer` on `link` means; `rejoining` after a loss.
+    WelcomeHeard hearAnswer(NetLink& link, const Message& answer, bool rejoining) const;
+
+    /// Hellos refused for a wrong code so far.
+    int wrongCodes() const { return wrongCodesSeen; }
+
+private:
+    void refuse(NetLink& link, const std::string& text, const std::string& reason) const;
+
+    const NetSettings& settings;
+    std::function<std::uint64_t()> streamLength = [] { return std::uint64_t{0}; };
+    int wrongCodesSeen = 0;
+};

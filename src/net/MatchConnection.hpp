@@ -1,0 +1,64 @@
+#pragma once
+
+#include "net/Message.hpp"
+#include "net/NetPeer.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+class NetLink;
+
+/// The match's connection from the first welcome on, across its losses: it passes the other
+/// side's messages of play on as events, sends a ping every kPingSeconds, takes kSilenceSeconds
+/// without a message for a loss, and ends the match when a loss lasts past kRejoinSeconds. The
+/// host and the joiner hand it each connection once welcomed, and tell it when play is over.
+class MatchConnection
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    MatchConnection() = default;
+    ~MatchConnection();
+    MatchConnection(const MatchConnection&) = delete;
+    MatchConnection& operator=(const MatchConnection&) = delete;
+
+    /// `link` is the match's connection now, welcomed with the other side's `name`, `rules` and
+    /// the number of events of the stream it holds (`have`).
+    void connected(const std::shared_ptr<NetLink>& link, const std::string& name,
+                   const std::string& rules, std::uint64_t have);
+    /// Reads what the connection has brought, pings, and notices a loss and a rejoin too late.
+    void serve();
+    /// Sends `message` if connected; dropped otherwise.
+    void send(const Message& message);
+    /// Closes the connection because of `why`, a fault of the other side's; it counts as lost.
+    void breakOff(const std::string& why);
+    /// No more play over the network because of `why`; only the first end counts.
+    void end(const std::string& why);
+    /// What happened since the last call, oldest first.
+    std::deque<NetEvent> takeEvents();
+
+    bool isConnected() const { return current != nullptr; }
+    bool wasEverConnected() const { return everConnected; }
+    bool isFinished() const { return finished; }
+    /// When the connection was lost, while it is.
+    const std::optional<Clock::time_point>& lostSince() const { return lostAt; }
+    std::optional<double> secondsLost() const;
+
+private:
+    void serveCurrent();
+    // Takes `why` by value: it is often the reason kept by the link let go of here.
+    void lose(std::string why);
+    void watchLoss();
+
+    /// The match's connection, once welcomed.
+    std::shared_ptr<NetLink> current;
+    bool everConnected = false;
+    bool finished = false;
+    std::optional<Clock::time_point> lostAt;
+    Clock::time_point lastPing = Clock::now();
+    std::deque<NetEvent> events;
+};

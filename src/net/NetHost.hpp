@@ -1,0 +1,52 @@
+#pragma once
+
+#include "net/NetRole.hpp"
+
+#include <asio.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Handshake;
+class MatchConnection;
+class NetLink;
+struct Message;
+struct NetSettings;
+struct NetTraffic;
+
+/// The host's side: listens (on IPv6 and IPv4 where the system allows, or on the one address
+/// given), and gives each newcomer kHandshakeSeconds to say hello. One whose hello the handshake
+/// welcomes becomes the match's connection; after kMostWrongCodes wrong codes it stops
+/// accepting players.
+class NetHost : public NetRole
+{
+public:
+    /// Every argument must outlive the host; the links it makes count into `traffic`.
+    NetHost(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
+            Handshake& handshake, MatchConnection& match);
+    ~NetHost() override;
+
+    std::string start() override;
+    void serve() override;
+    std::uint16_t port() const override { return listeningPort; }
+
+private:
+    std::string openAcceptor(const asio::ip::tcp::endpoint& endpoint);
+    void acceptNext();
+    void onAccepted(const asio::error_code& error, asio::ip::tcp::socket socket);
+    /// Returns whether `link` was welcomed.
+    bool answer(const std::shared_ptr<NetLink>& link, const Message& hello);
+    void stopAccepting();
+
+    const NetSettings& settings;
+    asio::io_context& io;
+    NetTraffic& traffic;
+    Handshake& handshake;
+    MatchConnection& match;
+    std::vector<asio::ip::tcp::acceptor> acceptors;
+    std::uint16_t listeningPort = 0;
+    bool accepting = true;
+    /// The connections that have not said hello yet.
+    std::vector<std::shared_ptr<NetLink>> pending;
+};

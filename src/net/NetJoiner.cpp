@@ -1,0 +1,157 @@
+#include "net/NetJoiner.hpp"
+
+#include "common/Printable.hpp"
+#include "net/Handshake.hpp"
+#include "net/MatchConnection.hpp"
+#include "net/NetLink.hpp"
+#include "net/NetPeer.hpp"
+#include "net/SecondsSince.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+using asio::ip::tcp;
+
+namespace
+{
+/// Seconds between a joiner's attempts to connect again after a loss.
+constexpr double kRetrySeconds = 1.0;
+} // namespace
+
+NetJoiner::NetJoiner(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
+                     Handshake& handshake, MatchConnection& match)
+    : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match), resolver(io)
+{
+}
+
+NetJoiner::~NetJoiner()
+{
+    if (joining)
+        joining->close("closing");
+    resolver.cancel();
+}
+
+std::string NetJoiner::start()
+{
+    connect();
+    return {};
+}
+
+void NetJoiner::serve()
+{
+    if (!joining)
+    {
+        if (isDueToRetry())
+            connect();
+        return;
+    }
+    if (std::optional<Message> answer = joining->take())
+    {
+        hear(*answer);
+        return;
+    }
+    if (joining->isDone())
+        failedToConnect("the host closed the connection: " + joining->closeReason(), false);
+    else if (joining->secondsOpen() > kHandshakeSeconds)
+    {
+        joining->close("no welcome in time");
+        failedToConnect("no answer from " + shownAddress() + " within " +
+                            std::to_string(static_cast<int>(kHandshakeSeconds)) + " s",
+                        false);
+    }
+}
+
+void NetJoiner::connect()
+{
+    connecting = true;
+    lastTry = Clock::now();
+    resolver.async_resolve(
+        settings.address.host, std::to_string(settings.address.port),
+        [this](const asio::error_code& error, tcp::resolver::results_type results)
+        { onResolved(error, std::move(results)); });
+}
+
+void NetJoiner::onResolved(const asio::error_code& error, tcp::resolver::results_type results)
+{
+    if (error == asio::error::operation_aborted)
+        return;
+    if (error)
+    {
+        failedToConnect("cannot find " + printable(settings.address.host) + ": " + error.message(),
+                        false);
+        return;
+    }
+    auto socket = std::make_shared<tcp::socket>(io);
+    asio::async_connect(*socket, results,
+                        [this, socket](const asio::error_code& failure, const tcp::endpoint&)
+                        { onConnected(failure, socket); });
+}
+
+void NetJoiner::onConnected(const asio::error_code& error,
+                            const std::shared_ptr<tcp::socket>& socket)
+{
+    if (error == asio::error::operation_aborted)
+        return;
+    if (error)
+    {
+        failedToConnect("cannot connect to " + shownAddress() + ": " + error.message(),
+                        error == asio::error::connection_refused);
+        return;
+    }
+    sayHello(std::move(*socket));
+}
+
+void NetJoiner::sayHello(tcp::socket socket)
+{
+    joining = std::make_shared<NetLink>(std::move(socket), traffic);
+    joining->startReading();
+    handshake.sayHello(*joining);
+}
+
+void NetJoiner::hear(const Message& answer)
+{
+    const WelcomeHeard heard = handshake.hearAnswer(*joining, answer, match.wasEverConnected());
+    switch (heard.outcome)
+    {
+    case WelcomeHeard::Outcome::Welcomed:
+    {
+        auto link = joining;
+        joining.reset();
+        connecting = false;
+        match.connected(link, answer.name, answer.rules, answer.index);
+        break;
+    }
+    case WelcomeHeard::Outcome::Ended:
+        match.end(heard.why);
+        break;
+    case WelcomeHeard::Outcome::TryAgain:
+        failedToConnect(heard.why, false);
+        break;
+    }
+}
+
+void NetJoiner::failedToConnect(const std::string& why, bool refused)
+{
+    connecting = false;
+    joining.reset();
+    // Before the first connection any failure ends it; after a loss, a refused connection
+    // means the host has gone, and anything else is tried again until the time is up.
+    if (!match.wasEverConnected())
+        match.end(why);
+    else if (refused)
+        match.end("the host has gone");
+}
+
+bool NetJoiner::isDueToRetry() const
+{
+    // The wait runs from the loss or from the last try, whichever came later.
+    const auto& lost = match.lostSince();
+    return lost && !connecting && !match.isFinished() &&
+           secondsSince(std::max(lastTry, *lost)) > kRetrySeconds;
+}
+
+std::string NetJoiner::shownAddress() const
+{
+    return shownNetAddress(settings.address);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "net/NetRole.hpp"
+
+#include <asio.hpp>
+#include <chrono>
+#include <memory>
+#include <string>
+
+class Handshake;
+class MatchConnection;
+class NetLink;
+struct Message;
+struct NetSettings;
+struct NetTraffic;
+
+/// The joiner's side: resolves the host's name, connects, says hello and waits up to
+/// kHandshakeSeconds for the welcome. Before the first welcome any failure ends it; after a loss
+/// it connects again every kRetrySeconds until the match's connection is back or its time is up,
+/// unless the host refuses the connection, having gone.
+class NetJoiner : public NetRole
+{
+public:
+    /// Every argument must outlive the joiner; the links it makes count into `traffic`.
+    NetJoiner(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
+              Handshake& handshake, MatchConnection& match);
+    ~NetJoiner() override;
+
+    std::string start() override;
+    void serve() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void connect();
+    void onResolved(const asio::error_code& error, asio::ip::tcp::resolver::results_type results);
+    void onConnected(const asio::error_code& error,
+                     const std::shared_ptr<asio::ip::tcp::socket>& socket);
+    void sayHello(asio::ip::tcp::socket socket);
+    void hear(const Message& answer);
+    void failedToConnect(const std::string& why, bool refused);
+    bool isDueToRetry() const;
+    std::string shownAddress() const;
+
+    const NetSettings& settings;
+    asio::io_context& io;
+    NetTraffic& traffic;
+    Handshake& handshake;
+    MatchConnection& match;
+    asio::ip::tcp::resolver resolver;
+    /// The connection waiting for the host's welcome.
+    std::shared_ptr<NetLink> joining;
+    bool connecting = false;
+    Clock::time_point lastTry = Clock::now();
+};
