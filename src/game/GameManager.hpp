@@ -175,8 +175,7 @@ protected:
 
 private:
     // A table is saved and restored whole (game/TableState.hpp), counters and shots included.
-    friend std::string saveTable(const GameManager& game);
-    friend std::string restoreTable(GameManager& game, std::string_view text);
+    friend struct TableAccess;
 
     /// The game's counts as a shot was fired, before its world step.
     struct Shot
