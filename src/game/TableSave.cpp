@@ -1,4 +1,4 @@
-#include "common/StateText.hpp"
+#include "common/StateWriter.hpp"
 #include "game/TableAccess.hpp"
 #include "game/TableState.hpp"
 
