@@ -22,7 +22,7 @@ struct HostAndPort
     bool bracketed = false;
 };
 
-std::string quotedPart(std::string_view text)
+std::string quoted(std::string_view text)
 {
     return quote(text, '\'', kLongestShown);
 }
@@ -34,19 +34,19 @@ std::string split(std::string_view text, HostAndPort& parts)
     {
         const std::size_t close = text.find(']');
         if (close == std::string_view::npos)
-            return quotedPart(text) + " has no ']' closing its IPv6 address";
+            return quoted(text) + " has no ']' closing its IPv6 address";
         parts.host = text.substr(1, close - 1);
         parts.bracketed = true;
         rest = text.substr(close + 1);
         if (rest.empty())
             return "";
         if (rest.front() != ':')
-            return quotedPart(text) + " has " + quotedPart(rest) + " after ']' instead of ':PORT'";
+            return quoted(text) + " has " + quoted(rest) + " after ']' instead of ':PORT'";
         parts.port = rest.substr(1);
         return "";
     }
     if (text.find_first_of("[]") != std::string_view::npos)
-        return quotedPart(text) +
+        return quoted(text) +
                " has a bracket out of place: an IPv6 address goes in brackets, as "
                "[::1]:" +
                std::to_string(kDefaultPort);
@@ -57,7 +57,7 @@ std::string split(std::string_view text, HostAndPort& parts)
         return "";
     }
     if (text.find(':', colon + 1) != std::string_view::npos)
-        return quotedPart(text) +
+        return quoted(text) +
                " has more than one ':': an IPv6 address goes in brackets, as "
                "[::1]:" +
                std::to_string(kDefaultPort);
@@ -82,8 +82,8 @@ std::string parsePort(std::string_view text, unsigned lowest, std::uint16_t& por
         inRange = value <= kHighestPort;
     }
     if (!inRange || value < lowest)
-        return "port " + quotedPart(text) + " is not a number from " + std::to_string(lowest) +
-               " to " + std::to_string(kHighestPort);
+        return "port " + quoted(text) + " is not a number from " + std::to_string(lowest) + " to " +
+               std::to_string(kHighestPort);
     port = static_cast<std::uint16_t>(value);
     return "";
 }
@@ -106,31 +106,31 @@ bool isIpv6(std::string_view text)
 
 std::string checkIpv6(std::string_view host)
 {
-    return isIpv6(host) ? "" : quotedPart(host) + " is not an IPv6 address";
+    return isIpv6(host) ? "" : quoted(host) + " is not an IPv6 address";
 }
 
 std::string checkHostName(std::string_view name)
 {
     if (name.size() > kLongestHostName)
-        return "host name " + quotedPart(name) + " is longer than " +
-               std::to_string(kLongestHostName) + " characters";
+        return "host name " + quoted(name) + " is longer than " + std::to_string(kLongestHostName) +
+               " characters";
     for (std::size_t start = 0;;)
     {
         const std::size_t dot = std::min(name.find('.', start), name.size());
         const std::string_view label = name.substr(start, dot - start);
         if (label.empty())
-            return "host name " + quotedPart(name) + " has an empty part between dots";
+            return "host name " + quoted(name) + " has an empty part between dots";
         if (label.size() > kLongestLabel)
-            return "host name " + quotedPart(name) + " has a part longer than " +
+            return "host name " + quoted(name) + " has a part longer than " +
                    std::to_string(kLongestLabel) + " characters";
         if (label.front() == '-' || label.back() == '-')
-            return "host name " + quotedPart(name) + " has a part that starts or ends with '-'";
+            return "host name " + quoted(name) + " has a part that starts or ends with '-'";
         for (char c : label)
         {
             const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                                  (c >= '0' && c <= '9') || c == '-';
             if (!allowed)
-                return "host name " + quotedPart(name) +
+                return "host name " + quoted(name) +
                        " has a character other than letters, digits, '-' and '.'";
         }
         if (dot == name.size())
@@ -161,10 +161,10 @@ std::string parseHostAddress(std::string_view text, NetAddress& address)
     else if (parts.host.empty())
     {
         if (!text.empty())
-            return quotedPart(text) + " has no ADDRESS before ':'";
+            return quoted(text) + " has no ADDRESS before ':'";
     }
     else if (!isIpv4(parts.host))
-        return quotedPart(parts.host) + " is not an IPv4 address, nor an IPv6 address in brackets";
+        return quoted(parts.host) + " is not an IPv4 address, nor an IPv6 address in brackets";
     if (parts.port)
     {
         if (std::string reason = parsePort(*parts.port, 0, read.port); !reason.empty())
@@ -186,12 +186,12 @@ std::string parseJoinAddress(std::string_view text, NetAddress& address)
             return reason;
     }
     else if (parts.host.empty())
-        return text.empty() ? "no ADDRESS given" : quotedPart(text) + " has no ADDRESS before ':'";
+        return text.empty() ? "no ADDRESS given" : quoted(text) + " has no ADDRESS before ':'";
     else if (parts.host.find_first_not_of("0123456789.") == std::string_view::npos)
     {
         // Digits and dots alone are meant as an IPv4 address, never as a host name.
         if (!isIpv4(parts.host))
-            return quotedPart(parts.host) + " is not an IPv4 address";
+            return quoted(parts.host) + " is not an IPv4 address";
     }
     else if (std::string reason = checkHostName(parts.host); !reason.empty())
         return reason;
