@@ -18,7 +18,7 @@ namespace bench
 /// The update period main aims for, seconds.
 constexpr float kStep = kUpdateInterval;
 /// Iterations of every world step, as the game manager makes it.
-constexpr int kSolverIterations = 7;
+constexpr int kSolverIterations = GameManager::kSolverIterations;
 
 using Clock = std::chrono::steady_clock;
 

@@ -69,8 +69,9 @@ int main(int argc, char** argv)
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no
     // audio device at all.
     SoundPlayer sound(dataDirectory, commandLine.mute, soundSeed);
-    sf::RenderWindow window(sf::VideoMode(1200, 900, 32), "Velmora", sf::Style::Default,
-                            sf::ContextSettings());
+    sf::RenderWindow window(
+        sf::VideoMode(GameManager::kWindowWidth, GameManager::kWindowHeight, 32), "Velmora",
+        sf::Style::Default, sf::ContextSettings());
     setWindowIcon(window, dataDirectory + "icon.png");
 
     Session session(

@@ -10,8 +10,6 @@
 namespace
 {
 constexpr char kVersionPrefix[] = "velmora-replay ";
-/// The most bytes of a version that a message repeats.
-constexpr std::size_t kLongestQuote = 40;
 
 /// The word for each match mode in a header.
 const char* modeWord(MatchMode mode)

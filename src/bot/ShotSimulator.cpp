@@ -2,6 +2,8 @@
 
 #include "bot/ContactSolver.hpp"
 
+#include <box2d/b2_common.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +13,6 @@ namespace
 constexpr int kLongestPrediction = 600;
 /// Below this speed a ball is as good as stopped for the prediction, m/s.
 constexpr float kStoppedSpeed = 0.02f;
-/// Balls this much further apart than their radii still touch for the engine, metres: its
-/// linear slop.
-constexpr float kTouchSlop = 0.005f;
 } // namespace
 
 ShotSimulator::ShotSimulator(const TableView& view, Clearance clearance, Watch watch)
@@ -24,7 +23,8 @@ ShotSimulator::ShotSimulator(const TableView& view, Clearance clearance, Watch w
 ShotSimulator::LeftBehind ShotSimulator::restingAgainst(const Disc& cue, int target,
                                                         bool behindOnly) const
 {
-    // As the engine's contacts touch: within the two radii (or the skin) and its slop.
+    // As the engine's contacts touch: within the two radii (or the skin) and its linear slop,
+    // how much further apart than those shapes still touch.
     const auto behind = [&](const b2Vec2& position)
     { return !behindOnly || b2Dot(position - cue.position, cue.velocity) <= 0.0f; };
     LeftBehind found;
@@ -33,13 +33,13 @@ ShotSimulator::LeftBehind ShotSimulator::restingAgainst(const Disc& cue, int tar
         const BallState& ball = view.balls[i];
         if (!ball.inPlay || static_cast<int>(i) == target)
             continue;
-        const float reach = cue.radius + ball.radius + kTouchSlop;
+        const float reach = cue.radius + ball.radius + b2_linearSlop;
         if (b2DistanceSquared(ball.position, cue.position) < reach * reach && behind(ball.position))
             found.balls.push_back(static_cast<int>(i));
     }
     found.cube =
         distanceToOutline(cue.position, view.cubeOutline, view.cube.position, view.cubeAngle) <
-            cue.radius + view.cubeOutline.skin + kTouchSlop &&
+            cue.radius + view.cubeOutline.skin + b2_linearSlop &&
         behind(view.cube.position);
     return found;
 }

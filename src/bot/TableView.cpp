@@ -131,8 +131,8 @@ TableView TableView::capture(const GameManager& game)
     view.rules.restitution = cueFixture->GetRestitution();
     view.rules.friction = cueFixture->GetFriction();
     view.rules.restitutionThreshold = cueFixture->GetRestitutionThreshold();
-    view.rules.velocityIterations = game.solverIterations();
-    view.rules.positionIterations = game.solverIterations();
+    view.rules.velocityIterations = GameManager::kSolverIterations;
+    view.rules.positionIterations = GameManager::kSolverIterations;
     readWalls(game, view.rules);
 
     for (const DynamicPolygon& ball : game.balls())

@@ -45,14 +45,26 @@ bool isControl(std::string_view text, std::size_t length)
 void appendEscaped(std::string& out, std::string_view bytes)
 {
     for (const char c : bytes)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        out += "\\x";
-        out += kHexDigits[byte >> 4];
-        out += kHexDigits[byte & 0x0f];
-    }
+        out += "\\x" + hexText(static_cast<unsigned char>(c), 2);
 }
 } // namespace
+
+std::string hexText(std::uint64_t value, std::size_t digits)
+{
+    std::string text(digits, '0');
+    for (std::size_t i = digits; i-- > 0; value >>= 4)
+        text[i] = kHexDigits[value & 0xf];
+    return text;
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 std::string printable(std::string_view text, std::size_t longest)
 {
@@ -76,4 +88,9 @@ std::string printable(std::string_view text, std::size_t longest)
         at += taken;
     }
     return out;
+}
+
+std::string quote(std::string_view text, char mark, std::size_t longest)
+{
+    return mark + printable(text, longest) + mark;
 }

@@ -101,6 +101,8 @@ public:
 
     /// Below this speed (m/s) a ball counts as still (areBallsStill, isTableStill).
     static constexpr float kStillSpeed = 0.005f;
+    /// Velocity and position iterations of every world step.
+    static constexpr int kSolverIterations = 7;
 
     /// Numbered balls out of play, counted at the end of each update.
     int pocketedCount() const { return pocketed; }
@@ -119,10 +121,11 @@ public:
     void setViewport(const sf::FloatRect& viewport) { camera.setViewport(viewport); }
     /// The world area shown in the window, metres.
     sf::Vector2f viewSize() const;
+    /// The window the game opens, pixels: its view's 4:3 at 1200 x 900.
+    static constexpr unsigned int kWindowWidth = 1200;
+    static constexpr unsigned int kWindowHeight = 900;
     /// The physics world; owned, and deleted first by the destructor.
     b2World* world() const { return physics; }
-    /// Velocity and position iterations of each world step.
-    int solverIterations() const { return kSolverIterations; }
     const sf::Texture& spriteSheet() const { return sheet; }
     /// The texts, the charge bar and the status line.
     const Hud& hud() const { return overlayTexts; }
@@ -175,8 +178,7 @@ protected:
 
 private:
     // A table is saved and restored whole (game/TableState.hpp), counters and shots included.
-    friend std::string saveTable(const GameManager& game);
-    friend std::string restoreTable(GameManager& game, std::string_view text);
+    friend struct TableAccess;
 
     /// The game's counts as a shot was fired, before its world step.
     struct Shot
@@ -186,8 +188,6 @@ private:
         BallSet ballsDownBefore;
         BallSet firstContact;
     };
-
-    static constexpr int kSolverIterations = 7;
 
     /// Builds the whole table; called once, last, by the constructor.
     void createGameWorld();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/StateHash.hpp"
+
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,3 @@ std::string saveTable(const GameManager& game);
 /// the same text play on identically; a restored game plays on close to the saved one, as close
 /// as a world rebuilt from its bodies can.
 std::string restoreTable(GameManager& game, std::string_view text);
-
-/// FNV-1a (64 bits) over the bytes of `text`: what two sides compare of a table and a match.
-std::uint64_t stateHash(std::string_view text);

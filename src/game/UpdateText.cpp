@@ -18,8 +18,6 @@ constexpr float kMoveValues[] = {-kCubeSpeed, 0.0f, kCubeSpeed};
 constexpr float kRotationValues[] = {-kCubeTurnSpeed, 0.0f, kCubeTurnSpeed};
 constexpr float kAimValues[] = {-kAimStep, 0.0f, kAimStep};
 constexpr float kSpaceValues[] = {0.0f, 1.0f};
-/// The most bytes of a field or a version that a message repeats.
-constexpr std::size_t kLongestQuote = 40;
 
 char* writeNumber(char* first, char* last, float value)
 {
@@ -101,11 +99,10 @@ std::string parseUpdateLine(std::string_view line, UpdateInput& update)
         const std::string_view text = fields[i];
         const auto [end, error] =
             std::from_chars(text.data(), text.data() + text.size(), values[i]);
-        const std::string quoted = "\"" + printable(text, kLongestQuote) + "\"";
         if (error == std::errc::result_out_of_range)
-            return std::string(kFieldNames[i]) + " is out of range: " + quoted;
+            return std::string(kFieldNames[i]) + " is out of range: " + quote(text);
         if (error != std::errc() || end != text.data() + text.size())
-            return std::string(kFieldNames[i]) + " is not a number: " + quoted;
+            return std::string(kFieldNames[i]) + " is not a number: " + quote(text);
     }
 
     // Every field is a number here, so it is short unless it has many digits.

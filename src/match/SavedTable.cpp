@@ -1,5 +1,7 @@
 #include "match/SavedTable.hpp"
 
+#include "common/Printable.hpp"
+
 #include <charconv>
 
 std::string savedTableText(const SavedTable& saved)
@@ -13,7 +15,7 @@ std::string parseSavedTable(std::string_view text, SavedTable& saved)
         return "the saved table is longer than " + std::to_string(kLongestSavedTable) + " bytes";
     for (char c : text)
     {
-        if (c < 0x20 || c > 0x7e)
+        if (!isPrintableAscii(c))
             return "the saved table holds a byte that is not printable";
     }
     std::size_t tableLength = 0;

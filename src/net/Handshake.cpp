@@ -13,6 +13,19 @@ namespace
 constexpr char kMatchOnRefusal[] = "a match is already on";
 } // namespace
 
+std::string versionMismatch(const Message& theirs, const NetSettings& ours)
+{
+    if (theirs.protocol != kProtocolVersion)
+        return "protocol version " + std::to_string(theirs.protocol) + " against ours, " +
+               std::to_string(kProtocolVersion);
+    if (theirs.version != ours.version)
+        return "game version " + theirs.version + " against ours, " + ours.version;
+    if (theirs.fingerprint != ours.fingerprint)
+        return "physics fingerprint " + hexText(theirs.fingerprint, kHashDigits) +
+               " against ours, " + hexText(ours.fingerprint, kHashDigits);
+    return {};
+}
+
 Handshake::Handshake(const NetSettings& settings) : settings(settings) {}
 
 void Handshake::setStreamLength(std::function<std::uint64_t()> length)

@@ -36,6 +36,10 @@ struct WelcomeHeard
     std::string why;
 };
 
+/// Why the other side's versions, in its hello or welcome, keep it from playing this one: the
+/// protocol's, the game's or the physics fingerprint, with theirs and ours; empty when they agree.
+std::string versionMismatch(const Message& theirs, const NetSettings& ours);
+
 /// The exchange that opens a match's connection: the joiner says hello with its versions, the
 /// code, its name and how many events of the match's stream it holds; the host checks the
 /// versions and the code and welcomes it with its own versions, rules, name and stream length,

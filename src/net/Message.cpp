@@ -2,23 +2,14 @@
 
 #include "net/Message.hpp"
 
+#include "common/Printable.hpp"
 #include "game/UpdateText.hpp"
-
-#include <cinttypes>
-#include <cstdio>
 
 namespace
 {
 /// In the order of MessageKind.
 const char* const kKindNames[] = {"hello", "welcome", "refuse", "update", "visit",
                                   "table", "rack",    "ready",  "ping"};
-
-std::string hexText(std::uint64_t value)
-{
-    char text[kHashDigits + 1];
-    std::snprintf(text, sizeof text, "%016" PRIx64, value);
-    return text;
-}
 } // namespace
 
 bool operator==(const Message& first, const Message& second)
@@ -129,7 +120,7 @@ std::string formatMessage(const Message& message)
     case MessageKind::Welcome:
         add(std::to_string(message.protocol));
         add(message.version);
-        add(hexText(message.fingerprint));
+        add(hexText(message.fingerprint, kHashDigits));
         if (message.kind == MessageKind::Hello)
             add(message.code);
         else
@@ -146,7 +137,7 @@ std::string formatMessage(const Message& message)
         break;
     case MessageKind::Visit:
         add(std::to_string(message.index));
-        add(hexText(message.hash));
+        add(hexText(message.hash, kHashDigits));
         break;
     case MessageKind::Table:
         add(std::to_string(message.index));

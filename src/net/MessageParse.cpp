@@ -57,18 +57,9 @@ constexpr std::size_t kProtocolDigits = 9;
 constexpr std::size_t kIndexDigits = 15;
 constexpr std::size_t kLongestVersion = 32;
 constexpr std::size_t kCodeLength = 9;
-/// The most bytes of a field that an error repeats.
-constexpr std::size_t kLongestQuote = 40;
 /// The most bytes before a byte that is not printable that its error repeats, to show which
 /// message it was in: all printable, since they come before the first that is not.
 constexpr std::size_t kLongestLineQuote = 16;
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-std::string quoted(std::string_view text)
-{
-    return "\"" + printable(text, kLongestQuote) + "\"";
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -115,11 +106,10 @@ bool readHex(std::string_view text, std::uint64_t& value)
     value = 0;
     for (char c : text)
     {
-        const std::string_view digits = kHexDigits;
-        const std::size_t digit = digits.find(c);
-        if (digit == std::string_view::npos)
+        const int digit = hexDigitValue(c);
+        if (digit < 0)
             return false;
-        value = value << 4 | digit;
+        value = value << 4 | static_cast<std::uint64_t>(digit);
     }
     return true;
 }
@@ -142,7 +132,7 @@ std::string splitFields(std::string_view line, std::size_t end, const Shape& sha
         previous = name;
     }
     if (end != std::string_view::npos)
-        return "unexpected text after " + previous + ": " + quoted(line.substr(end));
+        return "unexpected text after " + previous + ": " + quote(line.substr(end));
     return {};
 }
 
@@ -152,7 +142,7 @@ std::string readNumberField(std::string_view text, std::size_t digits, std::uint
     if (readDecimal(text, digits, value))
         return {};
     return std::string(field) + " must be a decimal number of at most " + std::to_string(digits) +
-           " digits, with no sign or leading zero, found " + quoted(text);
+           " digits, with no sign or leading zero, found " + quote(text);
 }
 
 std::string readHexField(std::string_view text, std::uint64_t& value, const char* field)
@@ -160,7 +150,7 @@ std::string readHexField(std::string_view text, std::uint64_t& value, const char
     if (readHex(text, value))
         return {};
     return std::string(field) + " must be " + std::to_string(kHashDigits) +
-           " lowercase hexadecimal digits, found " + quoted(text);
+           " lowercase hexadecimal digits, found " + quote(text);
 }
 
 std::string readTextField(std::string_view text, std::size_t longest, std::string& value)
@@ -182,7 +172,7 @@ std::string readHandshake(const std::string_view (&fields)[kMostFields], Message
     message.protocol = static_cast<std::uint32_t>(protocol);
     if (fields[1].size() > kLongestVersion || !allOf(fields[1], isVersionCharacter))
         return "the version must be 1 to " + std::to_string(kLongestVersion) +
-               " characters of 0-9, A-Z, a-z, '.', '+', '~' and '-', found " + quoted(fields[1]);
+               " characters of 0-9, A-Z, a-z, '.', '+', '~' and '-', found " + quote(fields[1]);
     message.version = fields[1];
     return readHexField(fields[2], message.fingerprint, "the fingerprint");
 }
@@ -191,7 +181,7 @@ std::string readName(std::string_view text, Message& message)
 {
     if (!isPlayerName(text))
         return "the name must be 1 to " + std::to_string(kLongestPlayerName) +
-               " printable characters with no space at either end, found " + quoted(text);
+               " printable characters with no space at either end, found " + quote(text);
     message.name = text;
     return {};
 }
@@ -208,7 +198,7 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
             return wrong;
         if (fields[3].size() != kCodeLength || !allOf(fields[3], isUpperOrDigit))
             return "the code must be " + std::to_string(kCodeLength) +
-                   " characters of 0-9 and A-Z, found " + quoted(fields[3]);
+                   " characters of 0-9 and A-Z, found " + quote(fields[3]);
         message.code = fields[3];
         wrong = readNumberField(fields[4], kIndexDigits, message.index, "the count of events held");
         return wrong.empty() ? readName(fields[5], message) : wrong;
@@ -217,7 +207,7 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
         if (!wrong.empty())
             return wrong;
         if (!isRulesName(std::string(fields[3])))
-            return "the rules must be " + rulesNames() + ", found " + quoted(fields[3]);
+            return "the rules must be " + rulesNames() + ", found " + quote(fields[3]);
         message.rules = fields[3];
         wrong = readNumberField(fields[4], kIndexDigits, message.index, "the count of events held");
         return wrong.empty() ? readName(fields[5], message) : wrong;
@@ -254,10 +244,10 @@ std::string parseMessage(std::string_view line, Message& message)
                std::to_string(kLongestMessage - 1) + " before its newline";
     for (std::size_t i = 0; i < line.size(); ++i)
     {
-        if (line[i] < 0x20 || line[i] > 0x7e)
+        if (!isPrintableAscii(line[i]))
             return "byte " + std::to_string(i + 1) +
-                   " of the line is not printable ASCII: " + quoted(line.substr(i, 1)) + " after " +
-                   quoted(line.substr(0, std::min(i, kLongestLineQuote)));
+                   " of the line is not printable ASCII: " + quote(line.substr(i, 1)) + " after " +
+                   quote(line.substr(0, std::min(i, kLongestLineQuote)));
     }
     if (line.empty())
         return "the line is empty";
@@ -269,7 +259,7 @@ std::string parseMessage(std::string_view line, Message& message)
     while (known < std::size(kShapes) && kind != nameOf(static_cast<MessageKind>(known)))
         ++known;
     if (known == std::size(kShapes))
-        return "unknown kind " + quoted(kind);
+        return "unknown kind " + quote(kind);
     read.kind = static_cast<MessageKind>(known);
     const Shape* shape = &kShapes[known];
 

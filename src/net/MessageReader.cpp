@@ -8,8 +8,6 @@ namespace
 {
 /// What every refusal starts with.
 constexpr char kRefusalStart[] = "bad message from the other side: ";
-/// The most bytes of an overlong line that its refusal repeats.
-constexpr std::size_t kLongestQuote = 40;
 /// The bytes of an overlong line kept for its refusal: enough for printable() to end its quote
 /// the same way, however the line arrived.
 constexpr std::size_t kQuotedBytes = kLongestQuote + 4;
@@ -28,8 +26,7 @@ void MessageReader::feed(std::string_view bytes)
             std::string start = pending.substr(pending.size() - unfinished, kQuotedBytes);
             start.append(bytes.substr(0, kQuotedBytes - start.size()));
             refusal = kRefusalStart + std::string("no end of line within ") +
-                      std::to_string(kLongestMessage) + " bytes: \"" +
-                      printable(start, kLongestQuote) + "\"";
+                      std::to_string(kLongestMessage) + " bytes: " + quote(start);
             pending.resize(pending.size() - unfinished);
             unfinished = 0;
             return;

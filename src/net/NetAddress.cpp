@@ -24,7 +24,7 @@ struct HostAndPort
 
 std::string quoted(std::string_view text)
 {
-    return "'" + printable(text, kLongestShown) + "'";
+    return quote(text, '\'', kLongestShown);
 }
 
 std::string split(std::string_view text, HostAndPort& parts)

@@ -1,5 +1,6 @@
 #include "net/NetOpening.hpp"
 
+#include "common/StateHash.hpp"
 #include "common/Version.hpp"
 #include "game/GameManager.hpp"
 #include "game/TableState.hpp"

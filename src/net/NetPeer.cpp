@@ -6,32 +6,7 @@
 #include "net/NetJoiner.hpp"
 
 #include <asio.hpp>
-#include <cstdio>
 #include <utility>
-
-namespace
-{
-/// `value` as 16 hexadecimal digits.
-std::string hexText(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-} // namespace
-
-std::string versionMismatch(const Message& theirs, const NetSettings& ours)
-{
-    if (theirs.protocol != kProtocolVersion)
-        return "protocol version " + std::to_string(theirs.protocol) + " against ours, " +
-               std::to_string(kProtocolVersion);
-    if (theirs.version != ours.version)
-        return "game version " + theirs.version + " against ours, " + ours.version;
-    if (theirs.fingerprint != ours.fingerprint)
-        return "physics fingerprint " + hexText(theirs.fingerprint) + " against ours, " +
-               hexText(ours.fingerprint);
-    return {};
-}
 
 /// The parts of a peer, in the order they must be made: the role and the match's connection
 /// hold sockets and links, so they go before the io_context, and the traffic their handlers

@@ -41,10 +41,6 @@ struct NetSettings
     std::uint64_t fingerprint = 0;
 };
 
-/// Why the other side's versions, in its hello or welcome, keep it from playing this one: the
-/// protocol's, the game's or the physics fingerprint, with theirs and ours; empty when they agree.
-std::string versionMismatch(const Message& theirs, const NetSettings& ours);
-
 /// What happened on the network since the last look.
 struct NetEvent
 {

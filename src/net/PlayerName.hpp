@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Printable.hpp"
+
 #include <cstddef>
 #include <string_view>
 
@@ -15,7 +17,7 @@ inline bool isPlayerName(std::string_view name)
         return false;
     for (char c : name)
     {
-        if (c < 0x20 || c > 0x7e)
+        if (!isPrintableAscii(c))
             return false;
     }
     return true;

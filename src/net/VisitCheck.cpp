@@ -1,6 +1,6 @@
 #include "net/VisitCheck.hpp"
 
-#include "game/TableState.hpp"
+#include "common/StateHash.hpp"
 
 #include <utility>
 

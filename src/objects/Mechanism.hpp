@@ -24,6 +24,9 @@ public:
     b2BodyDef anchorBodyDef;
 
 protected:
+    /// Half the side of the slider's and the spinners' anchor squares, metres.
+    static constexpr float kAnchorHalfSide = 0.005f;
+
     Mechanism() = default;
 
     /// Creates the static anchor at `position` turned by `angleDegrees`, then the dynamic moving

@@ -6,8 +6,6 @@
 
 namespace
 {
-/// Half the side of the anchor's square, metres.
-constexpr float kAnchorHalfSide = 0.005f;
 constexpr float kMaxMotorForce = 100.0f;
 constexpr float kBarDamping = 10.0f;
 } // namespace

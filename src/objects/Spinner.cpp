@@ -8,8 +8,6 @@
 
 namespace
 {
-/// Half the side of the anchor's square, metres.
-constexpr float kAnchorHalfSide = 0.005f;
 constexpr float kMaxMotorTorque = 1000.0f;
 constexpr float kFirstArmDamping = 1.0f;
 /// The second arm's rectangle is the first's, turned a quarter turn further.

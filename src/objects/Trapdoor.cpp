@@ -7,7 +7,7 @@
 namespace
 {
 /// Half the side of the hinge's square, metres.
-constexpr float kAnchorHalfSide = 0.01f;
+constexpr float kHingeHalfSide = 0.01f;
 constexpr float kMaxMotorTorque = 100.0f;
 constexpr float kFlapDamping = 1.0f;
 /// The flap's motor speed, rad/s (a little under 2 pi).
@@ -25,7 +25,7 @@ Trapdoor::Trapdoor(b2World* world, sf::Vector2f position, sf::Vector2f size, sf:
     isDynamic = true;
     this->flipped = flipped;
 
-    createAnchorAndMovingBody(world, position, 0, kAnchorHalfSide, size, collision::kFlapCategory,
+    createAnchorAndMovingBody(world, position, 0, kHingeHalfSide, size, collision::kFlapCategory,
                               collision::kFlapMask);
 
     // A flipped flap is hinged at its -x end and opens towards larger angles; otherwise the +x

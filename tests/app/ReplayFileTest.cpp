@@ -103,7 +103,7 @@ TEST(ReplayFile, ReadsEveryValueTheKeysGiveExactly)
     ASSERT_EQ(reading.updates.size(), 4u);
 
     const UpdateInput& first = reading.updates[0];
-    EXPECT_EQ(bitsOf(first.seconds), bitsOf(1.0f / 60.0f));
+    EXPECT_EQ(bitsOf(first.seconds), bitsOf(kUpdateInterval));
     EXPECT_TRUE(first.spaceHeld);
     EXPECT_EQ(first.move.x, -1.0f);
     EXPECT_EQ(first.move.y, 1.0f);

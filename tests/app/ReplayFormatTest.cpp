@@ -24,7 +24,7 @@ TEST(ReplayFormat, ReadsOneLineOnItsOwnAndWritesItBackAsTheSameFloatsBitForBit)
 {
     UpdateInput update;
     ASSERT_EQ(parseUpdateLine("0.0166666675 1 1 -1 -5 0.025", update), "");
-    EXPECT_EQ(bitsOf(update.seconds), bitsOf(1.0f / 60.0f));
+    EXPECT_EQ(bitsOf(update.seconds), bitsOf(kUpdateInterval));
     EXPECT_TRUE(update.spaceHeld);
     EXPECT_EQ(update.move, b2Vec2(1.0f, -1.0f));
     EXPECT_EQ(update.rotation, -5.0f);

@@ -21,7 +21,7 @@ constexpr std::uint32_t kSeed = 1;
 constexpr int kGenerousShots = 150;
 /// Enough of a game for the replay to cover turning, charging, shots and the cube's drive.
 constexpr int kReplayedShots = 6;
-constexpr float kUpdateSeconds = 1.0f / 60.0f;
+constexpr float kUpdateSeconds = kUpdateInterval;
 
 std::uint32_t bitsOf(float value)
 {

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr float kUpdateSeconds = 1.0f / 60.0f;
+constexpr float kUpdateSeconds = kUpdateInterval;
 
 /// A game on a display, played here through the same calls main makes.
 class Prediction : public ::testing::Test

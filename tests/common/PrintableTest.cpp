@@ -59,3 +59,34 @@ TEST(Printable, CutsALongTextBeforeAWholeCharacter)
     EXPECT_EQ(printable("\x1b\x1b\x1b", 2), "\\x1b\\x1b...");
     EXPECT_EQ(printable("", 0), "");
 }
+
+TEST(Printable, QuotesAPrintableTextCutShort)
+{
+    EXPECT_EQ(quote("a\nb"), "\"a\\x0ab\"");
+    EXPECT_EQ(quote("word", '\''), "'word'");
+    EXPECT_EQ(quote(std::string(kLongestQuote + 1, 'x')),
+              "\"" + std::string(kLongestQuote, 'x') + "...\"");
+    EXPECT_EQ(quote("0123456789", '\'', 4), "'0123...'");
+}
+
+TEST(Printable, WritesAndReadsLowerCaseHexadecimal)
+{
+    EXPECT_EQ(hexText(0, 2), "00");
+    EXPECT_EQ(hexText(0xab, 4), "00ab");
+    EXPECT_EQ(hexText(0xfedcba9876543210u, 16), "fedcba9876543210");
+    // Only the low digits are written.
+    EXPECT_EQ(hexText(0x1234, 2), "34");
+    const std::string digits = "0123456789abcdef";
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        EXPECT_EQ(hexDigitValue(digits[i]), static_cast<int>(i));
+    for (const char c : {'A', 'F', 'g', '/', ':', '`', ' ', '\0', '\xff'})
+        EXPECT_EQ(hexDigitValue(c), -1) << static_cast<int>(c);
+}
+
+TEST(Printable, PrintableAsciiRunsFromTheSpaceToTheTilde)
+{
+    EXPECT_TRUE(isPrintableAscii(' '));
+    EXPECT_TRUE(isPrintableAscii('~'));
+    for (const char c : {'\x1f', '\x7f', '\x80', '\xff', '\0'})
+        EXPECT_FALSE(isPrintableAscii(c)) << static_cast<int>(c);
+}

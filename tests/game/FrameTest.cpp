@@ -8,10 +8,10 @@
 
 namespace
 {
-constexpr unsigned int kWidth = 1200;
-constexpr unsigned int kHeight = 900;
-/// Pixels per metre of the game's view in a 1200 x 900 target.
-constexpr float kPixelsPerMetre = 1200.0f / 9.0f;
+constexpr unsigned int kWidth = GameManager::kWindowWidth;
+constexpr unsigned int kHeight = GameManager::kWindowHeight;
+/// Pixels per metre of the game's view in a target of the window's size.
+constexpr float kPixelsPerMetre = static_cast<float>(kWidth) / 9.0f;
 
 /// The pixel that shows world point (x, y).
 sf::Vector2u pixelAt(float x, float y)
@@ -28,7 +28,7 @@ protected:
     {
         CoutCapture quiet;
         game = std::make_unique<GameManager>();
-        game->update(1.0f / 60.0f);
+        game->update(kUpdateInterval);
     }
 
     sf::Image drawFrame()
@@ -186,7 +186,7 @@ TEST_F(FrameTest, APocketedBallIsNoLongerDrawn)
     ball.body->SetTransform(b2Vec2(-3.75f, -2.75f), 0.0f);
     {
         CoutCapture quiet;
-        game->update(1.0f / 60.0f);
+        game->update(kUpdateInterval);
     }
     ASSERT_TRUE(ball.pocketed);
     ASSERT_EQ(ball.getPosition(), drawnAt);

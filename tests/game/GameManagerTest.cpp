@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = kUpdateInterval;
 
 /// A game manager built from the repository root, with its start-up lines captured.
 class GameManagerTest : public ::testing::Test

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = kUpdateInterval;
 constexpr float kCueBallStartX = -2.75f;
 /// Updates with Space held that charge a full-power shot.
 constexpr long kFullCharge = 101;

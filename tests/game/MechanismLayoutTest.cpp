@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = kUpdateInterval;
 constexpr float kRadiansPerDegree = 0.017453f;
 constexpr float kFlapSpeed = 6.28308f;
 /// A flap driven against a limit may rest up to the engine's angular slop (2 degrees) past it.

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = kUpdateInterval;
 
 std::unique_ptr<GameManager> quietGame()
 {

@@ -266,7 +266,7 @@ TEST(UpdateLength, IsTakenWholeAsOneWorldStep)
     ASSERT_TRUE(isBitIdentical(before, captureState(twin)));
 
     game.update(0.5f);
-    twin.world()->Step(0.5f, 7, 7);
+    twin.world()->Step(0.5f, GameManager::kSolverIterations, GameManager::kSolverIterations);
 
     const GameState updated = captureState(game);
     const GameState stepped = captureState(twin);

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = kUpdateInterval;
 /// How far the moved ball is placed from the one it overlaps, metres: under two radii (0.25 m).
 constexpr float kOverlappingDistance = 0.15f;
 

@@ -18,7 +18,7 @@ void PrintTo(const Message& message, std::ostream* out)
 namespace
 {
 const UpdateInput kStill = UpdateInput::fromKeys(
-    1.0f / 60.0f, false, KeyPair::Neither, KeyPair::Neither, KeyPair::Neither, KeyPair::Neither);
+    kUpdateInterval, false, KeyPair::Neither, KeyPair::Neither, KeyPair::Neither, KeyPair::Neither);
 
 /// Printable ASCII of `length` characters, spaces inside, as a saved table might be.
 std::string tableText(std::size_t length)

@@ -1,5 +1,7 @@
 #include "objects/Slider.hpp"
 
+#include "game/GameManager.hpp"
+
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
@@ -8,8 +10,8 @@
 
 namespace
 {
-constexpr float kTimeStep = 1.0f / 60.0f;
-constexpr int kIterations = 7;
+constexpr float kTimeStep = kUpdateInterval;
+constexpr int kIterations = GameManager::kSolverIterations;
 constexpr float kSpeed = 1.25f;
 constexpr int kCooldown = 60;
 

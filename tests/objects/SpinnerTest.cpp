@@ -1,5 +1,6 @@
 #include "objects/Spinner.hpp"
 
+#include "game/GameManager.hpp"
 #include "support/CoutCapture.hpp"
 
 #include <box2d/b2_world.h>
@@ -11,8 +12,8 @@
 
 namespace
 {
-constexpr float kTimeStep = 1.0f / 60.0f;
-constexpr int kIterations = 7;
+constexpr float kTimeStep = kUpdateInterval;
+constexpr int kIterations = GameManager::kSolverIterations;
 const sf::Vector2f kArmSize(1.35f, 0.1f);
 
 /// The smallest turn between two rotations in degrees, whatever whole turns lie between them.

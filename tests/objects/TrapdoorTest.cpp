@@ -1,5 +1,7 @@
 #include "objects/Trapdoor.hpp"
 
+#include "game/GameManager.hpp"
+
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
@@ -10,8 +12,8 @@
 
 namespace
 {
-constexpr float kTimeStep = 1.0f / 60.0f;
-constexpr int kIterations = 7;
+constexpr float kTimeStep = kUpdateInterval;
+constexpr int kIterations = GameManager::kSolverIterations;
 /// The game's degree factor, a little less than pi / 180.
 constexpr float kRadiansPerDegree = 0.017453f;
 constexpr float kFlapSpeed = 6.28308f;

@@ -16,7 +16,7 @@ class GameManager;
 class b2Body;
 
 /// The update length of steady play at 60 updates per second, seconds.
-constexpr float kSoakTimeStep = 1.0f / 60.0f;
+constexpr float kSoakTimeStep = kUpdateInterval;
 
 /// Update lengths as main passes them: 1/60 s in steady play and, now and then, the whole time
 /// of a stall (the window dragged, the machine busy) in one update. Seeded, so a run repeats with

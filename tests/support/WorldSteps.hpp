@@ -1,12 +1,14 @@
 #pragma once
 
+#include "game/GameManager.hpp"
+
 #include <box2d/b2_contact.h>
 #include <box2d/b2_world.h>
 
-/// The game's update rate and solver iterations, for tests that run a world.
-constexpr float kTestTimeStep = 1.0f / 60.0f;
-constexpr int kVelocityIterations = 7;
-constexpr int kPositionIterations = 7;
+/// The game's update length and solver iterations, for tests that run a world.
+constexpr float kTestTimeStep = kUpdateInterval;
+constexpr int kVelocityIterations = GameManager::kSolverIterations;
+constexpr int kPositionIterations = GameManager::kSolverIterations;
 
 inline void stepWorld(b2World& world, int steps = 1)
 {

@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 /// The capture runs at the rate of the sounds, so that nothing is resampled.
 constexpr int kRate = static_cast<int>(sounds::kSampleRate);
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = kUpdateInterval;
 /// Updates with Space held that charge a full-power shot.
 constexpr int kFullCharge = 101;
 constexpr int kRestUpdates = 60;

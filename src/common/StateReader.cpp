@@ -1,104 +1,11 @@
-#include "common/StateText.hpp"
+#include "common/StateReader.hpp"
 
 #include "common/Printable.hpp"
+#include "common/StateWriter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace
-{
-const char kHexDigits[] = "0123456789abcdef";
-
-/// The longest part of a bad word repeated in an error.
-constexpr std::size_t kLongestQuote = 40;
-
-std::string hexOf(std::uint64_t value, std::size_t digits)
-{
-    std::string text(digits, '0');
-    for (std::size_t i = digits; i-- > 0; value >>= 4)
-        text[i] = kHexDigits[value & 0xf];
-    return text;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool isPrintableAscii(char c)
-{
-    return c >= 0x20 && c <= 0x7e;
-}
-
-/// Whether `c` stands for itself inside a text word.
-bool isPlainTextByte(char c)
-{
-    return c > 0x20 && c <= 0x7e && c != '"' && c != '%';
-}
-
-std::string quote(std::string_view word)
-{
-    return "'" + printable(word, kLongestQuote) + "'";
-}
-} // namespace
-
-void StateWriter::word(std::string_view text)
-{
-    if (!written.empty())
-        written += ' ';
-    written += text;
-}
-
-void StateWriter::integer(long long value)
-{
-    word(std::to_string(value));
-}
-
-void StateWriter::flag(bool value)
-{
-    word(value ? "1" : "0");
-}
-
-void StateWriter::floatBits(float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    word(hexOf(bits, 8));
-}
-
-void StateWriter::doubleBits(double value)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    word(hexOf(bits, 16));
-}
-
-void StateWriter::bits16(std::uint16_t value)
-{
-    word(hexOf(value, 4));
-}
-
-void StateWriter::bits32(std::uint32_t value)
-{
-    word(hexOf(value, 8));
-}
-
-void StateWriter::text(std::string_view value)
-{
-    std::string escaped = "\"";
-    for (const char c : value)
-    {
-        if (isPlainTextByte(c))
-            escaped += c;
-        else
-            escaped += "%" + hexOf(static_cast<unsigned char>(c), 2);
-    }
-    word(escaped + "\"");
-}
 
 StateReader::StateReader(std::string_view line, std::size_t longest) : all(line)
 {
@@ -166,7 +73,7 @@ bool StateReader::expect(std::string_view keyword)
     if (!next(word, what.c_str()))
         return false;
     if (word != keyword)
-        return fail("expected " + what + ", found " + quote(word));
+        return fail("expected " + what + ", found " + quote(word, '\''));
     return true;
 }
 
@@ -189,7 +96,7 @@ bool StateReader::integer(long long& value, long long lowest, long long highest,
     }
     read = read && !(negative && magnitude == 0);
     if (!read)
-        return fail(std::string(what) + ": " + quote(word) + " is not a whole number");
+        return fail(std::string(what) + ": " + quote(word, '\'') + " is not a whole number");
     value = negative ? -magnitude : magnitude;
     if (value < lowest || value > highest)
         return fail(std::string(what) + ": " + std::to_string(value) + " is outside " +
@@ -212,7 +119,7 @@ bool StateReader::flag(bool& value, const char* what)
     if (!next(word, what))
         return false;
     if (word != "0" && word != "1")
-        return fail(std::string(what) + ": expected 0 or 1, found " + quote(word));
+        return fail(std::string(what) + ": expected 0 or 1, found " + quote(word, '\''));
     value = word == "1";
     return true;
 }
@@ -226,13 +133,13 @@ bool StateReader::hexBits(std::uint64_t& value, std::size_t digits, const char* 
     value = 0;
     for (const char c : word)
     {
-        const int digit = hexValue(c);
+        const int digit = hexDigitValue(c);
         read = read && digit >= 0;
         value = (value << 4) | static_cast<std::uint64_t>(digit < 0 ? 0 : digit);
     }
     if (!read)
         return fail(std::string(what) + ": expected " + std::to_string(digits) +
-                    " lower-case hexadecimal digits, found " + quote(word));
+                    " lower-case hexadecimal digits, found " + quote(word, '\''));
     return true;
 }
 
@@ -283,7 +190,7 @@ bool StateReader::text(std::string& value, const char* what)
     if (!next(word, what))
         return false;
     const auto bad = [&](const char* why)
-    { return fail(std::string(what) + ": " + quote(word) + " " + why); };
+    { return fail(std::string(what) + ": " + quote(word, '\'') + " " + why); };
     if (word.size() < 2 || word.front() != '"' || word.back() != '"')
         return bad("is not a text in double quotes");
     std::string read;
@@ -295,10 +202,11 @@ bool StateReader::text(std::string& value, const char* what)
             read += inside[i];
             continue;
         }
-        if (inside[i] != '%' || i + 2 >= inside.size() || hexValue(inside[i + 1]) < 0 ||
-            hexValue(inside[i + 2]) < 0)
+        if (inside[i] != '%' || i + 2 >= inside.size() || hexDigitValue(inside[i + 1]) < 0 ||
+            hexDigitValue(inside[i + 2]) < 0)
             return bad("holds a byte that is neither plain nor a %XX escape");
-        const char c = static_cast<char>(hexValue(inside[i + 1]) * 16 + hexValue(inside[i + 2]));
+        const char c =
+            static_cast<char>(hexDigitValue(inside[i + 1]) * 16 + hexDigitValue(inside[i + 2]));
         // Only bytes that must be escaped are: one way to write each text.
         if (isPlainTextByte(c))
             return bad("escapes a byte that needs no escape");
@@ -316,7 +224,7 @@ bool StateReader::finish()
     if (position < all.size())
     {
         ++wordNumber;
-        return fail("unexpected words after the end: " + quote(rest()));
+        return fail("unexpected words after the end: " + quote(rest(), '\''));
     }
     return true;
 }
