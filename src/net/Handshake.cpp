@@ -39,7 +39,8 @@ void Handshake::sayHello(NetLink& link) const
                            streamLength(), settings.name));
 }
 
-HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool matchOn)
+HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool matchOn,
+                                   const std::string& joinerName)
 {
     if (hello.kind != MessageKind::Hello)
     {
@@ -65,6 +66,14 @@ HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool mat
     {
         std::cout << "Refused a player: a match is on" << std::endl;
         refuse(link, kMatchOnRefusal, "refused");
+        return HelloAnswer::Refused;
+    }
+    if (!joinerName.empty() && hello.name != joinerName)
+    {
+        std::cout << "Refused a player: the name " << printable(hello.name) << ", where "
+                  << printable(joinerName) << " began the match" << std::endl;
+        refuse(link, "this match's joiner is " + joinerName + ": join again with that --name",
+               "refused");
         return HelloAnswer::Refused;
     }
     link.send(welcomeMessage(kProtocolVersion, settings.version, settings.fingerprint,

@@ -17,6 +17,8 @@ void MatchConnection::connected(const std::shared_ptr<NetLink>& link, const std:
                                 const std::string& rules, std::uint64_t have)
 {
     current = link;
+    if (!everConnected)
+        firstName = name;
     everConnected = true;
     lostAt.reset();
     lastPing = Clock::now();

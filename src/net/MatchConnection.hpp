@@ -43,6 +43,9 @@ public:
 
     bool isConnected() const { return current != nullptr; }
     bool wasEverConnected() const { return everConnected; }
+    /// The other side's name at the first welcome, which it keeps for the whole match; empty
+    /// before.
+    const std::string& theirName() const { return firstName; }
     bool isFinished() const { return finished; }
     /// When the connection was lost, while it is.
     const std::optional<Clock::time_point>& lostSince() const { return lostAt; }
@@ -57,6 +60,7 @@ private:
     /// The match's connection, once welcomed.
     std::shared_ptr<NetLink> current;
     bool everConnected = false;
+    std::string firstName;
     bool finished = false;
     std::optional<Clock::time_point> lostAt;
     Clock::time_point lastPing = Clock::now();

@@ -1,6 +1,7 @@
 // Two sides of a network match in this process, each with its own game, over real loopback
-// sockets: a difference forced between their tables is found and repaired, and a joiner that is
-// gone mid-visit comes back with nothing lost.
+// sockets: a difference forced between their tables is found and repaired, a joiner that is
+// gone mid-visit comes back with nothing lost, and one that comes back under another name is
+// turned away so that both sides name it alike.
 
 #include "net/NetMatch.hpp"
 
@@ -9,6 +10,10 @@
 
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
 
 TEST_F(TwoSides, ATableNudgedOnOneSideIsRebuiltOnBothFromTheTableOfTheSideWhoseVisitItWas)
 {
@@ -75,4 +80,31 @@ TEST_F(TwoSides, AJoinerGoneMidVisitAndStartedAgainWithTheSameCodeCatchesUpWithN
     EXPECT_GT(expectSameTablesFrom(0), 1);
     EXPECT_TRUE(host->rebuilds().empty());
     EXPECT_FALSE(printed("The tables differed"));
+}
+
+TEST_F(TwoSides, AJoinerStartedAgainUnderAnotherNameIsRefusedAndTheOldNameIsTakenBack)
+{
+    startHost();
+    startJoiner(host->port());
+    ASSERT_TRUE(runUntil([this] { return joiner->source().hasBegun(); }, 20.0));
+    joiner.reset();
+    ASSERT_TRUE(runUntil([this] { return printed("Connection lost: "); }, 10.0));
+
+    NetSettings renamed = joinerSettings(host->port(), code);
+    renamed.name = "Bob";
+    joiner = std::make_unique<NetSide>(renamed);
+    ASSERT_TRUE(runUntil([this] { return printed("No match: "); }, 10.0));
+    EXPECT_TRUE(printed("Refused a player: the name Bob, where Player 2 began the match"));
+    EXPECT_TRUE(printed("No match: the host refused: this match's joiner is Player 2: join again "
+                        "with that --name"));
+    EXPECT_FALSE(joiner->source().hasBegun());
+    EXPECT_FALSE(printed("is back"));
+
+    // Under the name it began with, it is taken back, and both sides name the two alike.
+    startJoiner(host->port());
+    ASSERT_TRUE(runUntil([this] { return joiner->source().hasBegun(); }, 10.0));
+    EXPECT_TRUE(printed("Player 2 is back"));
+    const std::array<std::string, 2> both{"Player 1", "Player 2"};
+    EXPECT_EQ(host->source().names(), both);
+    EXPECT_EQ(joiner->source().names(), both);
 }
