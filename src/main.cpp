@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     {
         options->network = openNetwork(*wanted, dataDirectory);
         if (!options->network)
-            return 1;
+            return kExitCannotListen;
     }
 
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no
@@ -85,6 +85,9 @@ int main(int argc, char** argv)
         [&options](const GameManager& game, const InputState& keys)
         { return makeControlSource(std::move(*options), game, keys); },
         waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);
-    // A recording that lost updates is a failure of the run, though play went on.
-    return session.run() ? 0 : kExitRecordingIncomplete;
+    // A recording that lost updates is a failure of the run, though play went on; so is a
+    // network side whose match never began.
+    if (!session.run())
+        return kExitRecordingIncomplete;
+    return session.source().matchNeverBegan() ? kExitNoMatch : 0;
 }

@@ -78,3 +78,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 constexpr int kExitUsage = 2;
 /// Exit code of a game whose recording could not be written completely.
 constexpr int kExitRecordingIncomplete = 3;
+/// Exit code of a network side whose window was closed before any match began: nobody joined,
+/// or the join was refused or never reached the host.
+constexpr int kExitNoMatch = 4;
+/// Exit code of a host that cannot listen where it was asked to: the port is in use, or the
+/// address is not this machine's.
+constexpr int kExitCannotListen = 5;

@@ -54,6 +54,9 @@ public:
     /// Nothing while it is not known, and for sources whose recording's header was known before
     /// play began.
     virtual std::optional<RecordedMatch> matchToRecord() const { return std::nullopt; }
+    /// Whether the source was to play a match with someone elsewhere that has not begun: the
+    /// session then ends as one that played nothing.
+    virtual bool matchNeverBegan() const { return false; }
     /// Whether the source has updates due at once, many of them, to catch up with play that went
     /// on elsewhere: main then plays several in one pass of its loop.
     virtual bool isCatchingUp() const { return false; }

@@ -30,6 +30,8 @@ public:
     /// Once connected: the match between the two players' names, the host's first, under the
     /// host's rules.
     std::optional<RecordedMatch> matchToRecord() const override;
+    /// Until the other side has joined.
+    bool matchNeverBegan() const override { return !match.hasBegun(); }
 
     const NetMatch& network() const { return match; }
 

@@ -29,6 +29,7 @@ public:
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     bool isCatchingUp() const override { return source->isCatchingUp(); }
     std::optional<RecordedMatch> matchToRecord() const override { return source->matchToRecord(); }
+    bool matchNeverBegan() const override { return source->matchNeverBegan(); }
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the
     /// file, and whether the source it wraps finished well. A failure to write the recording is

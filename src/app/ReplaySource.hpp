@@ -34,6 +34,7 @@ public:
     /// the recording.
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     std::optional<RecordedMatch> matchToRecord() const override { return then->matchToRecord(); }
+    bool matchNeverBegan() const override { return then->matchNeverBegan(); }
     bool isCatchingUp() const override { return isFinished() && then->isCatchingUp(); }
     bool finish() override { return then->finish(); }
 

@@ -56,6 +56,8 @@ public:
     /// One pass of the loop, waiting first if the session waits for updates. Returns the update
     /// played, or nothing when none was due. Every pass draws one frame.
     std::optional<UpdateInput> runOnce();
+    /// The chain of sources the table plays.
+    const ControlSource& source() const { return table.source(); }
     /// Changes how the loop spends the time between updates from the next pass on.
     void setPacing(Pacing changed) { pacing = changed; }
 
