@@ -101,6 +101,15 @@ std::string Match::statusLine(bool botThinking) const
     return line;
 }
 
+std::string Match::abandonedStatusLine() const
+{
+    namingOnScreen = true;
+    std::string line = playedUnder->statusLine(
+        *this, stage == Stage::Over ? playedUnder->resultText(*this) : "match abandoned");
+    namingOnScreen = false;
+    return line;
+}
+
 std::string Match::turnText(bool botThinking) const
 {
     if (stage == Stage::Over)

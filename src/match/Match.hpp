@@ -83,6 +83,10 @@ public:
     /// One line for the screen: the standing and whose turn it is, or the result and what comes
     /// next. `botThinking` says that the bot to play is working out its shot.
     std::string statusLine(bool botThinking) const;
+    /// The line for the screen of a match that can go on no more, as one over the network whose
+    /// other side is gone: the standing and "match abandoned", or the result once it was over;
+    /// no turn and nothing to come.
+    std::string abandonedStatusLine() const;
 
     /// Everything the match keeps, its rules' state included, as one line of printable ASCII of
     /// at most kLongestStateText bytes. Who plays the sides (the mode) is not in it: each side of

@@ -72,8 +72,7 @@ HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool mat
     {
         std::cout << "Refused a player: the name " << printable(hello.name) << ", where "
                   << printable(joinerName) << " began the match" << std::endl;
-        refuse(link, "this match's joiner is " + joinerName + ": join again with that --name",
-               "refused");
+        refuse(link, "the match's joiner is " + joinerName, "refused");
         return HelloAnswer::Refused;
     }
     link.send(welcomeMessage(kProtocolVersion, settings.version, settings.fingerprint,

@@ -16,6 +16,9 @@ namespace
 {
 /// Seconds the status line says that the table was rebuilt, or the connection came back.
 constexpr double kNoticeSeconds = 5.0;
+/// The most bytes of why the match ended that the status line shows, so that it fits the
+/// window; the console line has all of it.
+constexpr std::size_t kLongestShownEnd = 60;
 } // namespace
 
 NetMatch::NetMatch(std::unique_ptr<NetPeer> peer, bool botPlays, BotLevel botLevel,
@@ -193,6 +196,10 @@ std::string NetMatch::statusLine() const
 {
     if (!matchPlay)
         return connectionText();
+    // A match that can go on no more says so where the turn was, and why on a line of its own,
+    // which has the window's width.
+    if (!endedWhy.empty())
+        return matchPlay->match().abandonedStatusLine() + "\n[" + connectionText() + "]";
     std::string line = matchPlay->statusLine();
     const std::size_t firstLineEnd = line.find('\n');
     line.insert(firstLineEnd == std::string::npos ? line.size() : firstLineEnd,
@@ -203,7 +210,7 @@ std::string NetMatch::statusLine() const
 std::string NetMatch::connectionText() const
 {
     if (!endedWhy.empty())
-        return "over: " + endedWhy;
+        return "over: " + shownEnd;
     if (!matchPlay)
     {
         if (settings.hosting)
@@ -302,6 +309,7 @@ void NetMatch::handleNetwork(const GameManager& game)
         case NetEvent::Kind::Ended:
             lost = false;
             endedWhy = printable(event.text);
+            shownEnd = printable(event.text, kLongestShownEnd);
             say(std::string(matchPlay ? "Match abandoned: " : "No match: ") + endedWhy);
             break;
         }

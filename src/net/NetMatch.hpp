@@ -154,4 +154,6 @@ private:
     bool connectedOnce = false;
     bool lost = false;
     std::string endedWhy;
+    /// endedWhy as the status line shows it: cut short when it is long.
+    std::string shownEnd;
 };

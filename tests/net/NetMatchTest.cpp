@@ -1,11 +1,13 @@
 // Two sides of a network match in this process, each with its own game, over real loopback
 // sockets: a difference forced between their tables is found and repaired, a joiner that is
 // gone mid-visit comes back with nothing lost, and one that comes back under another name is
-// turned away so that both sides name it alike.
+// turned away so that both sides name it alike; a match that ends says so on a line that fits the
+// window.
 
 #include "net/NetMatch.hpp"
 
 #include "game/GameManager.hpp"
+#include "game/TableLayout.hpp"
 #include "support/TwoSides.hpp"
 
 #include <box2d/b2_body.h>
@@ -95,8 +97,7 @@ TEST_F(TwoSides, AJoinerStartedAgainUnderAnotherNameIsRefusedAndTheOldNameIsTake
     joiner = std::make_unique<NetSide>(renamed);
     ASSERT_TRUE(runUntil([this] { return printed("No match: "); }, 10.0));
     EXPECT_TRUE(printed("Refused a player: the name Bob, where Player 2 began the match"));
-    EXPECT_TRUE(printed("No match: the host refused: this match's joiner is Player 2: join again "
-                        "with that --name"));
+    EXPECT_TRUE(printed("No match: the host refused: the match's joiner is Player 2"));
     EXPECT_FALSE(joiner->source().hasBegun());
     EXPECT_FALSE(printed("is back"));
 
@@ -107,4 +108,53 @@ TEST_F(TwoSides, AJoinerStartedAgainUnderAnotherNameIsRefusedAndTheOldNameIsTake
     const std::array<std::string, 2> both{"Player 1", "Player 2"};
     EXPECT_EQ(host->source().names(), both);
     EXPECT_EQ(joiner->source().names(), both);
+}
+
+namespace
+{
+/// Whether `line`, shown as the status line of `game`, lies inside the window's view.
+bool fitsTheWindow(GameManager& game, const std::string& line)
+{
+    game.setStatusLine(line);
+    const sf::FloatRect text = game.hud().statusText().getGlobalBounds();
+    const sf::FloatRect view(-layout::kViewWidth / 2.0f, -layout::kViewHeight / 2.0f,
+                             layout::kViewWidth, layout::kViewHeight);
+    return view.contains(text.left, text.top) &&
+           view.contains(text.left + text.width, text.top + text.height);
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+} // namespace
+
+TEST_F(TwoSides, AnEndedMatchSaysNoTurnAndWhyOnALineThatFitsTheWindow)
+{
+    startHost();
+    // Refused before the match for a version as long as a version can be: the console has all
+    // of it, the window as much as fits.
+    NetSettings other = joinerSettings(host->port(), code);
+    other.version = "0123456789abcdef0123456789abcdef";
+    joiner = std::make_unique<NetSide>(other);
+    ASSERT_TRUE(runUntil([this] { return printed("No match: "); }, 10.0));
+    EXPECT_TRUE(printed("No match: the host refused: different game version " + other.version +
+                        " against ours, "));
+    const std::string refused = joiner->source().statusLine();
+    EXPECT_EQ(refused.rfind("over: the host refused: different game version 0123", 0), 0u)
+        << refused;
+    EXPECT_TRUE(fitsTheWindow(joiner->game(), refused)) << refused;
+
+    // Abandoned in the middle of a match: no turn, and why on a line of its own.
+    startJoiner(host->port());
+    ASSERT_TRUE(runUntil([this] { return joiner->source().hasBegun(); }, 20.0));
+    host.reset();
+    ASSERT_TRUE(runUntil([this] { return printed("Match abandoned: the host has gone"); }, 10.0));
+    const std::string abandoned = joiner->source().statusLine();
+    EXPECT_EQ(abandoned.rfind("Player 1 ", 0), 0u) << abandoned;
+    EXPECT_TRUE(endsWith(abandoned, " - match abandoned\n[over: the host has gone]")) << abandoned;
+    for (const char* turn : {"your turn", "to play", "thinking"})
+        EXPECT_EQ(abandoned.find(turn), std::string::npos) << abandoned;
+    EXPECT_TRUE(fitsTheWindow(joiner->game(), abandoned)) << abandoned;
 }
