@@ -63,6 +63,11 @@ bool NetMatchSource::isCatchingUp() const
     return match.isCatchingUp();
 }
 
+bool NetMatchSource::hasUpdatesInHand() const
+{
+    return match.hasUpdatesInHand();
+}
+
 std::optional<RecordedMatch> NetMatchSource::matchToRecord() const
 {
     if (!match.hasBegun())

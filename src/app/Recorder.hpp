@@ -28,6 +28,7 @@ public:
     std::optional<SavedTable> tableToRebuild() const override { return source->tableToRebuild(); }
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     bool isCatchingUp() const override { return source->isCatchingUp(); }
+    bool hasUpdatesInHand() const override { return source->hasUpdatesInHand(); }
     std::optional<RecordedMatch> matchToRecord() const override { return source->matchToRecord(); }
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the

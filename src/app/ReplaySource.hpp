@@ -35,6 +35,7 @@ public:
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     std::optional<RecordedMatch> matchToRecord() const override { return then->matchToRecord(); }
     bool isCatchingUp() const override { return isFinished() && then->isCatchingUp(); }
+    bool hasUpdatesInHand() const override { return isFinished() && then->hasUpdatesInHand(); }
     bool finish() override { return then->finish(); }
 
     /// Whether every recorded update has been played and every recorded rebuild made.

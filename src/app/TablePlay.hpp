@@ -15,8 +15,8 @@ class GameManager;
 /// its window, which the session, the tests' harnesses and the benches all drive. Each pass
 /// plays the update the source has due, timed from the end of the last one, then the rebuilt
 /// table or the fresh rack the source asks for; while the source catches up with play that went
-/// on elsewhere, it does so again within the same pass for up to a frame's time, so that the
-/// window still answers.
+/// on elsewhere, or has more updates in hand whose time has come, it does so again within the
+/// same pass for up to a frame's time, so that the window still answers.
 class TablePlay
 {
 public:

@@ -64,6 +64,9 @@ public:
     void rebuilt(const GameManager& game, const SavedTable& saved);
     /// Whether so many received updates wait that the loop plays many in one pass.
     bool isCatchingUp() const;
+    /// Whether received updates wait to be played, each when WatchPace says: the loop asks again
+    /// after each one, so that all whose time has come play in one pass.
+    bool hasUpdatesInHand() const;
 
     /// Whether the other side has joined.
     bool hasBegun() const { return matchPlay != nullptr; }
