@@ -61,6 +61,9 @@ public:
     /// match's received play: after each one played, main asks again in the same pass, so that
     /// every update whose time has come plays in that pass however slow its frames are.
     virtual bool hasUpdatesInHand() const { return false; }
+    /// Tells the source that a pass of main's loop is over: a network match sends what the pass
+    /// gave it to send, in one write.
+    virtual void passEnded() {}
 
     /// Ends the source's part in the session: a recorder closes its recording. Returns false
     /// when something the source had to keep was lost, so that the run fails.

@@ -68,6 +68,11 @@ bool NetMatchSource::hasUpdatesInHand() const
     return match.hasUpdatesInHand();
 }
 
+void NetMatchSource::passEnded()
+{
+    match.passEnded();
+}
+
 std::optional<RecordedMatch> NetMatchSource::matchToRecord() const
 {
     if (!match.hasBegun())

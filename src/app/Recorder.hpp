@@ -29,6 +29,7 @@ public:
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     bool isCatchingUp() const override { return source->isCatchingUp(); }
     bool hasUpdatesInHand() const override { return source->hasUpdatesInHand(); }
+    void passEnded() override { source->passEnded(); }
     std::optional<RecordedMatch> matchToRecord() const override { return source->matchToRecord(); }
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the

@@ -30,6 +30,7 @@ std::optional<UpdateInput> TablePlay::pass()
         if (!more || passing.getElapsedTime().asSeconds() >= kUpdateInterval)
             break;
     }
+    chain->passEnded();
     return played;
 }
 

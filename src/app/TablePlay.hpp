@@ -46,7 +46,8 @@ public:
     TablePlay& operator=(const TablePlay&) = delete;
 
     /// One pass: the update due now, if one is, and the table the source asks for; more of both
-    /// while the source catches up. Returns the last update played, or nothing.
+    /// while the source catches up or has more due; then the source is told the pass is over.
+    /// Returns the last update played, or nothing.
     std::optional<UpdateInput> pass();
     /// The update the source has due `elapsedSeconds` after the last one, played, then the
     /// rebuilt or fresh table it asks for. Returns the update played, or nothing when none was due.
