@@ -3,13 +3,16 @@
 // Both sides read one clock, so the delay of each update is the time between the playing side
 // playing it and the watching side playing it. Each side passes as main's loop does (the update
 // that is due, a rebuilt or fresh table when asked; tests/support/NetSide), without drawing,
-// sleeping a millisecond between passes.
+// sleeping a millisecond between passes. With `half`, the side watching the other's visit passes
+// only every other frame of the playing side (no more often than every 2/60 s), as a slower
+// machine would.
 //
 // Usage (from the repository root, under a display, for the textures):
-//     velmora_network_bench [ADDRESS [RULES]]
+//     velmora_network_bench [ADDRESS [RULES [half]]]
 // ADDRESS is 127.0.0.1 (the default) or ::1, RULES race (the default) or eight-ball.
 
 #include "game/GameManager.hpp"
+#include "game/UpdateInput.hpp"
 #include "net/JoinCode.hpp"
 #include "net/NetMatch.hpp"
 #include "net/NetOpening.hpp"
@@ -23,6 +26,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +36,8 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kMostTime = std::chrono::minutes(30);
+/// The frame of a watching side held to half speed: two of the playing side's updates.
+constexpr std::chrono::duration<double> kHalfSpeedFrame(2.0 * kUpdateInterval);
 
 double percentile(std::vector<double> values, double share)
 {
@@ -46,6 +52,7 @@ int main(int argc, char** argv)
 {
     const std::string address = argc > 1 ? argv[1] : "127.0.0.1";
     const std::string rules = argc > 2 ? argv[2] : "race";
+    const bool halfSpeed = argc > 3 && std::string(argv[3]) == "half";
 
     // The games' own lines would drown the report.
     QuietConsole quiet;
@@ -66,10 +73,17 @@ int main(int argc, char** argv)
     std::vector<double> delays;
     const Clock::time_point start = Clock::now();
     std::optional<Clock::time_point> matchStart;
+    std::array<Clock::time_point, 2> lastPass{start, start};
     while (Clock::now() - start < kMostTime)
     {
         for (std::size_t i = 0; i < sides.size(); ++i)
         {
+            const Match* match = sides[i]->source().match();
+            const bool watchingSide = match != nullptr && !match->isOver() &&
+                                      match->sideToPlay() != sides[i]->source().side();
+            if (halfSpeed && watchingSide && Clock::now() - lastPass[i] < kHalfSpeedFrame)
+                continue;
+            lastPass[i] = Clock::now();
             sides[i]->pass();
             const std::size_t played = sides[i]->source().playedLength();
             for (; seen[i] < played; ++seen[i])
@@ -98,7 +112,8 @@ int main(int argc, char** argv)
     const NetTraffic joinerTraffic = sides[1]->source().traffic();
     const Match* result = sides[0]->source().match();
 
-    std::printf("A whole %s match between two hard bots over %s\n", rules.c_str(), address.c_str());
+    std::printf("A whole %s match between two hard bots over %s%s\n", rules.c_str(),
+                address.c_str(), halfSpeed ? ", the watching side at half the frame rate" : "");
     std::printf("  %s after %d visits, %zu updates in %.1f s\n",
                 result != nullptr && result->isOver() ? "over" : "NOT OVER",
                 result != nullptr ? result->visitNumber() : 0, sides[0]->source().streamLength(),

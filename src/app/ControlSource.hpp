@@ -60,6 +60,13 @@ public:
     /// Whether the source has updates due at once, many of them, to catch up with play that went
     /// on elsewhere: main then plays several in one pass of its loop.
     virtual bool isCatchingUp() const { return false; }
+    /// Whether the source holds updates that keep a schedule of their own, such as a network
+    /// match's received play: after each one played, main asks again in the same pass, so that
+    /// every update whose time has come plays in that pass however slow its frames are.
+    virtual bool hasUpdatesInHand() const { return false; }
+    /// Tells the source that a pass of main's loop is over: a network match sends what the pass
+    /// gave it to send, in one write.
+    virtual void passEnded() {}
 
     /// Ends the source's part in the session: a recorder closes its recording. Returns false
     /// when something the source had to keep was lost, so that the run fails.

@@ -63,6 +63,16 @@ bool NetMatchSource::isCatchingUp() const
     return match.isCatchingUp();
 }
 
+bool NetMatchSource::hasUpdatesInHand() const
+{
+    return match.hasUpdatesInHand();
+}
+
+void NetMatchSource::passEnded()
+{
+    match.passEnded();
+}
+
 std::optional<RecordedMatch> NetMatchSource::matchToRecord() const
 {
     if (!match.hasBegun())

@@ -27,6 +27,8 @@ public:
     std::optional<SavedTable> tableToRebuild() const override;
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     bool isCatchingUp() const override;
+    bool hasUpdatesInHand() const override;
+    void passEnded() override;
     /// Once connected: the match between the two players' names, the host's first, under the
     /// host's rules.
     std::optional<RecordedMatch> matchToRecord() const override;

@@ -28,6 +28,8 @@ public:
     std::optional<SavedTable> tableToRebuild() const override { return source->tableToRebuild(); }
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     bool isCatchingUp() const override { return source->isCatchingUp(); }
+    bool hasUpdatesInHand() const override { return source->hasUpdatesInHand(); }
+    void passEnded() override { source->passEnded(); }
     std::optional<RecordedMatch> matchToRecord() const override { return source->matchToRecord(); }
     bool matchNeverBegan() const override { return source->matchNeverBegan(); }
 

@@ -36,6 +36,8 @@ public:
     std::optional<RecordedMatch> matchToRecord() const override { return then->matchToRecord(); }
     bool matchNeverBegan() const override { return then->matchNeverBegan(); }
     bool isCatchingUp() const override { return isFinished() && then->isCatchingUp(); }
+    bool hasUpdatesInHand() const override { return isFinished() && then->hasUpdatesInHand(); }
+    void passEnded() override { then->passEnded(); }
     bool finish() override { return then->finish(); }
 
     /// Whether every recorded update has been played and every recorded rebuild made.

@@ -17,15 +17,20 @@ TablePlay::~TablePlay() = default;
 
 std::optional<UpdateInput> TablePlay::pass()
 {
-    // A source catching up gives many updates at once: they are played in this pass for up to a
-    // frame's time.
+    // A source catching up gives many updates at once, and one with updates in hand gives each
+    // whose time has come: they are played in this pass for up to a frame's time.
     std::optional<UpdateInput> played;
     const sf::Clock passing;
-    do
+    for (;;)
     {
-        if (const std::optional<UpdateInput> one = playDue(secondsSinceUpdate()))
+        const std::optional<UpdateInput> one = playDue(secondsSinceUpdate());
+        if (one)
             played = one;
-    } while (chain->isCatchingUp() && passing.getElapsedTime().asSeconds() < kUpdateInterval);
+        const bool more = chain->isCatchingUp() || (one && chain->hasUpdatesInHand());
+        if (!more || passing.getElapsedTime().asSeconds() >= kUpdateInterval)
+            break;
+    }
+    chain->passEnded();
     return played;
 }
 

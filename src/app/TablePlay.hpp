@@ -15,8 +15,8 @@ class GameManager;
 /// its window, which the session, the tests' harnesses and the benches all drive. Each pass
 /// plays the update the source has due, timed from the end of the last one, then the rebuilt
 /// table or the fresh rack the source asks for; while the source catches up with play that went
-/// on elsewhere, it does so again within the same pass for up to a frame's time, so that the
-/// window still answers.
+/// on elsewhere, or has more updates in hand whose time has come, it does so again within the
+/// same pass for up to a frame's time, so that the window still answers.
 class TablePlay
 {
 public:
@@ -46,7 +46,8 @@ public:
     TablePlay& operator=(const TablePlay&) = delete;
 
     /// One pass: the update due now, if one is, and the table the source asks for; more of both
-    /// while the source catches up. Returns the last update played, or nothing.
+    /// while the source catches up or has more due; then the source is told the pass is over.
+    /// Returns the last update played, or nothing.
     std::optional<UpdateInput> pass();
     /// The update the source has due `elapsedSeconds` after the last one, played, then the
     /// rebuilt or fresh table it asks for. Returns the update played, or nothing when none was due.

@@ -39,7 +39,18 @@ void MatchConnection::serve()
 void MatchConnection::send(const Message& message)
 {
     if (current)
-        current->send(message);
+        current->gather(message);
+}
+
+void MatchConnection::flush()
+{
+    if (current)
+        current->flush();
+}
+
+bool MatchConnection::sendsWithoutDelay() const
+{
+    return current && current->sendsWithoutDelay();
 }
 
 void MatchConnection::breakOff(const std::string& why)

@@ -32,8 +32,12 @@ public:
                    const std::string& rules, std::uint64_t have);
     /// Reads what the connection has brought, pings, and notices a loss and a rejoin too late.
     void serve();
-    /// Sends `message` if connected; dropped otherwise.
+    /// Gathers `message` for the next flush() if connected; dropped otherwise.
     void send(const Message& message);
+    /// Sends what was gathered since the last flush, in one write.
+    void flush();
+    /// Whether the connection sends without Nagle's delay; false while not connected.
+    bool sendsWithoutDelay() const;
     /// Closes the connection because of `why`, a fault of the other side's; it counts as lost.
     void breakOff(const std::string& why);
     /// No more play over the network because of `why`; only the first end counts.

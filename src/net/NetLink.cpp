@@ -7,6 +7,10 @@
 NetLink::NetLink(asio::ip::tcp::socket socket, NetTraffic& traffic)
     : socket(std::move(socket)), traffic(traffic)
 {
+    // Updates are small and each is wanted at once: waiting to fill a packet would hold each
+    // back by up to a round trip. Should the system refuse, the link still works, only slower.
+    asio::error_code ignored;
+    this->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
 }
 
 void NetLink::startReading()
@@ -16,11 +20,26 @@ void NetLink::startReading()
 
 void NetLink::send(const Message& message)
 {
+    gather(message);
+    flush();
+}
+
+void NetLink::gather(const Message& message)
+{
     if (closed)
         return;
-    outgoing.push_back(formatMessage(message));
-    if (outgoing.size() == 1)
-        writeNext();
+    gathered += formatMessage(message);
+}
+
+void NetLink::flush()
+{
+    if (closed || gathered.empty() || !writing.empty())
+        return;
+    writing.swap(gathered);
+    auto self = shared_from_this();
+    asio::async_write(socket, asio::buffer(writing),
+                      [self](const asio::error_code& error, std::size_t size)
+                      { self->onWritten(error, size); });
 }
 
 std::optional<Message> NetLink::take()
@@ -51,6 +70,14 @@ double NetLink::secondsSilent() const
 double NetLink::secondsOpen() const
 {
     return secondsSince(opened);
+}
+
+bool NetLink::sendsWithoutDelay() const
+{
+    asio::ip::tcp::no_delay option;
+    asio::error_code error;
+    socket.get_option(option, error);
+    return !error && option.value();
 }
 
 void NetLink::readMore()
@@ -91,17 +118,10 @@ void NetLink::onRead(const asio::error_code& error, std::size_t size)
     readMore();
 }
 
-void NetLink::writeNext()
-{
-    auto self = shared_from_this();
-    asio::async_write(socket, asio::buffer(outgoing.front()),
-                      [self](const asio::error_code& error, std::size_t size)
-                      { self->onWritten(error, size); });
-}
-
 void NetLink::onWritten(const asio::error_code& error, std::size_t size)
 {
     traffic.sent += size;
+    ++traffic.writes;
     if (closed)
         return;
     if (error)
@@ -109,7 +129,7 @@ void NetLink::onWritten(const asio::error_code& error, std::size_t size)
         close("the connection failed: " + error.message());
         return;
     }
-    outgoing.pop_front();
-    if (!outgoing.empty())
-        writeNext();
+    writing.clear();
+    // What was gathered while this write was under way goes out in one.
+    flush();
 }

@@ -281,6 +281,11 @@ bool NetMatch::isCatchingUp() const
     return matchPlay && !isHolding() && WatchPace::isCatchingUp(stream.waiting());
 }
 
+bool NetMatch::hasUpdatesInHand() const
+{
+    return matchPlay && !isHolding() && stream.nextIs(StreamEvent::Kind::Update);
+}
+
 std::array<std::string, 2> NetMatch::names() const
 {
     std::array<std::string, 2> both;

@@ -62,8 +62,13 @@ public:
     std::optional<SavedTable> tableToRebuild() const;
     /// Takes the rebuilt `game`, made from `saved`.
     void rebuilt(const GameManager& game, const SavedTable& saved);
+    /// Sends what this pass gave to send, in one write.
+    void passEnded() { peer->flush(); }
     /// Whether so many received updates wait that the loop plays many in one pass.
     bool isCatchingUp() const;
+    /// Whether received updates wait to be played, each when WatchPace says: the loop asks again
+    /// after each one, so that all whose time has come play in one pass.
+    bool hasUpdatesInHand() const;
 
     /// Whether the other side has joined.
     bool hasBegun() const { return matchPlay != nullptr; }
@@ -75,6 +80,8 @@ public:
     Side side() const { return mySide; }
     /// The match once the other side has joined; null before.
     const Match* match() const { return matchPlay ? &matchPlay->match() : nullptr; }
+    /// Whether the connection sends without Nagle's delay; false while not connected.
+    bool sendsWithoutDelay() const { return peer->sendsWithoutDelay(); }
     /// The bytes this side has sent and received.
     NetTraffic traffic() const { return peer->traffic(); }
     /// Events of the stream so far, and how many of them this side has played.

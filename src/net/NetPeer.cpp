@@ -41,6 +41,7 @@ std::string NetPeer::start()
 
 std::deque<NetEvent> NetPeer::poll()
 {
+    impl->match.flush();
     impl->io.restart();
     impl->io.poll();
     impl->role->serve();
@@ -61,6 +62,16 @@ void NetPeer::breakOff(const std::string& why)
 void NetPeer::send(const Message& message)
 {
     impl->match.send(message);
+}
+
+void NetPeer::flush()
+{
+    impl->match.flush();
+}
+
+bool NetPeer::sendsWithoutDelay() const
+{
+    return impl->match.sendsWithoutDelay();
 }
 
 bool NetPeer::isConnected() const

@@ -92,9 +92,14 @@ public:
     /// Breaks the connection off because of `why`, a fault of the other side's: it counts as
     /// lost, so that a rejoin can still save the match.
     void breakOff(const std::string& why);
-    /// Sends `message` to the other side if it is connected; dropped otherwise (the match's
-    /// stream is sent again on reconnection).
+    /// Sends `message` to the other side at the next flush() if it is connected; dropped
+    /// otherwise (the match's stream is sent again on reconnection).
     void send(const Message& message);
+    /// Sends what send() was given since the last flush, in one write: the loop flushes once a
+    /// pass, and poll() flushes what a pass left.
+    void flush();
+    /// Whether the match's connection sends without Nagle's delay; false while not connected.
+    bool sendsWithoutDelay() const;
 
     bool isConnected() const;
     const NetSettings& settings() const;

@@ -13,9 +13,12 @@
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 TEST_F(TwoSides, ATableNudgedOnOneSideIsRebuiltOnBothFromTheTableOfTheSideWhoseVisitItWas)
 {
@@ -157,4 +160,39 @@ TEST_F(TwoSides, AnEndedMatchSaysNoTurnAndWhyOnALineThatFitsTheWindow)
     for (const char* turn : {"your turn", "to play", "thinking"})
         EXPECT_EQ(abandoned.find(turn), std::string::npos) << abandoned;
     EXPECT_TRUE(fitsTheWindow(joiner->game(), abandoned)) << abandoned;
+}
+
+TEST_F(TwoSides, AWatchingSideAtHalfTheFrameRatePlaysEveryUpdateDueAndStaysABufferBehind)
+{
+    // At the clock's pace, so that the host's updates come as fast as the joiner's pace plays
+    // them.
+    startHost(1.0);
+    startJoiner(host->port(), 1.0);
+    // Visit 1 is the host's break: the joiner watches it, passing only every other update of the
+    // host's, as a slower machine would. Played one a pass, it would fall behind by a frame's
+    // worth of updates each frame until it caught up at once, past kCatchUpUpdates waiting.
+    constexpr std::size_t kWatched = 240;
+    constexpr auto kFrame = std::chrono::duration<double>(2.0 * kUpdateInterval);
+    const auto start = std::chrono::steady_clock::now();
+    auto lastPass = start;
+    std::size_t mostWaiting = 0;
+    while (host->source().streamLength() < kWatched &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(40))
+    {
+        host->pass();
+        if (std::chrono::steady_clock::now() - lastPass >= kFrame)
+        {
+            lastPass = std::chrono::steady_clock::now();
+            joiner->pass();
+            const NetMatch& watching = joiner->source();
+            mostWaiting = std::max(mostWaiting, watching.streamLength() - watching.playedLength());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(host->source().streamLength(), kWatched);
+    ASSERT_EQ(host->source().match()->visitNumber(), 1) << "the joiner watched all along";
+    // A tenth of a second in hand, up to kBehindSeconds when the network was uneven, and a frame:
+    // far fewer than a catch-up's worth, with room for a slow machine's hiccup.
+    EXPECT_LT(mostWaiting, 40u);
+    EXPECT_GT(joiner->source().playedLength(), kWatched - 40);
 }

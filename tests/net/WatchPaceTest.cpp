@@ -87,3 +87,25 @@ TEST(WatchPace, ARunEndsWithNothingInHandAndTheNextWaitsForItsBufferAgain)
     EXPECT_FALSE(pace.isDue(at(3.0), kLength, at(3.0), kLength, false));
     EXPECT_TRUE(pace.isDue(at(3.0 + kBufferSeconds), kLength, at(3.0), kLength, false));
 }
+
+TEST(WatchPace, AskedAgainInOnePassEveryUpdateWhoseTimeHasComeIsDueAndNoMore)
+{
+    // A watching side whose frames come every 2.5 lengths: each frame asks until one is not due,
+    // and over a run it plays two or three a frame, never more than the schedule gives.
+    WatchPace pace;
+    const double start = 3.0;
+    int played = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        // A little past each frame's moment, so that no ask falls on a due moment exactly.
+        const double behind = frame > 0 ? 0.1 : 0.0;
+        const double now = start + (2.5 * frame + behind) * kLength;
+        while (pace.isDue(at(now), kLength, at(now), 0.15, false))
+        {
+            pace.played(true);
+            ++played;
+        }
+        // The first of the run is due at once; each after it its length later.
+        EXPECT_EQ(played, 1 + static_cast<int>(2.5 * frame + behind)) << "frame " << frame;
+    }
+}

@@ -37,10 +37,14 @@ protected:
         }
     }
 
-    void startHost() { host = std::make_unique<NetSide>(hostSettings(code)); }
-    void startJoiner(std::uint16_t port)
+    /// Each side's time passes `speed` times as fast as the clock's.
+    void startHost(double speed = NetSide::kTestSpeed)
     {
-        joiner = std::make_unique<NetSide>(joinerSettings(port, code));
+        host = std::make_unique<NetSide>(hostSettings(code), speed);
+    }
+    void startJoiner(std::uint16_t port, double speed = NetSide::kTestSpeed)
+    {
+        joiner = std::make_unique<NetSide>(joinerSettings(port, code), speed);
     }
     /// A proxy to the host, which the joiner then joins through.
     void startProxy() { proxy = std::make_unique<FaultProxy>(host->port()); }
