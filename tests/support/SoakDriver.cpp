@@ -291,8 +291,12 @@ void SoakDriver::chooseControls()
         }
         else
         {
-            randomControls.move.Set(kCubeSpeed * static_cast<float>(randomBetween(-1, 1)),
-                                    kCubeSpeed * static_cast<float>(randomBetween(-1, 1)));
+            // Drawn one at a time: the order of a call's arguments is the compiler's to choose,
+            // and GCC, which the seeds were picked with, draws the second first.
+            const int up = randomBetween(-1, 1);
+            const int across = randomBetween(-1, 1);
+            randomControls.move.Set(kCubeSpeed * static_cast<float>(across),
+                                    kCubeSpeed * static_cast<float>(up));
             randomControls.rotation = kCubeTurnSpeed * static_cast<float>(randomBetween(-1, 1));
         }
     }
