@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Builds the game in Release and makes its Debian package, leaving exactly one .deb in dist/.
-# Then checks the package as a Debian archive would: lintian must report no error, and the desktop
-# entry, the AppStream metadata and the manual page taken from the package must pass their own
-# validators.
+# Makes the game's Debian package from a Release build, leaving exactly one .deb in dist/: from
+# BUILD when given (a folder that tools/test.sh built, which is reused as it is), else from a
+# build of the game alone in build-package/. Then checks the package as a Debian archive would:
+# lintian must report no error, and the desktop entry, the AppStream metadata and the manual page
+# taken from the package must pass their own validators.
+#   bash tools/package.sh [BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh dpkg-dev file gzip lintian desktop-file-utils appstream man-db
 
-# Debian's own compiler and linker flags, with every hardening feature.
-export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
-cxx_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-linker_flags="$(dpkg-buildflags --get LDFLAGS)"
-
-build=build-package
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" \
-    -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF -DVELMORA_BUILD_TOOLS=OFF
+source tools/release-flags.sh
+if [ $# -gt 0 ]; then
+    build="$1"
+    cmake -S . -B "$build" "${release_cmake_options[@]}"
+else
+    build=build-package
+    cmake -S . -B "$build" "${release_cmake_options[@]}" \
+        -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF -DVELMORA_BUILD_TOOLS=OFF
+fi
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB)

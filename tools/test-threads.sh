@@ -23,7 +23,9 @@ cmake -S . -B build-threads -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
     -DVELMORA_TEST_PRELOAD="$tsan_runtime $gl_driver" \
     -DVELMORA_BUILD_BENCHMARKS=OFF -DVELMORA_BUILD_TOOLS=OFF
-cmake --build build-threads -j"$(nproc)"
+# Only the programs that hold those tests.
+cmake --build build-threads -j"$(nproc)" --target velmora velmora_unit_tests velmora_display_tests \
+    velmora_bot_tests velmora_e2e_tests velmora_network_tests
 
 # Each process writes its reports to a file of its own in this folder, so that a report from a
 # game that a test killed, or whose exit code it does not look at, still fails the run.

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// GCC 12 at -O3 (the Release build) follows the small vectors below through its inlining and
+// warns, wrongly, that their first bytes overflow them, a false positive known of GCC 12.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+
 namespace
 {
 const std::vector<std::int16_t> kSamples = {0, 1, -1, 32767, -32768, 1234, -4321};
