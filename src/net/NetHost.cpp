@@ -112,7 +112,7 @@ void NetHost::onAccepted(const asio::error_code& error, tcp::socket socket)
 
 bool NetHost::answer(const std::shared_ptr<NetLink>& link, const Message& hello)
 {
-    switch (handshake.answerHello(*link, hello, match.isConnected()))
+    switch (handshake.answerHello(*link, hello, match.isConnected(), match.isFinished()))
     {
     case HelloAnswer::Welcomed:
         match.connected(link, hello.name, settings.rules, hello.index);

@@ -38,6 +38,13 @@ std::string NetJoiner::start()
 
 void NetJoiner::serve()
 {
+    // An ended match takes no one back: an attempt still under way goes unanswered.
+    if (match.isFinished())
+    {
+        if (connecting)
+            abandonAttempt();
+        return;
+    }
     if (joining)
     {
         if (std::optional<Message> answer = joining->take())

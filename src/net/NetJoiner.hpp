@@ -18,7 +18,7 @@ struct NetTraffic;
 /// the whole attempt within kHandshakeSeconds. Before the first welcome any failure ends it;
 /// after a loss it starts an attempt every kRetrySeconds, giving up a connect still pending by
 /// then, until the match's connection is back or its time is up, unless the host refuses the
-/// connection, having gone.
+/// connection, having gone. Once the match has ended, an attempt still pending is dropped.
 class NetJoiner : public NetRole
 {
 public:

@@ -1,6 +1,6 @@
 // Two sides of a network match in this process, each with its own game, over real loopback
-// sockets: a difference forced between their tables is found and repaired, and a joiner that is
-// gone mid-visit comes back with nothing lost.
+// sockets: a difference forced between their tables is found and repaired, a joiner that is
+// gone mid-visit comes back with nothing lost, and an abandoned match takes no one back.
 
 #include "net/NetMatch.hpp"
 
@@ -75,4 +75,50 @@ TEST_F(TwoSides, AJoinerGoneMidVisitAndStartedAgainWithTheSameCodeCatchesUpWithN
     EXPECT_GT(expectSameTablesFrom(0), 1);
     EXPECT_TRUE(host->rebuilds().empty());
     EXPECT_FALSE(printed("The tables differed"));
+}
+
+TEST_F(TwoSides,
+       AnAbandonedMatchTakesNoOneBackNeitherTheJoinersAttemptUnderWayNorAJoinerStartedAgain)
+{
+    // The joiner gives up long before the host does: its attempt to come back, stalled after its
+    // hello, is still waiting for the welcome when its match ends.
+    constexpr double kJoinerRejoinSeconds = 2.0;
+    constexpr double kHostRejoinSeconds = 8.0;
+    startHost(kHostRejoinSeconds);
+    startProxy();
+    startJoiner(proxy->port(), kJoinerRejoinSeconds);
+    ASSERT_TRUE(runUntil([this] { return host->source().playedLength() > 120; }, 30.0));
+    proxy->stall(60.0);
+    ASSERT_TRUE(runUntil(
+        [this]
+        {
+            return printed("Match abandoned: the other side did not come back "
+                           "within 2 s");
+        },
+        kSilenceSeconds + kJoinerRejoinSeconds + 5.0));
+    ASSERT_EQ(proxy->connections(), 2) << "the joiner's attempt was under way";
+
+    // The stall ends while the host still waits, the joiner's hello held in it: it would be
+    // welcomed. The stall ends after the joiner's next pass, in which it can drop its attempt,
+    // and the proxy's, in which it sees that close.
+    joiner->pass();
+    proxy->poll();
+    proxy->stall(0.0);
+    ASSERT_TRUE(runUntil(
+        [this]
+        {
+            return printed("Match abandoned: the other side did not come back "
+                           "within 8 s");
+        },
+        kHostRejoinSeconds + 5.0));
+    EXPECT_FALSE(printed("Player 2 is back"));
+    EXPECT_FALSE(printed("Back in the match"));
+
+    // A joiner started again by hand is told the match is over, in one line on each side.
+    startJoiner(host->port());
+    ASSERT_TRUE(runUntil([this] { return printed("No match: "); }, 5.0));
+    EXPECT_TRUE(printed("Refused a player: the match is over"));
+    EXPECT_TRUE(printed("No match: the host refused: the match is over"));
+    EXPECT_FALSE(printed("Player 2 is back"));
+    EXPECT_EQ(timesPrinted("Joined Player 1's match"), 1u) << "only the first joiner joined";
 }

@@ -29,7 +29,8 @@ public:
     /// From now on every byte, both ways, goes out in a write of its own.
     void cutIntoBytes();
     /// Nothing passes, either way and on any connection, for `seconds` from now; what arrives
-    /// meanwhile is kept and passed on after.
+    /// meanwhile is kept and passed on after, and a close after that. A stall of 0 s ends the
+    /// one in force, or a partition.
     void stall(double seconds);
     /// A silent partition for `seconds` from now: nothing passes, as in a stall, and a new
     /// connection's SYN is dropped without an answer until it is over.

@@ -37,10 +37,18 @@ protected:
         }
     }
 
-    void startHost() { host = std::make_unique<NetSide>(hostSettings(code)); }
-    void startJoiner(std::uint16_t port)
+    /// A side whose lost connection has `rejoinSeconds` to come back.
+    void startHost(double rejoinSeconds = kRejoinSeconds)
     {
-        joiner = std::make_unique<NetSide>(joinerSettings(port, code));
+        NetSettings settings = hostSettings(code);
+        settings.rejoinSeconds = rejoinSeconds;
+        host = std::make_unique<NetSide>(settings);
+    }
+    void startJoiner(std::uint16_t port, double rejoinSeconds = kRejoinSeconds)
+    {
+        NetSettings settings = joinerSettings(port, code);
+        settings.rejoinSeconds = rejoinSeconds;
+        joiner = std::make_unique<NetSide>(settings);
     }
     /// A proxy to the host, which the joiner then joins through.
     void startProxy() { proxy = std::make_unique<FaultProxy>(host->port()); }
