@@ -1,14 +1,19 @@
 // Two sides of a network match in this process, each with its own game, over real loopback
 // sockets: a difference forced between their tables is found and repaired, a joiner that is
-// gone mid-visit comes back with nothing lost, and an abandoned match takes no one back.
+// gone mid-visit comes back with nothing lost, an abandoned match takes no one back, and a host
+// that never answers is said within the handshake's deadline.
 
 #include "net/NetMatch.hpp"
 
 #include "game/GameManager.hpp"
+#include "net/Handshake.hpp"
 #include "support/TwoSides.hpp"
 
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <string>
 
 TEST_F(TwoSides, ATableNudgedOnOneSideIsRebuiltOnBothFromTheTableOfTheSideWhoseVisitItWas)
 {
@@ -121,4 +126,21 @@ TEST_F(TwoSides,
     EXPECT_TRUE(printed("No match: the host refused: the match is over"));
     EXPECT_FALSE(printed("Player 2 is back"));
     EXPECT_EQ(timesPrinted("Joined Player 1's match"), 1u) << "only the first joiner joined";
+}
+
+TEST_F(TwoSides, AJoinerOfAHostAddressThatNeverAnswersSaysSoWithinTheHandshakeDeadline)
+{
+    // A listening socket that never accepts, its queue of one connection full: the system drops
+    // every further SYN without an answer, as a host address on a silent network does.
+    asio::io_context io;
+    asio::ip::tcp::acceptor silent(io, {asio::ip::make_address("127.0.0.1"), 0});
+    silent.listen(0);
+    asio::ip::tcp::socket filler(io);
+    filler.connect(silent.local_endpoint());
+    const std::string port = std::to_string(silent.local_endpoint().port());
+
+    startJoiner(silent.local_endpoint().port());
+    ASSERT_TRUE(runUntil([this] { return printed("No match: "); }, kHandshakeSeconds + 3.0));
+    EXPECT_TRUE(printed("No match: no answer from 127.0.0.1:" + port + " within 10 s"));
+    EXPECT_FALSE(printed("Joined"));
 }
