@@ -11,6 +11,8 @@ namespace
 {
 /// What the host answers a player with the right code while its match's connection is live.
 constexpr char kMatchOnRefusal[] = "a match is already on";
+/// What it answers one once the match has ended, abandoned or closed: it takes no one back.
+constexpr char kMatchOverRefusal[] = "the match is over";
 } // namespace
 
 std::string versionMismatch(const Message& theirs, const NetSettings& ours)
@@ -40,7 +42,7 @@ void Handshake::sayHello(NetLink& link) const
 }
 
 HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool matchOn,
-                                   const std::string& joinerName)
+                                   bool matchOver, const std::string& joinerName)
 {
     if (hello.kind != MessageKind::Hello)
     {
@@ -61,6 +63,12 @@ HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool mat
                   << ")" << std::endl;
         refuse(link, "wrong code", "refused");
         return HelloAnswer::RefusedWrongCode;
+    }
+    if (matchOver)
+    {
+        std::cout << "Refused a player: the match is over" << std::endl;
+        refuse(link, kMatchOverRefusal, "refused");
+        return HelloAnswer::Refused;
     }
     if (matchOn)
     {

@@ -138,7 +138,7 @@ void MatchConnection::lose(std::string why)
 
 void MatchConnection::watchLoss()
 {
-    if (lostAt && !finished && secondsSince(*lostAt) > kRejoinSeconds)
+    if (lostAt && !finished && secondsSince(*lostAt) > rejoinSeconds)
         end("the other side did not come back within " +
-            std::to_string(static_cast<int>(kRejoinSeconds)) + " s");
+            std::to_string(static_cast<int>(rejoinSeconds)) + " s");
 }

@@ -14,14 +14,15 @@ class NetLink;
 
 /// The match's connection from the first welcome on, across its losses: it passes the other
 /// side's messages of play on as events, sends a ping every kPingSeconds, takes kSilenceSeconds
-/// without a message for a loss, and ends the match when a loss lasts past kRejoinSeconds. The
+/// without a message for a loss, and ends the match when a loss lasts past the rejoin time. The
 /// host and the joiner hand it each connection once welcomed, and tell it when play is over.
 class MatchConnection
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    MatchConnection() = default;
+    /// A loss that lasts past `rejoinSeconds` ends the match.
+    explicit MatchConnection(double rejoinSeconds) : rejoinSeconds(rejoinSeconds) {}
     ~MatchConnection();
     MatchConnection(const MatchConnection&) = delete;
     MatchConnection& operator=(const MatchConnection&) = delete;
@@ -61,6 +62,7 @@ private:
     void lose(std::string why);
     void watchLoss();
 
+    double rejoinSeconds;
     /// The match's connection, once welcomed.
     std::shared_ptr<NetLink> current;
     bool everConnected = false;

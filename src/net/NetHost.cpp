@@ -112,7 +112,8 @@ void NetHost::onAccepted(const asio::error_code& error, tcp::socket socket)
 
 bool NetHost::answer(const std::shared_ptr<NetLink>& link, const Message& hello)
 {
-    switch (handshake.answerHello(*link, hello, match.isConnected(), match.theirName()))
+    switch (handshake.answerHello(*link, hello, match.isConnected(), match.isFinished(),
+                                  match.theirName()))
     {
     case HelloAnswer::Welcomed:
         match.connected(link, hello.name, settings.rules, hello.index);

@@ -27,9 +27,7 @@ NetJoiner::NetJoiner(const NetSettings& settings, asio::io_context& io, NetTraff
 
 NetJoiner::~NetJoiner()
 {
-    if (joining)
-        joining->close("closing");
-    resolver.cancel();
+    abandonAttempt();
 }
 
 std::string NetJoiner::start()
@@ -40,25 +38,46 @@ std::string NetJoiner::start()
 
 void NetJoiner::serve()
 {
-    if (!joining)
+    // An ended match takes no one back: an attempt still under way goes unanswered.
+    if (match.isFinished())
+    {
+        if (connecting)
+            abandonAttempt();
+        return;
+    }
+    if (joining)
+    {
+        if (std::optional<Message> answer = joining->take())
+        {
+            hear(*answer);
+            return;
+        }
+        if (joining->isDone())
+        {
+            failedToConnect("the host closed the connection: " + joining->closeReason(), false);
+            return;
+        }
+    }
+    if (!connecting)
     {
         if (isDueToRetry())
             connect();
         return;
     }
-    if (std::optional<Message> answer = joining->take())
+    // The whole attempt, from resolving the name to the welcome, has one deadline.
+    if (secondsSince(lastTry) > kHandshakeSeconds)
     {
-        hear(*answer);
-        return;
-    }
-    if (joining->isDone())
-        failedToConnect("the host closed the connection: " + joining->closeReason(), false);
-    else if (joining->secondsOpen() > kHandshakeSeconds)
-    {
-        joining->close("no welcome in time");
+        abandonAttempt();
         failedToConnect("no answer from " + shownAddress() + " within " +
                             std::to_string(static_cast<int>(kHandshakeSeconds)) + " s",
                         false);
+    }
+    else if (dialing && match.lostSince() && secondsSince(dialedAt) > kRetrySeconds)
+    {
+        // After a loss a connect unanswered for a second gives way to a fresh one, rather than
+        // wait on the system's own tries, which come further and further apart.
+        abandonAttempt();
+        connect();
     }
 }
 
@@ -66,15 +85,17 @@ void NetJoiner::connect()
 {
     connecting = true;
     lastTry = Clock::now();
+    const unsigned which = ++attempt;
     resolver.async_resolve(
         settings.address.host, std::to_string(settings.address.port),
-        [this](const asio::error_code& error, tcp::resolver::results_type results)
-        { onResolved(error, std::move(results)); });
+        [this, which](const asio::error_code& error, tcp::resolver::results_type results)
+        { onResolved(error, std::move(results), which); });
 }
 
-void NetJoiner::onResolved(const asio::error_code& error, tcp::resolver::results_type results)
+void NetJoiner::onResolved(const asio::error_code& error, tcp::resolver::results_type results,
+                           unsigned which)
 {
-    if (error == asio::error::operation_aborted)
+    if (which != attempt)
         return;
     if (error)
     {
@@ -83,16 +104,19 @@ void NetJoiner::onResolved(const asio::error_code& error, tcp::resolver::results
         return;
     }
     auto socket = std::make_shared<tcp::socket>(io);
+    dialing = socket;
+    dialedAt = Clock::now();
+    // The handler holds the socket, which an abandoned attempt closes, until it has run.
     asio::async_connect(*socket, results,
-                        [this, socket](const asio::error_code& failure, const tcp::endpoint&)
-                        { onConnected(failure, socket); });
+                        [this, which, socket](const asio::error_code& failure, const tcp::endpoint&)
+                        { onConnected(failure, which); });
 }
 
-void NetJoiner::onConnected(const asio::error_code& error,
-                            const std::shared_ptr<tcp::socket>& socket)
+void NetJoiner::onConnected(const asio::error_code& error, unsigned which)
 {
-    if (error == asio::error::operation_aborted)
+    if (which != attempt)
         return;
+    std::shared_ptr<tcp::socket> socket = std::move(dialing);
     if (error)
     {
         failedToConnect("cannot connect to " + shownAddress() + ": " + error.message(),
@@ -134,6 +158,7 @@ void NetJoiner::hear(const Message& answer)
 void NetJoiner::failedToConnect(const std::string& why, bool refused)
 {
     connecting = false;
+    dialing.reset();
     joining.reset();
     // Before the first connection any failure ends it; after a loss, a refused connection
     // means the host has gone, and anything else is tried again until the time is up.
@@ -141,6 +166,20 @@ void NetJoiner::failedToConnect(const std::string& why, bool refused)
         match.end(why);
     else if (refused)
         match.end("the host has gone");
+}
+
+void NetJoiner::abandonAttempt()
+{
+    ++attempt;
+    connecting = false;
+    resolver.cancel();
+    asio::error_code ignored;
+    if (dialing)
+        dialing->close(ignored);
+    dialing.reset();
+    if (joining)
+        joining->close("given up");
+    joining.reset();
 }
 
 bool NetJoiner::isDueToRetry() const

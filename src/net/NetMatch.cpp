@@ -219,7 +219,7 @@ std::string NetMatch::connectionText() const
     }
     if (lost)
     {
-        const double left = kRejoinSeconds - peer->secondsLost().value_or(0.0);
+        const double left = settings.rejoinSeconds - peer->secondsLost().value_or(0.0);
         return "connection lost, " + std::to_string(static_cast<int>(std::ceil(left))) + " s left";
     }
     if (rejoinedAt && secondsSince(*rejoinedAt) < kNoticeSeconds)
@@ -309,7 +309,8 @@ void NetMatch::handleNetwork(const GameManager& game)
         case NetEvent::Kind::Lost:
             lost = true;
             say("Connection lost: " + printable(event.text) + "; waiting " +
-                std::to_string(static_cast<int>(kRejoinSeconds)) + " s for it to come back");
+                std::to_string(static_cast<int>(settings.rejoinSeconds)) +
+                " s for it to come back");
             break;
         case NetEvent::Kind::Ended:
             lost = false;

@@ -14,7 +14,8 @@
 class NetPeer::Impl
 {
 public:
-    explicit Impl(NetSettings wanted) : settings(std::move(wanted)), handshake(settings)
+    explicit Impl(NetSettings wanted)
+        : settings(std::move(wanted)), handshake(settings), match(settings.rejoinSeconds)
     {
         if (settings.hosting)
             role = std::make_unique<NetHost>(settings, io, counted, handshake, match);

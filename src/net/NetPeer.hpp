@@ -39,6 +39,9 @@ struct NetSettings
     /// plays this one.
     std::string version;
     std::uint64_t fingerprint = 0;
+    /// Seconds a lost connection has to come back before the match is abandoned; tests make it
+    /// shorter.
+    double rejoinSeconds = kRejoinSeconds;
 };
 
 /// What happened on the network since the last look.

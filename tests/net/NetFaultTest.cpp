@@ -36,6 +36,9 @@ struct FaultCase
     /// Whether the joiner came back while the host still held the old connection, and was
     /// refused until the host had seen it go.
     bool refusedMeanwhile = false;
+    /// Whether the joiner's attempts went unanswered for a while, some of them perhaps answered
+    /// only as it gave them up.
+    bool triedMeanwhile = false;
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out)
@@ -68,6 +71,12 @@ const FaultCase kCases[] = {
     {"Stall10s", [](TwoSides&, FaultProxy& proxy) { proxy.stall(10.0); },
      with({"Connection lost: nothing received for 5 s; waiting 60 s for it to come back"}, kBack),
      true, 20.0},
+    // The joiner gives up each connect unanswered within a second for a fresh one, so it is back
+    // within about a second of the path's return: a connect left to the system's own tries,
+    // which come further and further apart, would come through some 6 s after it.
+    {"SilentPartition20s", [](TwoSides&, FaultProxy& proxy) { proxy.partition(20.0); },
+     with({"Connection lost: nothing received for 5 s; waiting 60 s for it to come back"}, kBack),
+     true, 23.0, "", false, true},
     {"CutMidLine", [](TwoSides&, FaultProxy& proxy) { proxy.cutMidLine(); },
      with({"Connection lost: the other side closed the connection"}, kBack), true, 10.0},
     {"FlippedByte", [](TwoSides&, FaultProxy& proxy) { proxy.flipByte(); },
@@ -149,6 +158,8 @@ TEST_P(NetFault, IsSaidAndPlayGoesOnWithTheTwoTablesOne)
     EXPECT_EQ(printed("Connection lost"), fault.lost);
     if (fault.refusedMeanwhile)
         EXPECT_GT(proxy->connections(), 2);
+    else if (fault.triedMeanwhile)
+        EXPECT_GE(proxy->connections(), 2);
     else
         EXPECT_EQ(proxy->connections(), fault.lost ? 2 : 1);
     EXPECT_FALSE(printed("Match abandoned"));

@@ -1,13 +1,15 @@
 // Two sides of a network match in this process, each with its own game, over real loopback
 // sockets: a difference forced between their tables is found and repaired, a joiner that is
-// gone mid-visit comes back with nothing lost, and one that comes back under another name is
-// turned away so that both sides name it alike; a match that ends says so on a line that fits the
-// window.
+// gone mid-visit comes back with nothing lost, one that comes back under another name is turned
+// away so that both sides name it alike, an abandoned match takes no one back, and a host that
+// never answers is said within the handshake's deadline; a match that ends says so on a line that
+// fits the window, and a watching side at half the frame rate stays a buffer behind.
 
 #include "net/NetMatch.hpp"
 
 #include "game/GameManager.hpp"
 #include "game/TableLayout.hpp"
+#include "net/Handshake.hpp"
 #include "support/TwoSides.hpp"
 
 #include <box2d/b2_body.h>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <asio.hpp>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -195,4 +198,67 @@ TEST_F(TwoSides, AWatchingSideAtHalfTheFrameRatePlaysEveryUpdateDueAndStaysABuff
     // far fewer than a catch-up's worth, with room for a slow machine's hiccup.
     EXPECT_LT(mostWaiting, 40u);
     EXPECT_GT(joiner->source().playedLength(), kWatched - 40);
+}
+
+TEST_F(TwoSides,
+       AnAbandonedMatchTakesNoOneBackNeitherTheJoinersAttemptUnderWayNorAJoinerStartedAgain)
+{
+    // The joiner gives up long before the host does: its attempt to come back, stalled after its
+    // hello, is still waiting for the welcome when its match ends.
+    constexpr double kJoinerRejoinSeconds = 2.0;
+    constexpr double kHostRejoinSeconds = 8.0;
+    startHost(NetSide::kTestSpeed, kHostRejoinSeconds);
+    startProxy();
+    startJoiner(proxy->port(), NetSide::kTestSpeed, kJoinerRejoinSeconds);
+    ASSERT_TRUE(runUntil([this] { return host->source().playedLength() > 120; }, 30.0));
+    proxy->stall(60.0);
+    ASSERT_TRUE(runUntil(
+        [this]
+        {
+            return printed("Match abandoned: the other side did not come back "
+                           "within 2 s");
+        },
+        kSilenceSeconds + kJoinerRejoinSeconds + 5.0));
+    ASSERT_EQ(proxy->connections(), 2) << "the joiner's attempt was under way";
+
+    // The stall ends while the host still waits, the joiner's hello held in it: it would be
+    // welcomed. The stall ends after the joiner's next pass, in which it can drop its attempt,
+    // and the proxy's, in which it sees that close.
+    joiner->pass();
+    proxy->poll();
+    proxy->stall(0.0);
+    ASSERT_TRUE(runUntil(
+        [this]
+        {
+            return printed("Match abandoned: the other side did not come back "
+                           "within 8 s");
+        },
+        kHostRejoinSeconds + 5.0));
+    EXPECT_FALSE(printed("Player 2 is back"));
+    EXPECT_FALSE(printed("Back in the match"));
+
+    // A joiner started again by hand is told the match is over, in one line on each side.
+    startJoiner(host->port());
+    ASSERT_TRUE(runUntil([this] { return printed("No match: "); }, 5.0));
+    EXPECT_TRUE(printed("Refused a player: the match is over"));
+    EXPECT_TRUE(printed("No match: the host refused: the match is over"));
+    EXPECT_FALSE(printed("Player 2 is back"));
+    EXPECT_EQ(timesPrinted("Joined Player 1's match"), 1u) << "only the first joiner joined";
+}
+
+TEST_F(TwoSides, AJoinerOfAHostAddressThatNeverAnswersSaysSoWithinTheHandshakeDeadline)
+{
+    // A listening socket that never accepts, its queue of one connection full: the system drops
+    // every further SYN without an answer, as a host address on a silent network does.
+    asio::io_context io;
+    asio::ip::tcp::acceptor silent(io, {asio::ip::make_address("127.0.0.1"), 0});
+    silent.listen(0);
+    asio::ip::tcp::socket filler(io);
+    filler.connect(silent.local_endpoint());
+    const std::string port = std::to_string(silent.local_endpoint().port());
+
+    startJoiner(silent.local_endpoint().port());
+    ASSERT_TRUE(runUntil([this] { return printed("No match: "); }, kHandshakeSeconds + 3.0));
+    EXPECT_TRUE(printed("No match: no answer from 127.0.0.1:" + port + " within 10 s"));
+    EXPECT_FALSE(printed("Joined"));
 }

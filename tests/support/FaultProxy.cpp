@@ -4,6 +4,7 @@
 #include <asio.hpp>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace
@@ -55,6 +56,11 @@ public:
     {
         if (closed)
             return;
+        if (closeAfterStall && Clock::now() >= faults.stalledUntil)
+        {
+            close();
+            return;
+        }
         Way& toHost = ways[kFromJoiner];
         if (!faults.slipped.empty() && toHost.atLineStart)
         {
@@ -112,7 +118,11 @@ private:
                     return;
                 if (error)
                 {
-                    self->close();
+                    // A close is news too: it passes once the stall is over.
+                    if (Clock::now() < self->faults.stalledUntil)
+                        self->closeAfterStall = true;
+                    else
+                        self->close();
                     return;
                 }
                 if (self->joinerGone)
@@ -224,6 +234,7 @@ private:
     std::array<Way, 2> ways;
     bool closed = false;
     bool joinerGone = false;
+    bool closeAfterStall = false;
 };
 } // namespace
 
@@ -254,9 +265,35 @@ public:
     {
         io.restart();
         io.poll();
+        if (filler && Clock::now() >= faults.stalledUntil)
+            heal();
         for (auto& pair : pairs)
             pair->pump();
         io.poll();
+    }
+
+    /// Stops accepting and fills the accept queue, which the listening socket's backlog is cut to
+    /// one connection for: the system then drops every new connection's SYN without a word, as
+    /// a path that has gone silent does.
+    void partition()
+    {
+        asio::error_code ignored;
+        acceptor.cancel(ignored);
+        acceptor.listen(0);
+        filler = std::make_unique<tcp::socket>(io);
+        filler->connect(acceptor.local_endpoint());
+        fillerEnd = filler->local_endpoint();
+    }
+
+    /// Lets the connections in again once the partition is over; the filler is thrown away
+    /// when it is accepted.
+    void heal()
+    {
+        asio::error_code ignored;
+        filler->close(ignored);
+        filler.reset();
+        acceptor.listen(asio::socket_base::max_listen_connections);
+        acceptNext();
     }
 
     void knock(const std::string& line)
@@ -275,6 +312,9 @@ public:
     std::vector<std::shared_ptr<Pair>> pairs;
     std::vector<std::shared_ptr<tcp::socket>> strangers;
     std::string heard;
+    /// The connection that fills the accept queue during a partition, and its end's address.
+    std::unique_ptr<tcp::socket> filler;
+    tcp::endpoint fillerEnd;
 
 private:
     void acceptNext()
@@ -284,7 +324,12 @@ private:
             {
                 if (error == asio::error::operation_aborted)
                     return;
-                if (!error)
+                asio::error_code unknown;
+                if (!error && joiner.remote_endpoint(unknown) == fillerEnd)
+                {
+                    fillerEnd = tcp::endpoint();
+                }
+                else if (!error)
                 {
                     tcp::socket upstream(io);
                     asio::error_code failed;
@@ -343,6 +388,12 @@ void FaultProxy::stall(double seconds)
 {
     impl->faults.stalledUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                    std::chrono::duration<double>(seconds));
+}
+
+void FaultProxy::partition(double seconds)
+{
+    stall(seconds);
+    impl->partition();
 }
 
 void FaultProxy::cutMidLine()

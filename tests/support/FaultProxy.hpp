@@ -5,11 +5,11 @@
 #include <string>
 
 /// A TCP relay on 127.0.0.1 between a network match's joiner and its host, for tests, that can
-/// spoil what passes: delay it, cut it into 1-byte pieces, stall it, cut the connection in the
-/// middle of a line, flip a byte, drop a line, leave the host holding a connection the joiner
-/// has left, or slip in a line of its own. It runs on standalone Asio and is polled, like the
-/// game's peer: nothing happens between two calls of poll(). It can also knock on the host
-/// directly, as a stranger would.
+/// spoil what passes: delay it, cut it into 1-byte pieces, stall it, cut the path silently, cut the
+/// connection in the middle of a line, flip a byte, drop a line, leave the host holding a
+/// connection the joiner has left, or slip in a line of its own. It runs on standalone Asio and is
+/// polled, like the game's peer: nothing happens between two calls of poll(). It can also knock on
+/// the host directly, as a stranger would.
 class FaultProxy
 {
 public:
@@ -29,8 +29,12 @@ public:
     /// From now on every byte, both ways, goes out in a write of its own.
     void cutIntoBytes();
     /// Nothing passes, either way and on any connection, for `seconds` from now; what arrives
-    /// meanwhile is kept and passed on after.
+    /// meanwhile is kept and passed on after, and a close after that. A stall of 0 s ends the
+    /// one in force, or a partition.
     void stall(double seconds);
+    /// A silent partition for `seconds` from now: nothing passes, as in a stall, and a new
+    /// connection's SYN is dropped without an answer until it is over.
+    void partition(double seconds);
     /// The next line from the host is passed on up to its middle, and then both connections are
     /// closed.
     void cutMidLine();

@@ -37,14 +37,20 @@ protected:
         }
     }
 
-    /// Each side's time passes `speed` times as fast as the clock's.
-    void startHost(double speed = NetSide::kTestSpeed)
+    /// Each side's time passes `speed` times as fast as the clock's, and its lost connection has
+    /// `rejoinSeconds` to come back.
+    void startHost(double speed = NetSide::kTestSpeed, double rejoinSeconds = kRejoinSeconds)
     {
-        host = std::make_unique<NetSide>(hostSettings(code), speed);
+        NetSettings settings = hostSettings(code);
+        settings.rejoinSeconds = rejoinSeconds;
+        host = std::make_unique<NetSide>(settings, speed);
     }
-    void startJoiner(std::uint16_t port, double speed = NetSide::kTestSpeed)
+    void startJoiner(std::uint16_t port, double speed = NetSide::kTestSpeed,
+                     double rejoinSeconds = kRejoinSeconds)
     {
-        joiner = std::make_unique<NetSide>(joinerSettings(port, code), speed);
+        NetSettings settings = joinerSettings(port, code);
+        settings.rejoinSeconds = rejoinSeconds;
+        joiner = std::make_unique<NetSide>(settings, speed);
     }
     /// A proxy to the host, which the joiner then joins through.
     void startProxy() { proxy = std::make_unique<FaultProxy>(host->port()); }
