@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 
 bash tools/setup.sh clang
 
+# Without optimisation: clang's warnings come from its front end, and the build is quicker so.
 cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-    -DVELMORA_BUILD_BENCHMARKS=OFF
+    -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BUILD_BENCHMARKS=OFF
 cmake --build build-clang -j"$(nproc)" --target velmora velmora_unit_tests velmora_bot_unit_tests \
     velmora_sound_generator_tests velmora-sound-check
 cd build-clang
