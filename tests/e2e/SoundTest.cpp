@@ -390,7 +390,10 @@ TEST_P(SoundFileDamage, IsNamedOnceAndEverythingElseStillPlays)
     ASSERT_TRUE(game.grabFirstAimedFrame().second);
     std::this_thread::sleep_for(milliseconds(500));
     ASSERT_TRUE(breakAtFullPower(game));
-    std::this_thread::sleep_for(seconds(2));
+    // Time for the cue ball to reach the rack and for the break to ring out, with room for a
+    // game slowed by a sanitizer: under ThreadSanitizer, two seconds once left 18 heard
+    // hundredths of the break in the file, where the check below asks for more than 20.
+    std::this_thread::sleep_for(seconds(3));
     ASSERT_TRUE(game.closeCleanly());
 
     // One line names each file; no other complaint.
