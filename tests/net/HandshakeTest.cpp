@@ -4,6 +4,7 @@
 
 #include "net/NetPeer.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/NetSide.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,14 @@
 namespace
 {
 constexpr char kCode[] = "KX7M4QR2P";
-constexpr char kVersion[] = "1.0.0";
-constexpr std::uint64_t kFingerprint = 0x5eed5eed5eed5eedull;
 /// Seconds a side may take to hear the handshake's end; loopback takes milliseconds.
 constexpr double kAtMostSeconds = 5.0;
 
 NetSettings hostOn127()
 {
-    NetSettings settings;
-    settings.hosting = true;
-    settings.address = NetAddress{"127.0.0.1", 0};
-    settings.code = kCode;
+    NetSettings settings = hostSettings(kCode);
     settings.name = "Ann";
     settings.rules = "eight-ball";
-    settings.version = kVersion;
-    settings.fingerprint = kFingerprint;
     return settings;
 }
 

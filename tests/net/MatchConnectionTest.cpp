@@ -5,6 +5,7 @@
 #include "game/UpdateInput.hpp"
 #include "net/NetPeer.hpp"
 #include "support/CoutCapture.hpp"
+#include "support/NetSide.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,9 @@ constexpr double kAtMostSeconds = 5.0;
 
 NetSettings hostOn127()
 {
-    NetSettings settings;
-    settings.hosting = true;
-    settings.address = NetAddress{"127.0.0.1", 0};
-    settings.code = kCode;
+    NetSettings settings = hostSettings(kCode);
     settings.name = "Ann";
     settings.rules = "race";
-    settings.version = "1.0.0";
-    settings.fingerprint = 0x5eed5eed5eed5eedull;
     return settings;
 }
 
