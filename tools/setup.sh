@@ -10,6 +10,8 @@ packages=(
     libopenal-dev libasound2-dev libasio-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
+    libminiupnpc-dev libnatpmp-dev
+    iproute2 nftables miniupnpd-nftables stun-server
     "$@"
 )
 

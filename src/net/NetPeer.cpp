@@ -4,9 +4,25 @@
 #include "net/MatchConnection.hpp"
 #include "net/NetHost.hpp"
 #include "net/NetJoiner.hpp"
+#include "net/PortMapping.hpp"
 
 #include <asio.hpp>
+#include <iostream>
 #include <utility>
+
+namespace
+{
+/// Whether a host on `address` can be reached from outside the machine, so that mapping its
+/// port on the router is worth asking for: every address, or one that is not loopback.
+bool reachableFromOutside(const NetAddress& address)
+{
+    if (address.host.empty())
+        return true;
+    asio::error_code error;
+    const asio::ip::address parsed = asio::ip::make_address(address.host, error);
+    return !error && !parsed.is_loopback();
+}
+} // namespace
 
 /// The parts of a peer, in the order they must be made: the role and the match's connection
 /// hold sockets and links, so they go before the io_context, and the traffic their handlers
@@ -29,6 +45,8 @@ public:
     asio::io_context io;
     MatchConnection match;
     std::unique_ptr<NetRole> role;
+    /// Asked for once the host listens.
+    std::unique_ptr<PortMapping> mapping;
 };
 
 NetPeer::NetPeer(NetSettings settings) : impl(std::make_unique<Impl>(std::move(settings))) {}
@@ -37,7 +55,12 @@ NetPeer::~NetPeer() = default;
 
 std::string NetPeer::start()
 {
-    return impl->role->start();
+    std::string problem = impl->role->start();
+    const NetSettings& settings = impl->settings;
+    if (problem.empty() && settings.hosting && settings.mapPort &&
+        reachableFromOutside(settings.address))
+        impl->mapping = std::make_unique<PortMapping>(impl->role->port());
+    return problem;
 }
 
 std::deque<NetEvent> NetPeer::poll()
@@ -47,6 +70,9 @@ std::deque<NetEvent> NetPeer::poll()
     impl->io.poll();
     impl->role->serve();
     impl->match.serve();
+    if (impl->mapping)
+        if (std::optional<std::string> report = impl->mapping->takeReport())
+            std::cout << *report << std::endl;
     return impl->match.takeEvents();
 }
 
@@ -98,4 +124,11 @@ std::uint16_t NetPeer::port() const
 std::optional<double> NetPeer::secondsLost() const
 {
     return impl->match.secondsLost();
+}
+
+std::optional<std::string> NetPeer::mappedAddress() const
+{
+    if (!impl->mapping)
+        return std::nullopt;
+    return impl->mapping->externalAddress();
 }

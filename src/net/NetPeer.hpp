@@ -42,6 +42,9 @@ struct NetSettings
     /// Seconds a lost connection has to come back before the match is abandoned; tests make it
     /// shorter.
     double rejoinSeconds = kRejoinSeconds;
+    /// Whether a host asks the home router to map its port (PortMapping); a host listening on
+    /// loopback alone, and a joiner, never do.
+    bool mapPort = true;
 };
 
 /// What happened on the network since the last look.
@@ -111,6 +114,8 @@ public:
     std::uint16_t port() const;
     /// Seconds since the connection was lost, while it is.
     std::optional<double> secondsLost() const;
+    /// The host's port as the home router maps it, `IP:PORT`, once mapped.
+    std::optional<std::string> mappedAddress() const;
 
 private:
     class Impl;

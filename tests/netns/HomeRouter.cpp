@@ -1,0 +1,387 @@
+#include "netns/HomeRouter.hpp"
+
+#include "e2e/ChildProcess.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+/// Every namespace of ours starts with this, so that an earlier run's leftovers can be found.
+constexpr char kPrefix[] = "vlmpm-";
+const char* const kSides[] = {"router", "lan", "net"};
+/// The nftables table that holds the router's filter, masquerade and miniupnpd's chains.
+constexpr char kTable[] = "velmora_router";
+/// Seconds the STUN responder and miniupnpd have to be ready, and to end.
+constexpr double kReadySeconds = 10.0;
+constexpr double kEndSeconds = 3.0;
+constexpr auto kPollStep = std::chrono::milliseconds(20);
+
+std::string space(const std::string& side)
+{
+    return kPrefix + side;
+}
+
+/// Runs `command` in the shell; returns its exit status.
+int shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void mustRun(const std::string& command)
+{
+    if (shell(command + " >/dev/null 2>&1") != 0)
+        throw std::runtime_error("the router's setup failed at: " + command);
+}
+
+std::string outputOf(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, read);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+/// Waits until `ready` holds, for `seconds` at most; returns whether it did.
+template <typename Ready> bool waitFor(double seconds, Ready ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ready())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return true;
+}
+
+/// Waits for `pid` to end for `seconds`, then kills it; returns its status once ended.
+int endProcess(pid_t pid, int signal, double seconds)
+{
+    ::kill(pid, signal);
+    int status = 0;
+    if (waitFor(seconds, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; }))
+        return status;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+/// Removes the namespaces of an earlier run that died before its cleanup, and what ran there.
+void removeLeftovers()
+{
+    for (const char* side : kSides)
+    {
+        const std::string name = space(side);
+        if (shell("ip netns list | grep -q '^" + name + "\\b'") != 0)
+            continue;
+        std::istringstream pids(outputOf("ip netns pids " + name));
+        for (pid_t pid = 0; pids >> pid;)
+            ::kill(pid, SIGKILL);
+        shell("ip netns delete " + name + " >/dev/null 2>&1");
+    }
+}
+
+pid_t spawnInto(const std::vector<std::string>& arguments, const std::string& logPath)
+{
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (log < 0)
+        throw std::runtime_error("cannot write " + logPath);
+    SpawnRequest request;
+    request.arguments = arguments;
+    request.environment = currentEnvironmentWithout("VELMORA_NONE");
+    request.fds = {{log, STDOUT_FILENO}, {log, STDERR_FILENO}};
+    const pid_t pid = spawnChild(request);
+    ::close(log);
+    return pid;
+}
+} // namespace
+
+HomeRouter::HomeRouter(RouterProtocols protocols)
+{
+    if (::geteuid() != 0)
+        throw std::runtime_error("the router test needs root, to make network namespaces");
+    if (shell("ip netns list >/dev/null 2>&1") != 0)
+        throw std::runtime_error("the router test needs `ip netns` (iproute2)");
+    for (const char* program : {"nft", "miniupnpd", "stund"})
+        if (shell(std::string("command -v ") + program + " >/dev/null 2>&1 || test -x /usr/sbin/" +
+                  program) != 0)
+            throw std::runtime_error(std::string("the router test needs ") + program +
+                                     " (tools/setup.sh installs it)");
+    removeLeftovers();
+    char pattern[] = "/tmp/velmora-router-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder");
+    folder = pattern;
+    try
+    {
+        build(protocols);
+    }
+    catch (...)
+    {
+        removeAll();
+        throw;
+    }
+}
+
+HomeRouter::~HomeRouter()
+{
+    removeAll();
+}
+
+void HomeRouter::removeAll()
+{
+    if (daemon > 0)
+        endProcess(daemon, SIGTERM, kEndSeconds);
+    daemon = -1;
+    for (const pid_t pid : processes)
+        endProcess(pid, SIGKILL, kEndSeconds);
+    processes.clear();
+    for (const char* side : kSides)
+        shell("ip netns delete " + space(side) + " >/dev/null 2>&1");
+    if (!folder.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        folder.clear();
+    }
+}
+
+void HomeRouter::build(const RouterProtocols& protocols)
+{
+    const std::string router = space("router");
+    const std::string lan = space("lan");
+    const std::string net = space("net");
+    for (const char* side : kSides)
+    {
+        mustRun("ip netns add " + space(side));
+        mustRun("ip -n " + space(side) + " link set lo up");
+    }
+    // The router's WAN side faces the internet namespace, its LAN side the host's.
+    mustRun("ip link add vlmpm-wan netns " + router + " type veth peer name vlmpm-up netns " + net);
+    mustRun("ip link add vlmpm-lan netns " + router + " type veth peer name vlmpm-host netns " +
+            lan);
+    mustRun("ip -n " + router + " addr add " + kExternalAddress + "/24 dev vlmpm-wan");
+    mustRun("ip -n " + router + " addr add 198.19.0.1/24 dev vlmpm-lan");
+    mustRun("ip -n " + lan + " addr add " + kHostAddress + "/24 dev vlmpm-host");
+    // The STUN responder answers from two addresses, as its change requests need.
+    mustRun("ip -n " + net + " addr add 198.18.0.2/24 dev vlmpm-up");
+    mustRun("ip -n " + net + " addr add 198.18.0.3/24 dev vlmpm-up");
+    mustRun("ip -n " + router + " link set vlmpm-wan up");
+    mustRun("ip -n " + router + " link set vlmpm-lan up");
+    mustRun("ip -n " + net + " link set vlmpm-up up");
+    mustRun("ip -n " + lan + " link set vlmpm-host up");
+    mustRun("ip -n " + lan + " route add default via 198.19.0.1");
+    mustRun("ip netns exec " + router + " sysctl -qw net.ipv4.ip_forward=1");
+
+    // One table: the filter of a home router (nothing comes in from the WAN side unasked but
+    // the STUN answers and what miniupnpd forwards), the masquerade, and miniupnpd's chains.
+    const std::string rules = folder + "/router.nft";
+    std::ofstream(rules) << "table inet " << kTable << " {\n"
+                         << "  chain input { type filter hook input priority 0; policy drop;\n"
+                         << "    iifname \"lo\" accept\n"
+                         << "    iifname \"vlmpm-lan\" accept\n"
+                         << "    ct state established,related accept\n"
+                         << "    udp sport { 3478, 3479 } accept\n"
+                         << "  }\n"
+                         << "  chain forward { type filter hook forward priority 0; policy drop;\n"
+                         << "    ct state established,related accept\n"
+                         << "    iifname \"vlmpm-lan\" oifname \"vlmpm-wan\" accept\n"
+                         << "    jump miniupnpd\n"
+                         << "  }\n"
+                         << "  chain miniupnpd { }\n"
+                         << "  chain prerouting { type nat hook prerouting priority -100;\n"
+                         << "    policy accept; jump prerouting_miniupnpd\n"
+                         << "  }\n"
+                         << "  chain prerouting_miniupnpd { }\n"
+                         << "  chain postrouting { type nat hook postrouting priority 100;\n"
+                         << "    policy accept; jump postrouting_miniupnpd\n"
+                         << "    oifname \"vlmpm-wan\" masquerade\n"
+                         << "  }\n"
+                         << "  chain postrouting_miniupnpd { }\n"
+                         << "}\n";
+    mustRun("ip netns exec " + router + " nft -f " + rules);
+
+    processes.push_back(spawnInto(inside("net", {"stund", "-h", "198.18.0.2", "-a", "198.18.0.3"}),
+                                  folder + "/stund.log"));
+    if (!waitFor(kReadySeconds, [&]
+                 { return !outputOf("ip netns exec " + net + " ss -Hlun sport = :3478").empty(); }))
+        throw std::runtime_error("the STUN responder did not start: " +
+                                 fileText(folder + "/stund.log"));
+
+    std::ofstream(folder + "/miniupnpd.conf")
+        << "ext_ifname=vlmpm-wan\n"
+        << "listening_ip=vlmpm-lan\n"
+        << "http_port=0\n"
+        << "enable_upnp=" << (protocols.upnp ? "yes" : "no") << "\n"
+        << "enable_natpmp=" << (protocols.natPmp ? "yes" : "no") << "\n"
+        << "secure_mode=yes\n"
+        << "system_uptime=yes\n"
+        // The WAN address is in a reserved range, on which miniupnpd forwards only once STUN
+        // has shown nothing in front of it.
+        << "ext_perform_stun=yes\n"
+        << "ext_stun_host=198.18.0.2\n"
+        << "ext_stun_port=3478\n"
+        << "upnp_table_name=" << kTable << "\n"
+        << "upnp_nat_table_name=" << kTable << "\n"
+        << "upnp_forward_chain=miniupnpd\n"
+        << "upnp_nat_chain=prerouting_miniupnpd\n"
+        << "upnp_nat_postrouting_chain=postrouting_miniupnpd\n"
+        << "lease_file=" << folder << "/leases\n"
+        << "uuid=3f1c6b60-0000-4000-8000-00000000beef\n"
+        << "allow 1024-65535 198.19.0.0/24 1024-65535\n"
+        << "deny 0-65535 0.0.0.0/0 0-65535\n";
+    startDaemon();
+    const auto ready = [&]
+    {
+        const std::string log = daemonLog();
+        return log.find("Port forwarding is now enabled") != std::string::npos &&
+               (!protocols.upnp || log.find("HTTP listening") != std::string::npos) &&
+               (!protocols.natPmp || log.find("Listening for NAT-PMP") != std::string::npos);
+    };
+    if (!waitFor(kReadySeconds, ready))
+        throw std::runtime_error("miniupnpd did not start forwarding: " + daemonLog());
+}
+
+void HomeRouter::startDaemon()
+{
+    daemon = spawnInto(inside("router", {"miniupnpd", "-d", "-f", folder + "/miniupnpd.conf", "-P",
+                                         folder + "/miniupnpd.pid"}),
+                       folder + "/miniupnpd.log");
+}
+
+void HomeRouter::stopDaemon()
+{
+    if (daemon > 0)
+        endProcess(daemon, SIGTERM, kEndSeconds);
+    daemon = -1;
+}
+
+std::string HomeRouter::forwardingRules() const
+{
+    return outputOf("ip netns exec " + space("router") + " nft list chain inet " + kTable +
+                    " prerouting_miniupnpd 2>&1");
+}
+
+std::vector<std::string> HomeRouter::inside(const std::string& side,
+                                            std::vector<std::string> program) const
+{
+    std::vector<std::string> arguments{"ip", "netns", "exec", space(side)};
+    arguments.insert(arguments.end(), program.begin(), program.end());
+    return arguments;
+}
+
+std::string HomeRouter::daemonLog() const
+{
+    return fileText(folder + "/miniupnpd.log");
+}
+
+PipedProcess::PipedProcess(const std::vector<std::string>& arguments)
+{
+    int toChild[2];
+    int fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    if (::pipe2(fromChild, O_CLOEXEC) != 0)
+    {
+        ::close(toChild[0]);
+        ::close(toChild[1]);
+        throw std::runtime_error("cannot make a pipe");
+    }
+    SpawnRequest request;
+    request.arguments = arguments;
+    request.environment = currentEnvironmentWithout("VELMORA_NONE");
+    request.fds = {{toChild[0], STDIN_FILENO}, {fromChild[1], STDOUT_FILENO}};
+    try
+    {
+        pid = spawnChild(request);
+    }
+    catch (...)
+    {
+        for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+            ::close(fd);
+        throw;
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    input = toChild[1];
+    output = fromChild[0];
+}
+
+PipedProcess::~PipedProcess()
+{
+    closeInput();
+    if (pid > 0)
+        endProcess(pid, SIGKILL, kEndSeconds);
+    if (output >= 0)
+        ::close(output);
+}
+
+std::optional<std::string> PipedProcess::readLine(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;)
+    {
+        if (const std::size_t end = buffered.find('\n'); end != std::string::npos)
+        {
+            std::string line = buffered.substr(0, end);
+            buffered.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd ready{output, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char chunk[1024];
+        const ssize_t read = ::read(output, chunk, sizeof chunk);
+        if (read <= 0)
+            return std::nullopt;
+        buffered.append(chunk, static_cast<std::size_t>(read));
+    }
+}
+
+void PipedProcess::closeInput()
+{
+    if (input >= 0)
+        ::close(input);
+    input = -1;
+}
+
+std::optional<int> PipedProcess::wait(double seconds)
+{
+    int status = 0;
+    if (!waitFor(seconds, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; }))
+        return std::nullopt;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

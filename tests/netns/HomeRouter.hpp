@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+/// Which of miniupnpd's protocols a HomeRouter has on.
+struct RouterProtocols
+{
+    bool upnp = true;
+    bool natPmp = true;
+};
+
+/// A home router in network namespaces, made by this process and removed when it goes, leftovers
+/// of an earlier run included: a "router" namespace with nftables masquerade between its LAN and
+/// WAN sides and a real miniupnpd (UPnP IGD and NAT-PMP) in front of a "lan" namespace, and an
+/// "internet" namespace outside with a STUN responder, from which miniupnpd learns its external
+/// address. Every address is in 198.18.0.0/15: the WAN side 198.18.0.0/24, the LAN 198.19.0.0/24.
+/// Needs root and `ip netns`; throws std::runtime_error with the reason otherwise.
+class HomeRouter
+{
+public:
+    /// The router's external address, and the host's address on the LAN.
+    static constexpr char kExternalAddress[] = "198.18.0.1";
+    static constexpr char kHostAddress[] = "198.19.0.2";
+
+    explicit HomeRouter(RouterProtocols protocols = {});
+    ~HomeRouter();
+    HomeRouter(const HomeRouter&) = delete;
+    HomeRouter& operator=(const HomeRouter&) = delete;
+
+    /// Stops miniupnpd and waits for it to end.
+    void stopDaemon();
+    /// The router's port forwarding rules as nftables lists them.
+    std::string forwardingRules() const;
+    /// The arguments that run `program` inside the namespace `side` ("lan" or "net").
+    std::vector<std::string> inside(const std::string& side,
+                                    std::vector<std::string> program) const;
+    /// What miniupnpd wrote so far.
+    std::string daemonLog() const;
+
+private:
+    void build(const RouterProtocols& protocols);
+    void startDaemon();
+    /// Ends what runs in the namespaces, removes them (and so their links) and the folder.
+    void removeAll();
+
+    std::string folder;
+    std::vector<pid_t> processes;
+    pid_t daemon = -1;
+};
+
+/// A program started with its standard input and output on pipes, killed when it goes.
+class PipedProcess
+{
+public:
+    explicit PipedProcess(const std::vector<std::string>& arguments);
+    ~PipedProcess();
+    PipedProcess(const PipedProcess&) = delete;
+    PipedProcess& operator=(const PipedProcess&) = delete;
+
+    /// The next line of its standard output, or nothing when none came in `seconds`.
+    std::optional<std::string> readLine(double seconds);
+    /// Closes its standard input.
+    void closeInput();
+    /// Waits for it to end; returns its exit status, or nothing when it did not end in `seconds`.
+    std::optional<int> wait(double seconds);
+
+private:
+    pid_t pid = -1;
+    int input = -1;
+    int output = -1;
+    std::string buffered;
+};

@@ -1,0 +1,85 @@
+// The host behind a home router in network namespaces (HomeRouter), with a real miniupnpd: the
+// game's port mapping asked for by UPnP IGD or NAT-PMP, a joiner outside coming in through it, the
+// mapping gone once the host ends, and a silent router said in one line. Runs as root.
+#include "netns/HomeRouter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace
+{
+constexpr char kPort[] = "4000";
+constexpr char kCode[] = "KX7M4QR2P";
+/// Seconds the host has to say what came of its mapping: the UPnP discovery's wait, then
+/// NAT-PMP's, with room for a loaded machine.
+constexpr double kMapSeconds = 10.0;
+/// Seconds the host has to end once told: the unmapping's bound, with room.
+constexpr double kEndSeconds = 4.0;
+constexpr double kLineSeconds = 5.0;
+/// The router's external address is in the reserved test range, which the host marks.
+const std::string kMappedLine = std::string("Mapped on the router: ") +
+                                HomeRouter::kExternalAddress + ":" + kPort +
+                                " (not a public address)";
+
+std::vector<std::string> hostCommand(const HomeRouter& router)
+{
+    return router.inside("lan", {VELMORA_NETNS_PEER, "host", kPort, kCode});
+}
+
+/// Joins the host from the internet namespace through the router's external address; returns
+/// the joiner's line.
+std::optional<std::string> joinFromOutside(const HomeRouter& router)
+{
+    PipedProcess joiner(
+        router.inside("net", {VELMORA_NETNS_PEER, "join",
+                              std::string(HomeRouter::kExternalAddress) + ":" + kPort, kCode}));
+    return joiner.readLine(kMapSeconds);
+}
+
+/// The mapped host, its joiner through the router, and the mapping removed when the host ends.
+void expectMappedAndRemoved(HomeRouter& router)
+{
+    PipedProcess host(hostCommand(router));
+    ASSERT_EQ(host.readLine(kLineSeconds), "Listening");
+    ASSERT_EQ(host.readLine(kMapSeconds), kMappedLine) << router.daemonLog();
+    const std::string rules = router.forwardingRules();
+    EXPECT_NE(rules.find(std::string("dport ") + kPort), std::string::npos) << rules;
+    EXPECT_NE(rules.find(HomeRouter::kHostAddress), std::string::npos) << rules;
+
+    EXPECT_EQ(joinFromOutside(router), "Connected: Host");
+    EXPECT_EQ(host.readLine(kLineSeconds), "Connected: Joiner");
+
+    host.closeInput();
+    EXPECT_EQ(host.readLine(kEndSeconds), "Closed");
+    EXPECT_EQ(host.wait(kEndSeconds), 0);
+    const std::string after = router.forwardingRules();
+    EXPECT_EQ(after.find(std::string("dport ") + kPort), std::string::npos) << after;
+}
+} // namespace
+
+TEST(HomeRouter, UpnpMapsThePortForTheJoinerOutsideUntilTheHostEnds)
+{
+    HomeRouter router;
+    expectMappedAndRemoved(router);
+}
+
+TEST(HomeRouter, NatPmpMapsThePortWhereNoIgdAnswers)
+{
+    HomeRouter router({/*upnp=*/false, /*natPmp=*/true});
+    expectMappedAndRemoved(router);
+}
+
+TEST(HomeRouter, AHostWhoseRouterDoesNotAnswerSaysSoInOneLine)
+{
+    HomeRouter router;
+    router.stopDaemon();
+    PipedProcess host(hostCommand(router));
+    ASSERT_EQ(host.readLine(kLineSeconds), "Listening");
+    EXPECT_EQ(host.readLine(kMapSeconds), "No port mapping: no router answered (UPnP, NAT-PMP)");
+    EXPECT_TRUE(router.forwardingRules().find("dnat") == std::string::npos);
+    host.closeInput();
+    EXPECT_EQ(host.readLine(kEndSeconds), "Closed");
+    EXPECT_EQ(host.wait(kEndSeconds), 0);
+}
