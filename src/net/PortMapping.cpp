@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
@@ -19,6 +20,7 @@ namespace
 {
 /// Milliseconds the UPnP discovery waits for an IGD to answer.
 constexpr int kDiscoverMilliseconds = 2000;
+constexpr char kGatewayDevice[] = "urn:schemas-upnp-org:device:InternetGatewayDevice:1";
 /// Seconds NAT-PMP waits for the gateway's answers to a request, its own retries included.
 constexpr double kNatPmpSeconds = 2.0;
 /// The UPnP error of a port that another mapping holds, and of a router that keeps no leases.
@@ -127,14 +129,22 @@ private:
     std::string lease;
 };
 
-Attempt mapByUpnp(std::uint16_t port, int leaseSeconds)
+/// Tells whether the host has ended meanwhile, so that nothing is mapped after it.
+using Stopping = std::function<bool()>;
+
+Attempt mapByUpnp(std::uint16_t port, int leaseSeconds, const Stopping& stopping)
 {
     Attempt attempt;
     int error = 0;
-    UPNPDev* devices =
-        upnpDiscover(kDiscoverMilliseconds, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
-    if (devices == nullptr)
+    // Only the gateway device is searched for: each kind searched waits the whole delay when
+    // nothing answers, and an IGD of any version answers for version 1.
+    UPNPDev* devices = upnpDiscoverDevice(kGatewayDevice, kDiscoverMilliseconds, nullptr, nullptr,
+                                          UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+    if (devices == nullptr || stopping())
+    {
+        freeUPNPDevlist(devices);
         return attempt;
+    }
     UPNPUrls urls{};
     IGDdatas data{};
     char lanAddress[64] = {};
@@ -145,7 +155,7 @@ Attempt mapByUpnp(std::uint16_t port, int leaseSeconds)
     freeUPNPDevlist(devices);
     if (found == 0)
         return attempt;
-    if (found == 3)
+    if (found == 3 || stopping())
     {
         FreeUPNPUrls(&urls);
         return attempt;
@@ -301,7 +311,7 @@ bool nobodyAnswered(int answer)
            answer == NATPMP_ERR_SENDERR || answer == NATPMP_ERR_UNSUPPORTEDVERSION;
 }
 
-Attempt mapByNatPmp(std::uint16_t port, int leaseSeconds)
+Attempt mapByNatPmp(std::uint16_t port, int leaseSeconds, const Stopping& stopping)
 {
     Attempt attempt;
     auto mapping = std::make_unique<NatPmpMapping>(port, leaseSeconds);
@@ -310,6 +320,8 @@ Attempt mapByNatPmp(std::uint16_t port, int leaseSeconds)
     std::string address;
     std::uint16_t mapped = 0;
     int answer = mapping->publicAddress(address);
+    if (answer == 0 && stopping())
+        return attempt;
     if (answer == 0)
         answer = mapping->ask(leaseSeconds, kNatPmpSeconds, mapped);
     if (answer < 0)
@@ -374,9 +386,10 @@ bool isStopping(PortMapping::State& state)
 /// The worker: asks, renews at half the lease until told to stop, and removes.
 void keepMapped(const std::shared_ptr<PortMapping::State>& state)
 {
-    Attempt attempt = mapByUpnp(state->port, state->leaseSeconds);
-    if (attempt.result == Attempt::Result::NoRouter && !isStopping(*state))
-        attempt = mapByNatPmp(state->port, state->leaseSeconds);
+    const Stopping stopping = [&] { return isStopping(*state); };
+    Attempt attempt = mapByUpnp(state->port, state->leaseSeconds, stopping);
+    if (attempt.result == Attempt::Result::NoRouter && !stopping())
+        attempt = mapByNatPmp(state->port, state->leaseSeconds, stopping);
     std::unique_lock<std::mutex> lock(state->mutex);
     state->status = reportOf(attempt, state->port);
     if (attempt.mapping)

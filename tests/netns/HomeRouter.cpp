@@ -256,8 +256,17 @@ void HomeRouter::build(const RouterProtocols& protocols)
         << "upnp_nat_postrouting_chain=postrouting_miniupnpd\n"
         << "lease_file=" << folder << "/leases\n"
         << "uuid=3f1c6b60-0000-4000-8000-00000000beef\n"
+        << (protocols.refusedPort == 0
+                ? ""
+                : "deny " + std::to_string(protocols.refusedPort) + " 0.0.0.0/0 0-65535\n")
         << "allow 1024-65535 198.19.0.0/24 1024-65535\n"
         << "deny 0-65535 0.0.0.0/0 0-65535\n";
+    // miniupnpd restores the mappings of its lease file when it starts.
+    std::ofstream leases(folder + "/leases");
+    if (protocols.takenPort != 0)
+        leases << "TCP:" << protocols.takenPort << ":198.19.0.9:" << protocols.takenPort
+               << ":0:another game\n";
+    leases.close();
     startDaemon();
     const auto ready = [&]
     {

@@ -10,6 +10,10 @@ struct RouterProtocols
 {
     bool upnp = true;
     bool natPmp = true;
+    /// A port that the router's rules refuse to map, or 0.
+    int refusedPort = 0;
+    /// A port that another machine of the LAN holds mapped when the router starts, or 0.
+    int takenPort = 0;
 };
 
 /// A home router in network namespaces, made by this process and removed when it goes, leftovers

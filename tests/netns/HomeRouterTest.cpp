@@ -61,7 +61,7 @@ void expectMappedAndRemoved(HomeRouter& router)
 
 TEST(HomeRouter, UpnpMapsThePortForTheJoinerOutsideUntilTheHostEnds)
 {
-    HomeRouter router;
+    HomeRouter router({/*upnp=*/true, /*natPmp=*/false});
     expectMappedAndRemoved(router);
 }
 
@@ -82,4 +82,38 @@ TEST(HomeRouter, AHostWhoseRouterDoesNotAnswerSaysSoInOneLine)
     host.closeInput();
     EXPECT_EQ(host.readLine(kEndSeconds), "Closed");
     EXPECT_EQ(host.wait(kEndSeconds), 0);
+}
+
+TEST(HomeRouter, AHostEndedWhileTheRouterIsAskedEndsInTimeAndLeavesNoMapping)
+{
+    HomeRouter router;
+    PipedProcess host(hostCommand(router));
+    ASSERT_EQ(host.readLine(kLineSeconds), "Listening");
+    host.closeInput();
+    EXPECT_EQ(host.readLine(kEndSeconds), "Closed");
+    EXPECT_EQ(host.wait(kEndSeconds), 0);
+    const std::string rules = router.forwardingRules();
+    EXPECT_EQ(rules.find(std::string("dport ") + kPort), std::string::npos) << rules;
+}
+
+TEST(HomeRouter, AHostWhoseMappingTheRouterRefusesSaysWhyInOneLine)
+{
+    struct Case
+    {
+        RouterProtocols router;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{/*upnp=*/true, /*natPmp=*/false, /*refusedPort=*/std::stoi(kPort), /*takenPort=*/0},
+         "No port mapping: UPnP refused: 606 Action not authorized"},
+        {{/*upnp=*/true, /*natPmp=*/false, /*refusedPort=*/0, /*takenPort=*/std::stoi(kPort)},
+         std::string("No port mapping: port ") + kPort + " is taken on the router"},
+    };
+    for (const Case& refusal : cases)
+    {
+        HomeRouter router(refusal.router);
+        PipedProcess host(hostCommand(router));
+        ASSERT_EQ(host.readLine(kLineSeconds), "Listening");
+        EXPECT_EQ(host.readLine(kMapSeconds), refusal.line) << router.daemonLog();
+    }
 }

@@ -32,6 +32,8 @@ NetSettings hostSettings(const std::string& code)
     settings.hosting = true;
     settings.address = NetAddress{kLoopback, 0};
     settings.name = "Player 1";
+    // A host on loopback maps nothing anyway; no test here asks a router.
+    settings.mapPort = false;
     return settings;
 }
 
