@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -23,9 +25,18 @@ const std::string kMappedLine = std::string("Mapped on the router: ") +
                                 HomeRouter::kExternalAddress + ":" + kPort +
                                 " (not a public address)";
 
-std::vector<std::string> hostCommand(const HomeRouter& router)
+/// The host's command; a lease other than 0 replaces the game's own.
+std::vector<std::string> hostCommand(const HomeRouter& router, int leaseSeconds = 0)
 {
-    return router.inside("lan", {VELMORA_NETNS_PEER, "host", kPort, kCode});
+    std::vector<std::string> program{VELMORA_NETNS_PEER, "host", kPort, kCode};
+    if (leaseSeconds != 0)
+        program.push_back(std::to_string(leaseSeconds));
+    return router.inside("lan", program);
+}
+
+bool isForwarded(const HomeRouter& router)
+{
+    return router.forwardingRules().find(std::string("dport ") + kPort) != std::string::npos;
 }
 
 /// Joins the host from the internet namespace through the router's external address; returns
@@ -63,6 +74,21 @@ TEST(HomeRouter, UpnpMapsThePortForTheJoinerOutsideUntilTheHostEnds)
 {
     HomeRouter router({/*upnp=*/true, /*natPmp=*/false});
     expectMappedAndRemoved(router);
+}
+
+TEST(HomeRouter, TheHostRenewsItsLeaseBeforeTheRouterDropsTheMapping)
+{
+    // miniupnpd drops a UPnP mapping once its lease runs out; the host renews at half of it.
+    constexpr int kShortLease = 2;
+    HomeRouter router({/*upnp=*/true, /*natPmp=*/false});
+    PipedProcess host(hostCommand(router, kShortLease));
+    ASSERT_EQ(host.readLine(kLineSeconds), "Listening");
+    ASSERT_EQ(host.readLine(kMapSeconds), kMappedLine);
+    for (int lease = 0; lease < 2; ++lease)
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(kShortLease));
+        EXPECT_TRUE(isForwarded(router)) << "lease " << lease << "\n" << router.daemonLog();
+    }
 }
 
 TEST(HomeRouter, NatPmpMapsThePortWhereNoIgdAnswers)

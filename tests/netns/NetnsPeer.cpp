@@ -1,14 +1,20 @@
 // One side of the router test, run inside a network namespace by `ip netns exec`:
-//   velmora-netns-peer host PORT CODE     listens on every address with the port mapped on the
+//   velmora-netns-peer host PORT CODE [LEASE]
+//                                         listens on every address with the port mapped on the
 //                                         router, prints what the host prints, "Connected: NAME"
 //                                         when the joiner is in, and ends when its standard input
 //                                         closes, printing "Closed" once the mapping is removed;
+//                                         with LEASE, the mapping is the test's own, for LEASE
+//                                         seconds at a time;
 //   velmora-netns-peer join IP:PORT CODE  connects and prints "Connected: NAME", or "Ended: WHY"
 //                                         when it cannot within kJoinSeconds.
 #include "net/NetPeer.hpp"
+#include "net/PortMapping.hpp"
 
 #include <chrono>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -57,10 +63,11 @@ bool report(NetPeer& peer)
     return ended;
 }
 
-int host(const std::string& port, const std::string& code)
+int host(const std::string& port, const std::string& code, int leaseSeconds)
 {
     NetSettings settings = sideSettings(true, code);
     settings.address = NetAddress{"", static_cast<std::uint16_t>(std::stoi(port))};
+    settings.mapPort = leaseSeconds == 0;
     {
         NetPeer peer(settings);
         if (const std::string problem = peer.start(); !problem.empty())
@@ -69,8 +76,16 @@ int host(const std::string& port, const std::string& code)
             return 1;
         }
         std::cout << "Listening" << std::endl;
+        std::unique_ptr<PortMapping> mapping;
+        if (leaseSeconds > 0)
+            mapping = std::make_unique<PortMapping>(peer.port(), leaseSeconds);
         while (!inputClosed())
+        {
             report(peer);
+            if (mapping)
+                if (std::optional<std::string> line = mapping->takeReport())
+                    std::cout << *line << std::endl;
+        }
     }
     std::cout << "Closed" << std::endl;
     return 0;
@@ -105,11 +120,12 @@ int join(const std::string& address, const std::string& code)
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc == 4 ? argv[1] : "";
-    if (mode == "host")
-        return host(argv[2], argv[3]);
+    const std::string mode = argc >= 4 ? argv[1] : "";
+    if (mode == "host" && argc <= 5)
+        return host(argv[2], argv[3], argc == 5 ? std::stoi(argv[4]) : 0);
     if (mode == "join")
         return join(argv[2], argv[3]);
-    std::cerr << "usage: velmora-netns-peer host PORT CODE | join IP:PORT CODE" << std::endl;
+    std::cerr << "usage: velmora-netns-peer host PORT CODE [LEASE] | join IP:PORT CODE"
+              << std::endl;
     return 2;
 }
