@@ -109,6 +109,18 @@ void removeLeftovers()
     }
 }
 
+/// This process's environment for a program under test. Debian's miniupnpc reads numbers out
+/// of its HTTP buffer, which is not NUL-terminated, with strtol (known upstream, miniupnp pull
+/// request 879): AddressSanitizer's strict string checks report that although strtol stops
+/// inside the buffer. Without them it still reports any byte read past the end.
+std::vector<std::string> programEnvironment()
+{
+    std::vector<std::string> environment = currentEnvironmentWithout("ASAN_OPTIONS");
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        environment.push_back(std::string("ASAN_OPTIONS=") + options + ":strict_string_checks=0");
+    return environment;
+}
+
 pid_t spawnInto(const std::vector<std::string>& arguments, const std::string& logPath)
 {
     const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -326,7 +338,7 @@ PipedProcess::PipedProcess(const std::vector<std::string>& arguments)
     }
     SpawnRequest request;
     request.arguments = arguments;
-    request.environment = currentEnvironmentWithout("VELMORA_NONE");
+    request.environment = programEnvironment();
     request.fds = {{toChild[0], STDIN_FILENO}, {fromChild[1], STDOUT_FILENO}};
     try
     {
