@@ -22,6 +22,9 @@ namespace
 /// Every namespace of ours starts with this, so that an earlier run's leftovers can be found.
 constexpr char kPrefix[] = "vlmpm-";
 const char* const kSides[] = {"router", "lan", "net"};
+/// The folder of the configuration and logs, in the temporary folder, starts with this.
+constexpr char kTemporaryFolder[] = "/tmp";
+constexpr char kFolderPrefix[] = "velmora-router-";
 /// The nftables table that holds the router's filter, masquerade and miniupnpd's chains.
 constexpr char kTable[] = "velmora_router";
 /// Seconds the STUN responder and miniupnpd have to be ready, and to end.
@@ -94,7 +97,8 @@ int endProcess(pid_t pid, int signal, double seconds)
     return status;
 }
 
-/// Removes the namespaces of an earlier run that died before its cleanup, and what ran there.
+/// Removes the namespaces of an earlier run that died before its cleanup, what ran there, and
+/// its folders.
 void removeLeftovers()
 {
     for (const char* side : kSides)
@@ -107,6 +111,10 @@ void removeLeftovers()
             ::kill(pid, SIGKILL);
         shell("ip netns delete " + name + " >/dev/null 2>&1");
     }
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(kTemporaryFolder, ignored))
+        if (entry.path().filename().string().rfind(kFolderPrefix, 0) == 0)
+            std::filesystem::remove_all(entry.path(), ignored);
 }
 
 /// This process's environment for a program under test. Debian's miniupnpc reads numbers out
@@ -148,8 +156,8 @@ HomeRouter::HomeRouter(RouterProtocols protocols)
             throw std::runtime_error(std::string("the router test needs ") + program +
                                      " (tools/setup.sh installs it)");
     removeLeftovers();
-    char pattern[] = "/tmp/velmora-router-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
+    std::string pattern = std::string(kTemporaryFolder) + "/" + kFolderPrefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder");
     folder = pattern;
     try
