@@ -10,6 +10,7 @@ packages=(
     libopenal-dev libasound2-dev libasio-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
+    iproute2 nftables vde2 iputils-ping
     "$@"
 )
 

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <iostream>
+#include <map>
 #include <thread>
 
 namespace
@@ -37,6 +41,7 @@ constexpr seconds kLossTimeout{10};
 constexpr seconds kAbandonTimeout{kLongPartition + seconds(10)};
 constexpr seconds kLineTimeout{20};
 constexpr int kRoundTripPings = 10;
+constexpr milliseconds kVisitReadInterval{10};
 
 /// Waits until `game` has printed a line starting with `prefix`.
 ::testing::AssertionResult printsLineStarting(RunningGame& game, const std::string& prefix,
@@ -57,6 +62,38 @@ constexpr int kRoundTripPings = 10;
 std::vector<std::string> linesFrom(const std::vector<std::string>& lines, std::size_t from)
 {
     return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())), lines.end()};
+}
+
+/// When the test first read each visit's lines on either side, host first.
+using VisitTimes = std::array<std::map<std::string, Clock::time_point>, 2>;
+
+/// Reads both sides' lines every few milliseconds until each has printed a line starting with
+/// `prefix`, noting in `seen` when each visit's line was first read on each side.
+::testing::AssertionResult timeVisitsUntil(NetworkSides& sides, const std::string& prefix,
+                                           seconds timeout, VisitTimes& seen)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;)
+    {
+        bool both = true;
+        for (std::size_t side = 0; side < seen.size(); ++side)
+        {
+            RunningGame& game = side == 0 ? sides.host() : sides.joiner();
+            const std::vector<std::string> visits = matchLines(game.process().lines());
+            for (const std::string& visit : visits)
+                seen[side].emplace(visit, Clock::now());
+            both = both && hasLineStarting(visits, prefix);
+        }
+        if (both)
+            return ::testing::AssertionSuccess();
+        if (Clock::now() >= deadline || !sides.host().process().isRunning() ||
+            !sides.joiner().process().isRunning())
+            return ::testing::AssertionFailure()
+                   << "not both sides printed a line starting with \"" << prefix << "\"\nhost:\n"
+                   << sides.host().trace() << "\njoiner:\n"
+                   << sides.joiner().trace();
+        std::this_thread::sleep_for(kVisitReadInterval);
+    }
 }
 
 /// Expects what both sides printed of the match and recorded of it to agree: the same visits,
@@ -104,9 +141,31 @@ protected:
 TEST_F(NetworkWidePath, BotsPlayThroughDelayJitterAndLossAndBothSidesRecordTheSameUpdates)
 {
     ASSERT_TRUE(sides.startBoth());
-    ASSERT_TRUE(sides.waitForBoth("Visit 4: ", kVisitsTimeout));
+    VisitTimes seen;
+    ASSERT_TRUE(timeVisitsUntil(sides, "Visit 4: ", kVisitsTimeout, seen));
     ASSERT_TRUE(sides.closeBoth());
     expectTheSameMatch(sides, 300);
+    // Lost frames are sent again long before either side takes the silence for a loss.
+    for (RunningGame* side : {&sides.host(), &sides.joiner()})
+        EXPECT_FALSE(hasLineStarting(side->process().lines(), "Connection lost")) << side->trace();
+
+    // How far behind the watching side printed each visit's lines: a sample of its lag, one or
+    // two a visit, to within the reading's interval. Too few for a percentile, so it is shown,
+    // not held to a bound.
+    std::cout << "Watching side behind, by visit line (s):";
+    double most = 0.0;
+    for (const auto& [line, hostAt] : seen[0])
+    {
+        const auto joinerAt = seen[1].find(line);
+        if (joinerAt == seen[1].end())
+            continue;
+        const double behind =
+            std::abs(std::chrono::duration<double>(joinerAt->second - hostAt).count());
+        most = std::max(most, behind);
+        std::cout << " " << behind;
+    }
+    std::cout << "; at most " << most << std::endl;
+    RecordProperty("visit_line_lag_max_s", std::to_string(most));
 }
 
 TEST_F(NetworkWidePath, ASilentPartitionOfFiftySecondsEndsWithTheMatchBackAndNothingLost)
@@ -139,7 +198,8 @@ TEST_F(NetworkWidePath, ASilentPartitionOfFiftySecondsEndsWithTheMatchBackAndNot
 TEST_F(NetworkWidePath, ASilentPartitionOfSeventySecondsAbandonsTheMatchAndTakesNoOneBack)
 {
     ASSERT_TRUE(sides.startBoth());
-    ASSERT_TRUE(sides.waitForBoth("Visit 1: ", kVisitTimeout));
+    // A visit played first, so that both recordings hold what both sides saw of it.
+    ASSERT_TRUE(sides.waitForBoth("Visit 2: ", kVisitTimeout));
     ASSERT_TRUE(path.cut());
     const auto cutAt = Clock::now();
     // Each side gives up a minute after it noticed the silence, while the path is still cut.
@@ -167,7 +227,7 @@ TEST_F(NetworkWidePath, ASilentPartitionOfSeventySecondsAbandonsTheMatchAndTakes
         EXPECT_FALSE(hasLineStarting(lines, "Player 2 is back")) << side->trace();
     }
     ASSERT_TRUE(sides.closeBoth());
-    expectTheSameMatch(sides, 30);
+    expectTheSameMatch(sides, 100);
 }
 
 TEST_F(NetworkWidePath, AJoinToAnAddressThatDropsEverythingSaysNoAnswerWithinTheHandshakeTime)
