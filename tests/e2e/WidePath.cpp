@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -35,8 +37,18 @@ constexpr seconds kLeftoverTimeout{5};
     std::string shown;
     for (const std::string& argument : arguments)
         shown += (shown.empty() ? "" : " ") + argument;
-    GameProcess command(LaunchOptions{
-        arguments.front(), "/", std::nullopt, {arguments.begin() + 1, arguments.end()}});
+    std::unique_ptr<GameProcess> started;
+    try
+    {
+        started = std::make_unique<GameProcess>(LaunchOptions{
+            arguments.front(), "/", std::nullopt, {arguments.begin() + 1, arguments.end()}});
+    }
+    catch (const std::runtime_error& failure)
+    {
+        return ::testing::AssertionFailure()
+               << "cannot start \"" << shown << "\" (" << failure.what() << ")";
+    }
+    GameProcess& command = *started;
     const std::optional<ExitStatus> status = command.waitForExit(kCommandTimeout);
     command.waitForOutputEnd(kCommandTimeout);
     if (output != nullptr)
