@@ -143,11 +143,13 @@ TEST_F(NetworkWidePath, BotsPlayThroughDelayJitterAndLossAndBothSidesRecordTheSa
     ASSERT_TRUE(sides.startBoth());
     VisitTimes seen;
     ASSERT_TRUE(timeVisitsUntil(sides, "Visit 4: ", kVisitsTimeout, seen));
-    ASSERT_TRUE(sides.closeBoth());
-    expectTheSameMatch(sides, 300);
-    // Lost frames are sent again long before either side takes the silence for a loss.
+    // Lost frames are sent again long before either side takes the silence for a loss (once
+    // a side is closed, the other says it lost the connection).
     for (RunningGame* side : {&sides.host(), &sides.joiner()})
         EXPECT_FALSE(hasLineStarting(side->process().lines(), "Connection lost")) << side->trace();
+
+    ASSERT_TRUE(sides.closeBoth());
+    expectTheSameMatch(sides, 300);
 
     // How far behind the watching side printed each visit's lines: a sample of its lag, one or
     // two a visit, to within the reading's interval. Too few for a percentile, so it is shown,
