@@ -58,12 +58,6 @@ constexpr milliseconds kVisitReadInterval{10};
     return ::testing::AssertionSuccess();
 }
 
-/// The lines of `lines` from index `from` on.
-std::vector<std::string> linesFrom(const std::vector<std::string>& lines, std::size_t from)
-{
-    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())), lines.end()};
-}
-
 /// When the test first read each visit's lines on either side, host first.
 using VisitTimes = std::array<std::map<std::string, Clock::time_point>, 2>;
 
@@ -178,7 +172,6 @@ TEST_F(NetworkWidePath, ASilentPartitionOfFiftySecondsEndsWithTheMatchBackAndNot
     const auto cutAt = Clock::now();
     ASSERT_TRUE(sides.waitForBoth("Connection lost: ", kLossTimeout));
     std::this_thread::sleep_until(cutAt + kShortPartition);
-    const std::size_t hostLinesBefore = sides.host().process().lineCount();
     ASSERT_TRUE(path.mend());
     const auto mendedAt = Clock::now();
 
@@ -188,11 +181,11 @@ TEST_F(NetworkWidePath, ASilentPartitionOfFiftySecondsEndsWithTheMatchBackAndNot
     std::cout << "Back in the match " << backSeconds << " s after the path" << std::endl;
     RecordProperty("back_after_s", std::to_string(backSeconds));
     ASSERT_TRUE(printsLineStarting(sides.host(), "Player 2 is back", kBackTimeout));
-    EXPECT_FALSE(hasLineStarting(linesFrom(sides.host().process().lines(), hostLinesBefore),
-                                 "Match abandoned"));
 
     // Play goes on from where it stood, and both sides see the same of it.
     ASSERT_TRUE(sides.waitForBoth("Visit 3: ", kVisitsTimeout));
+    for (RunningGame* side : {&sides.host(), &sides.joiner()})
+        EXPECT_FALSE(hasLineStarting(side->process().lines(), "Match abandoned")) << side->trace();
     ASSERT_TRUE(sides.closeBoth());
     expectTheSameMatch(sides, 200);
 }
