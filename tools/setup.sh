@@ -11,7 +11,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
     libminiupnpc-dev libnatpmp-dev
-    iproute2 nftables miniupnpd-nftables stun-server
+    iproute2 iputils-ping nftables miniupnpd-nftables stun-server vde2
     "$@"
 )
 

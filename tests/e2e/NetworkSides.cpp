@@ -24,8 +24,9 @@ std::size_t findLineStarting(const std::vector<std::string>& lines, const std::s
 }
 } // namespace
 
-NetworkSides::NetworkSides(std::string address, std::vector<std::string> options)
-    : address(std::move(address)), options(std::move(options))
+NetworkSides::NetworkSides(std::string address, std::vector<std::string> options,
+                           SideLaunchers launchers)
+    : address(std::move(address)), options(std::move(options)), launchers(std::move(launchers))
 {
 }
 
@@ -52,7 +53,7 @@ std::string NetworkSides::joinAddress() const
     arguments.push_back(hostRecording());
     arguments.emplace_back("--host");
     arguments.push_back((v6 ? "[" + address + "]" : address) + ":0");
-    hostGame = std::make_unique<RunningGame>(sourceDirectory(), arguments);
+    hostGame = launchedGame(launchers.host, arguments);
     const ::testing::AssertionResult started = hostGame->startUp();
     if (!started)
         return started;
@@ -85,7 +86,7 @@ std::string NetworkSides::joinAddress() const
     for (const std::string& argument :
          {std::string("--join"), joinAddress(), std::string("--code"), joinCode})
         arguments.push_back(argument);
-    joinerGame = std::make_unique<RunningGame>(sourceDirectory(), arguments);
+    joinerGame = launchedGame(launchers.joiner, arguments);
     return joinerGame->startUp();
 }
 
@@ -118,6 +119,20 @@ std::string NetworkSides::joinAddress() const
     if (!joinerClosed)
         return joinerClosed;
     return hostGame->closeCleanly();
+}
+
+std::unique_ptr<RunningGame> launchedGame(const std::vector<std::string>& launcher,
+                                          std::vector<std::string> arguments)
+{
+    if (launcher.empty())
+        return std::make_unique<RunningGame>(sourceDirectory(), std::move(arguments));
+    // The launcher runs the game with its own arguments after it; the display is the X
+    // server's socket file, which any network namespace reaches.
+    std::vector<std::string> launched(launcher.begin() + 1, launcher.end());
+    launched.push_back(gameBinary());
+    launched.insert(launched.end(), arguments.begin(), arguments.end());
+    return std::make_unique<RunningGame>(sourceDirectory(), std::move(launched),
+                                         std::vector<std::string>{}, launcher.front());
 }
 
 std::vector<std::string> readLines(const std::string& path)

@@ -10,15 +10,25 @@
 #include <string>
 #include <vector>
 
+/// What each side's game is started through, such as {"ip", "netns", "exec", NAME}, so that
+/// it runs in a network namespace; empty starts it directly.
+struct SideLaunchers
+{
+    std::vector<std::string> host;
+    std::vector<std::string> joiner;
+};
+
 /// The two sides of a network match on loopback: a host and a joiner, each the real game on an
 /// X server of its own, both recording into a scratch folder. The host listens on a port the
 /// system picks; the joiner is started with the port and code the host prints.
 class NetworkSides
 {
 public:
-    /// `address` is the loopback address to play over, "127.0.0.1" or "::1"; `options` go to
+    /// `address` is the loopback address to play over, "127.0.0.1" or "::1", or the host's
+    /// address in its namespace when `launchers` start the sides in namespaces; `options` go to
     /// both sides (such as "--demo").
-    NetworkSides(std::string address, std::vector<std::string> options);
+    NetworkSides(std::string address, std::vector<std::string> options,
+                 SideLaunchers launchers = {});
 
     /// Starts the host, reads its port and code, and starts the joiner with them.
     ::testing::AssertionResult startBoth();
@@ -47,12 +57,17 @@ public:
 private:
     std::string address;
     std::vector<std::string> options;
+    SideLaunchers launchers;
     TemporaryDirectory scratch;
     std::unique_ptr<RunningGame> hostGame;
     std::unique_ptr<RunningGame> joinerGame;
     int hostPort = 0;
     std::string joinCode;
 };
+
+/// The game with `arguments`, not yet started, run through `launcher` (see SideLaunchers).
+std::unique_ptr<RunningGame> launchedGame(const std::vector<std::string>& launcher,
+                                          std::vector<std::string> arguments);
 
 /// The lines of a file, the first (a recording's header) included.
 std::vector<std::string> readLines(const std::string& path);
