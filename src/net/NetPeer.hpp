@@ -42,6 +42,10 @@ struct NetSettings
     /// Seconds a lost connection has to come back before the match is abandoned; tests make it
     /// shorter.
     double rejoinSeconds = kRejoinSeconds;
+    /// The transit relay both sides meet at when no direct path works (`--relay`): the host keeps
+    /// a connection waiting there, the joiner tries it after its direct way, or at once when
+    /// `address` has no host. None for no relay.
+    std::optional<NetAddress> relay;
 };
 
 /// What happened on the network since the last look.
