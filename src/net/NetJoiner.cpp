@@ -75,8 +75,13 @@ void NetJoiner::serve()
     // The whole attempt, from resolving the name to the welcome, has one deadline.
     if (secondsSince(lastTry) > kHandshakeSeconds)
     {
+        // Waiting at the relay in vain means no host came there with this code.
+        const std::string unanswered =
+            throughRelay && throughRelay->isWaiting() && !dialing
+                ? "no host with this code came to the relay " + shownNetAddress(*settings.relay)
+                : "no answer from " + shownAddress();
         abandonAttempt();
-        failedToConnect("no answer from " + shownAddress() + " within " +
+        failedToConnect(unanswered + " within " +
                             std::to_string(static_cast<int>(kHandshakeSeconds)) + " s",
                         false);
     }
