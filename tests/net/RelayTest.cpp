@@ -26,7 +26,43 @@ using asio::ip::tcp;
 
 namespace
 {
-/// A transit relay for each test, and an io_context polled as the game's loop polls its peer.
+/// Polls `io`, as the game's loop polls its peer, until `done` or `seconds` have gone by; whether
+/// it was done.
+template <typename Done> bool pollUntil(asio::io_context& io, double seconds, Done done)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds))
+            return false;
+        io.restart();
+        io.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/// The next `size` bytes from `socket` on `io`, or what came of them within a few seconds.
+std::string readFrom(asio::io_context& io, tcp::socket& socket, std::size_t size)
+{
+    std::string heard(size, '\0');
+    bool done = false;
+    asio::async_read(socket, asio::buffer(heard),
+                     [&heard, &done](const asio::error_code&, std::size_t got)
+                     {
+                         heard.resize(got);
+                         done = true;
+                     });
+    if (!pollUntil(io, 5.0, [&done] { return done; }))
+    {
+        asio::error_code ignored;
+        socket.cancel(ignored);
+        pollUntil(io, 1.0, [&done] { return done; });
+    }
+    return heard;
+}
+
+/// A transit relay for each test, and an io_context for the dials.
 class Relay : public ::testing::Test
 {
 protected:
@@ -40,40 +76,6 @@ protected:
         {
             FAIL() << problem.what();
         }
-    }
-
-    template <typename Done> bool pollUntil(Done done, double seconds)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds))
-                return false;
-            io.restart();
-            io.poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
-    /// The next `size` bytes from `socket`, or what came of them within a few seconds.
-    std::string readFrom(tcp::socket& socket, std::size_t size)
-    {
-        std::string heard(size, '\0');
-        bool done = false;
-        asio::async_read(socket, asio::buffer(heard),
-                         [&heard, &done](const asio::error_code&, std::size_t got)
-                         {
-                             heard.resize(got);
-                             done = true;
-                         });
-        if (!pollUntil([&done] { return done; }, 5.0))
-        {
-            asio::error_code ignored;
-            socket.cancel(ignored);
-            pollUntil([&done] { return done; }, 1.0);
-        }
-        return heard;
     }
 
     asio::io_context io;
@@ -105,30 +107,30 @@ TEST_F(Relay, TwoConnectionsUnderOneTokenAreGluedAndEachGetsTheOthersBytesFromTh
     const std::string token = *relayToken(newJoinCode());
     Dialled first;
     RelayDial waiting(io, relay->address(), token, first.done());
-    ASSERT_TRUE(pollUntil([&waiting] { return waiting.isWaiting(); }, 5.0));
+    ASSERT_TRUE(pollUntil(io, 5.0, [&waiting] { return waiting.isWaiting(); }));
     EXPECT_FALSE(first.over) << "the relay holds a side until the other comes";
 
-    // The second side speaks the moment it is glued, so that the relay may pass its first bytes
-    // on with the first side's "ok": the dial must leave them in the socket.
-    const std::string opening = "hello from the second side\n";
-    Dialled second;
-    RelayDial::Done keep = second.done();
-    RelayDial coming(io, relay->address(), token,
-                     [&second, keep, &opening](const std::string& why, tcp::socket socket)
-                     {
-                         keep(why, std::move(socket));
-                         if (second.glued)
-                             asio::write(*second.glued, asio::buffer(opening));
-                     });
-    ASSERT_TRUE(pollUntil([&] { return first.over && second.over; }, 5.0));
-    ASSERT_EQ(first.problem, "");
-    ASSERT_EQ(second.problem, "");
-    ASSERT_TRUE(first.glued && second.glued);
+    // The other side, by hand on a context of its own, speaks the moment it is glued, while the
+    // dial's context is not polled: its socket then holds the relay's "ok" and the first bytes
+    // of the stream together, and a dial that read more than the "ok" would swallow them.
+    asio::io_context otherIo;
+    tcp::socket other(otherIo);
+    other.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), relay->address().port));
+    asio::write(other, asio::buffer(relayHandshake(token, newRelaySide())));
+    const std::string ok = readFrom(otherIo, other, 3);
+    ASSERT_EQ(ok, "ok\n");
+    const std::string opening = "hello from the other side\n";
+    asio::write(other, asio::buffer(opening));
+    // Time for the bytes to pass the relay before the dial reads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    EXPECT_EQ(readFrom(*first.glued, opening.size()), opening);
+    ASSERT_TRUE(pollUntil(io, 5.0, [&first] { return first.over; }));
+    ASSERT_EQ(first.problem, "");
+    ASSERT_TRUE(first.glued);
+    EXPECT_EQ(readFrom(io, *first.glued, opening.size()), opening);
     const std::string answer = "and back\n";
     asio::write(*first.glued, asio::buffer(answer));
-    EXPECT_EQ(readFrom(*second.glued, answer.size()), answer);
+    EXPECT_EQ(readFrom(otherIo, other, answer.size()), answer);
 }
 
 TEST_F(Relay, ARelayThatIsNotThereOrRefusesTheHandshakeIsSaidInALineNamingIt)
@@ -150,7 +152,7 @@ TEST_F(Relay, ARelayThatIsNotThereOrRefusesTheHandshakeIsSaidInALineNamingIt)
     {
         Dialled dialled;
         RelayDial dial(io, c.relay, c.token, dialled.done());
-        ASSERT_TRUE(pollUntil([&dialled] { return dialled.over; }, 5.0)) << c.problem;
+        ASSERT_TRUE(pollUntil(io, 5.0, [&dialled] { return dialled.over; })) << c.problem;
         EXPECT_EQ(dialled.problem, c.problem);
         EXPECT_FALSE(dialled.glued);
     }
