@@ -17,6 +17,26 @@ namespace
 constexpr std::string_view kRelayOk = "ok\n";
 /// Random bytes of a side, two hexadecimal characters each.
 constexpr std::size_t kSideBytes = 8;
+/// Keep-alive probes on a connection to the relay: the first after this many seconds without a
+/// byte, then one every kKeepAliveEvery seconds, the connection given up after kKeepAliveProbes
+/// unanswered.
+constexpr int kKeepAliveIdle = 30;
+constexpr int kKeepAliveEvery = 10;
+constexpr int kKeepAliveProbes = 3;
+
+/// A connection waiting at the relay can go for hours without a byte: probes keep a home
+/// router's mapping of it open, and find a relay that is gone, so that a fresh one replaces it.
+void keepAlive(tcp::socket& socket)
+{
+    asio::error_code ignored;
+    socket.set_option(asio::socket_base::keep_alive(true), ignored);
+#if defined(TCP_KEEPIDLE) && defined(TCP_KEEPINTVL) && defined(TCP_KEEPCNT)
+    const auto handle = socket.native_handle();
+    setsockopt(handle, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdle, sizeof kKeepAliveIdle);
+    setsockopt(handle, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveEvery, sizeof kKeepAliveEvery);
+    setsockopt(handle, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
+#endif
+}
 } // namespace
 
 std::string relayHandshake(const std::string& token, const std::string& side)
@@ -91,6 +111,7 @@ struct RelayDial::State : std::enable_shared_from_this<RelayDial::State>
             fail(error.message());
             return;
         }
+        keepAlive(socket);
         auto self = shared_from_this();
         asio::async_write(socket, asio::buffer(handshake),
                           [self](const asio::error_code& failure, std::size_t)

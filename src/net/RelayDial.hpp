@@ -22,7 +22,9 @@ std::string newRelaySide();
 /// are glued. Only those three bytes are read, so the socket that `done` is then given carries
 /// the other side's stream from its first byte. Anything else the relay says, a close or a
 /// failure calls `done` with one line naming the relay and a closed socket. `done` runs from the
-/// io_context, at most once, and never after cancel() or the dial's end.
+/// io_context, at most once, and never after cancel() or the dial's end. The connection sends
+/// TCP keep-alive probes, so that a long wait at the relay keeps a router's mapping open and a
+/// relay that has gone is found.
 class RelayDial
 {
 public:

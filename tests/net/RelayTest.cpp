@@ -127,6 +127,9 @@ TEST_F(Relay, TwoConnectionsUnderOneTokenAreGluedAndEachGetsTheOthersBytesFromTh
     ASSERT_TRUE(pollUntil(io, 5.0, [&first] { return first.over; }));
     ASSERT_EQ(first.problem, "");
     ASSERT_TRUE(first.glued);
+    asio::socket_base::keep_alive probing;
+    first.glued->get_option(probing);
+    EXPECT_TRUE(probing.value()) << "a long wait at the relay is kept alive";
     EXPECT_EQ(readFrom(io, *first.glued, opening.size()), opening);
     const std::string answer = "and back\n";
     asio::write(*first.glued, asio::buffer(answer));
