@@ -9,6 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#if __has_include(<netinet/tcp.h>)
+#include <netinet/tcp.h>
+#endif
+
 using asio::ip::tcp;
 
 namespace
