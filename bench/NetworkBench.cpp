@@ -5,10 +5,12 @@
 // that is due, a rebuilt or fresh table when asked; tests/support/NetSide), without drawing,
 // sleeping a millisecond between passes. With `half`, the side watching the other's visit passes
 // only every other frame of the playing side (no more often than every 2/60 s), as a slower
-// machine would.
+// machine would. With `relay`, the joiner has no address of the host and comes through a real
+// transit relay on loopback (twistd3, tests/support/TransitRelay). Either way it reports the
+// time from the join's start to the joiner's first update.
 //
 // Usage (from the repository root, under a display, for the textures):
-//     velmora_network_bench [ADDRESS [RULES [half]]]
+//     velmora_network_bench [ADDRESS [RULES [half] [relay]]]
 // ADDRESS is 127.0.0.1 (the default) or ::1, RULES race (the default) or eight-ball.
 
 #include "game/GameManager.hpp"
@@ -18,6 +20,7 @@
 #include "net/NetOpening.hpp"
 #include "support/NetSide.hpp"
 #include "support/QuietConsole.hpp"
+#include "support/TransitRelay.hpp"
 
 #include <algorithm>
 #include <array>
@@ -52,7 +55,16 @@ int main(int argc, char** argv)
 {
     const std::string address = argc > 1 ? argv[1] : "127.0.0.1";
     const std::string rules = argc > 2 ? argv[2] : "race";
-    const bool halfSpeed = argc > 3 && std::string(argv[3]) == "half";
+    bool halfSpeed = false;
+    bool throughRelay = false;
+    for (int i = 3; i < argc; ++i)
+    {
+        halfSpeed = halfSpeed || std::string(argv[i]) == "half";
+        throughRelay = throughRelay || std::string(argv[i]) == "relay";
+    }
+    std::unique_ptr<TransitRelay> relay;
+    if (throughRelay)
+        relay = std::make_unique<TransitRelay>();
 
     // The games' own lines would drown the report.
     QuietConsole quiet;
@@ -60,10 +72,15 @@ int main(int argc, char** argv)
     host.address.host = address;
     host.rules = rules;
     host.fingerprint = physicsFingerprint("assets/");
+    if (relay)
+        host.relay = relay->address();
     NetSide hostSide(host, 1.0, BotLevel::Hard);
     NetSettings joiner = joinerSettings(hostSide.port(), host.code);
-    joiner.address.host = address;
+    joiner.address.host = relay ? "" : address;
     joiner.fingerprint = host.fingerprint;
+    if (relay)
+        joiner.relay = relay->address();
+    const Clock::time_point joinStart = Clock::now();
     NetSide joinerSide(joiner, 1.0, BotLevel::Hard);
     std::array<NetSide*, 2> sides{&hostSide, &joinerSide};
 
@@ -73,6 +90,7 @@ int main(int argc, char** argv)
     std::vector<double> delays;
     const Clock::time_point start = Clock::now();
     std::optional<Clock::time_point> matchStart;
+    std::optional<Clock::time_point> firstUpdate;
     std::array<Clock::time_point, 2> lastPass{start, start};
     while (Clock::now() - start < kMostTime)
     {
@@ -97,6 +115,8 @@ int main(int argc, char** argv)
                             .count());
             }
         }
+        if (!firstUpdate && sides[1]->source().playedLength() > 0)
+            firstUpdate = Clock::now();
         const Match* hostMatch = sides[0]->source().match();
         const Match* joinerMatch = sides[1]->source().match();
         if (hostMatch != nullptr && !matchStart)
@@ -112,8 +132,13 @@ int main(int argc, char** argv)
     const NetTraffic joinerTraffic = sides[1]->source().traffic();
     const Match* result = sides[0]->source().match();
 
-    std::printf("A whole %s match between two hard bots over %s%s\n", rules.c_str(),
-                address.c_str(), halfSpeed ? ", the watching side at half the frame rate" : "");
+    std::printf("A whole %s match between two hard bots over %s%s%s\n", rules.c_str(),
+                address.c_str(), relay ? ", the joiner through a transit relay" : "",
+                halfSpeed ? ", the watching side at half the frame rate" : "");
+    std::printf("  from the join's start to the joiner's first update: %.0f ms\n",
+                firstUpdate
+                    ? std::chrono::duration<double, std::milli>(*firstUpdate - joinStart).count()
+                    : -1.0);
     std::printf("  %s after %d visits, %zu updates in %.1f s\n",
                 result != nullptr && result->isOver() ? "over" : "NOT OVER",
                 result != nullptr ? result->visitNumber() : 0, sides[0]->source().streamLength(),

@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libsfml-dev libbox2d-dev libfreetype-dev zlib1g-dev libx11-dev libxtst-dev
-    libopenal-dev libasound2-dev libasio-dev
+    libopenal-dev libasound2-dev libasio-dev libsodium-dev
+    magic-wormhole-transit-relay
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
     libminiupnpc-dev libnatpmp-dev

@@ -19,6 +19,7 @@ struct Values
     std::string join;
     std::string code;
     std::string name;
+    std::string relay;
     /// The value of `--host`, empty when it came without one; none without `--host`.
     std::optional<std::string> host;
 };
@@ -43,6 +44,7 @@ const std::vector<ValueOption>& valueOptions()
         {"--join", "an ADDRESS[:PORT]", &Values::join},
         {"--code", "a CODE", &Values::code},
         {"--name", "a NAME", &Values::name},
+        {"--relay", "a HOST:PORT", &Values::relay},
     };
     return options;
 }
@@ -72,20 +74,40 @@ bool setOnce(bool& flag)
 
 /// Reads the options of a network match into `result`: "" or why they are refused, without the
 /// game's name. `--rules` and `--bot-level` are checked with the match's options.
+/// Reads the relay's address, whose port must be given, as "HOST:PORT" or "[IPV6]:PORT": "" or
+/// why it is refused.
+std::string readRelay(const std::string& text, NetAddress& relay)
+{
+    const std::size_t colon = text.rfind(':');
+    const bool hasPort = colon != std::string::npos && colon + 1 < text.size() &&
+                         text.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+    if (!hasPort)
+        return "option '--relay' takes HOST:PORT, with the relay's port, not '" + printable(text) +
+               "'";
+    if (const std::string reason = parseJoinAddress(text, relay); !reason.empty())
+        return "option '--relay' takes HOST:PORT: " + reason;
+    return "";
+}
+
 std::string readNetworkOptions(const Values& values, CommandLine& result)
 {
     const bool hosting = values.host.has_value();
-    const bool joining = !values.join.empty();
-    if (hosting && joining)
+    // A joiner with only the relay gives it and the code, and no address.
+    const bool joinsThroughRelay = !hosting && values.join.empty() && !values.relay.empty();
+    const bool joining = !values.join.empty() || joinsThroughRelay;
+    if (hosting && !values.join.empty())
         return "options '--host' and '--join' cannot be used together";
-    const std::string network = hosting ? "--host" : "--join";
+    const std::string network = hosting ? "--host" : joinsThroughRelay ? "--relay" : "--join";
+    if (joinsThroughRelay && values.code.empty())
+        return "option '--relay' needs '--host', or '--code' with the code the host shows to join "
+               "through the relay";
     if ((hosting || joining) && !values.versus.empty())
         return "options '" + network +
                "' and '--versus' cannot be used together: a network match is a match of its own";
     if ((hosting || joining) && !values.replay.empty())
         return "options '" + network + "' and '--replay' cannot be used together";
     if (!values.code.empty() && !joining)
-        return "option '--code' needs '--join'";
+        return "option '--code' needs '--join' or '--relay'";
     if (joining && values.code.empty())
         return "option '--join' needs '--code' with the code the host shows";
     if (!values.name.empty() && !hosting && !joining)
@@ -98,10 +120,19 @@ std::string readNetworkOptions(const Values& values, CommandLine& result)
             return "option '--host' takes [[ADDRESS:]PORT]: " + reason;
         result.host = address;
     }
+    if (!values.relay.empty())
+    {
+        NetAddress relay;
+        if (const std::string reason = readRelay(values.relay, relay); !reason.empty())
+            return reason;
+        result.relay = relay;
+    }
     if (joining)
     {
         NetAddress address;
-        if (const std::string reason = parseJoinAddress(values.join, address); !reason.empty())
+        if (joinsThroughRelay)
+            address.host.clear();
+        else if (const std::string reason = parseJoinAddress(values.join, address); !reason.empty())
             return "option '--join' takes ADDRESS[:PORT]: " + reason;
         result.join = address;
         const std::optional<std::string> code = canonicalJoinCode(values.code);
@@ -257,6 +288,7 @@ std::optional<NetSettings> networkSettings(const CommandLine& commandLine)
     settings.code = commandLine.code;
     settings.name = commandLine.name;
     settings.rules = commandLine.rules;
+    settings.relay = commandLine.relay;
     return settings;
 }
 

@@ -45,17 +45,23 @@ struct CommandLine
     std::string rules = kDefaultRules;
     /// Where to wait for a friend's side of a network match (`--host`); none when not hosting.
     std::optional<NetAddress> host;
-    /// The host to join for a network match (`--join`); none when not joining.
+    /// The host to join for a network match (`--join`), with no host when the joiner comes only
+    /// through the relay (`--relay` and `--code`); none when not joining.
     std::optional<NetAddress> join;
     /// The code the host shows, in its canonical form (`--code`); empty when not joining.
     std::string code;
+    /// The transit relay to meet the other side at (`--relay`): with `--host` the host waits there
+    /// too, with `--join` the joiner tries it as well, and with `--code` alone the joiner comes
+    /// only through it. None for no relay.
+    std::optional<NetAddress> relay;
     /// How the other side of a network match sees this one (`--name`); empty for the default.
     std::string name;
     /// Why the command line was refused, one line without a newline.
     std::string error;
 };
 
-/// Whether the command line asks for a match over the network (`--host` or `--join`).
+/// Whether the command line asks for a match over the network (`--host`, `--join`, or `--relay`
+/// with `--code`).
 bool playsOverNetwork(const CommandLine& commandLine);
 /// What the network side of such a match is set up with from the command line: hosting or
 /// joining, the address, the code, the name and the rules (see openNetwork); nothing for any other

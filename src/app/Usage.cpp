@@ -14,8 +14,12 @@ std::string usage()
            "               [--record FILE] [--mute] [--no-wait]\n"
            "       velmora --versus player [--rules RULES] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora [--demo [--bot-level LEVEL]] --host [[ADDRESS:]PORT] [--rules RULES]\n"
-           "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
+           "               [--relay HOST:PORT] [--name NAME] [--record FILE] [--mute]\n"
+           "               [--no-wait]\n"
            "       velmora [--demo [--bot-level LEVEL]] --join ADDRESS[:PORT] --code CODE\n"
+           "               [--relay HOST:PORT] [--name NAME] [--record FILE] [--mute]\n"
+           "               [--no-wait]\n"
+           "       velmora [--demo [--bot-level LEVEL]] --relay HOST:PORT --code CODE\n"
            "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora --help | --version\n"
            "\n"
@@ -42,6 +46,10 @@ std::string usage()
            port +
            " by default\n"
            "  --code CODE        the code the host shows, as KX7-M4Q-R2P\n"
+           "  --relay HOST:PORT  meet the other side at the transit relay on HOST:PORT too,\n"
+           "                     for when no direct way works: the host waits there as\n"
+           "                     well, and the joiner tries it after a second; with --code\n"
+           "                     and no --join, the joiner comes only through it\n"
            "  --name NAME        how the other side sees you, up to " +
            std::to_string(kLongestPlayerName) +
            " characters\n"

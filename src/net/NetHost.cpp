@@ -5,12 +5,21 @@
 #include "net/MatchConnection.hpp"
 #include "net/NetLink.hpp"
 #include "net/NetPeer.hpp"
+#include "net/RelayDial.hpp"
+#include "net/RelayToken.hpp"
+#include "net/SecondsSince.hpp"
 
 #include <iostream>
 #include <optional>
 #include <utility>
 
 using asio::ip::tcp;
+
+namespace
+{
+/// Seconds between a host's tries to reach a relay that could not be reached.
+constexpr double kRelayRetrySeconds = 5.0;
+} // namespace
 
 NetHost::NetHost(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
                  Handshake& handshake, MatchConnection& match)
@@ -20,6 +29,7 @@ NetHost::NetHost(const NetSettings& settings, asio::io_context& io, NetTraffic& 
 
 NetHost::~NetHost()
 {
+    atRelay.reset();
     for (auto& link : pending)
         link->close("closing");
     asio::error_code ignored;
@@ -47,11 +57,14 @@ std::string NetHost::start()
     std::string problem = openAcceptor(wanted.front());
     if (!problem.empty() && settings.address.host.empty())
         problem = openAcceptor(tcp::endpoint(tcp::v4(), settings.address.port));
+    if (problem.empty() && settings.relay)
+        relayToken = std::make_unique<RelayTokenMaker>(settings.code);
     return problem;
 }
 
 void NetHost::serve()
 {
+    serveRelay();
     for (auto it = pending.begin(); it != pending.end();)
     {
         NetLink& link = **it;
@@ -131,8 +144,54 @@ bool NetHost::answer(const std::shared_ptr<NetLink>& link, const Message& hello)
 void NetHost::stopAccepting()
 {
     accepting = false;
+    atRelay.reset();
     asio::error_code ignored;
     for (auto& acceptor : acceptors)
         acceptor.close(ignored);
     std::cout << kMostWrongCodes << " wrong codes: no longer accepting players" << std::endl;
+}
+
+void NetHost::serveRelay()
+{
+    if (!relayToken || atRelay || !accepting || !relayToken->ready())
+        return;
+    if (!relayToken->token())
+    {
+        if (!relayFailureSaid)
+            std::cout << "Cannot use the relay: its token could not be made; hosting directly"
+                      << std::endl;
+        relayFailureSaid = true;
+        return;
+    }
+    if (relayFailed && secondsSince(*relayFailed) < kRelayRetrySeconds)
+        return;
+    atRelay = std::make_unique<RelayDial>(io, *settings.relay, *relayToken->token(),
+                                          [this](const std::string& problem, tcp::socket socket)
+                                          { onRelayed(problem, std::move(socket)); });
+}
+
+void NetHost::onRelayed(const std::string& problem, tcp::socket socket)
+{
+    atRelay.reset();
+    if (!problem.empty())
+    {
+        relayFailed = std::chrono::steady_clock::now();
+        if (!relayFailureSaid)
+        {
+            // The problem begins a sentence of its own here.
+            std::string line = problem + "; hosting directly";
+            line.front() = 'C';
+            std::cout << line << std::endl;
+        }
+        relayFailureSaid = true;
+        return;
+    }
+    relayFailed.reset();
+    relayFailureSaid = false;
+    if (!accepting)
+        return;
+    // The relay has glued a newcomer's connection to this one: from here it is as if accepted.
+    auto link = std::make_shared<NetLink>(std::move(socket), traffic);
+    link->startReading();
+    pending.push_back(link);
 }

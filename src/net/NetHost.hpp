@@ -3,14 +3,18 @@
 #include "net/NetRole.hpp"
 
 #include <asio.hpp>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class Handshake;
 class MatchConnection;
 class NetLink;
+class RelayDial;
+class RelayTokenMaker;
 struct Message;
 struct NetSettings;
 struct NetTraffic;
@@ -18,7 +22,9 @@ struct NetTraffic;
 /// The host's side: listens (on IPv6 and IPv4 where the system allows, or on the one address
 /// given), and gives each newcomer kHandshakeSeconds to say hello. One whose hello the handshake
 /// welcomes becomes the match's connection; after kMostWrongCodes wrong codes it stops
-/// accepting players.
+/// accepting players. With a relay set, it also keeps one connection waiting there, under the
+/// token of its code; the stream the relay glues to it is taken as a newcomer like any other,
+/// and a new connection waits there after every pairing or loss.
 class NetHost : public NetRole
 {
 public:
@@ -38,6 +44,10 @@ private:
     /// Returns whether `link` was welcomed.
     bool answer(const std::shared_ptr<NetLink>& link, const Message& hello);
     void stopAccepting();
+    /// Keeps a connection waiting at the relay, once the token is ready, and again a while after
+    /// the relay could not be reached.
+    void serveRelay();
+    void onRelayed(const std::string& problem, asio::ip::tcp::socket socket);
 
     const NetSettings& settings;
     asio::io_context& io;
@@ -49,4 +59,11 @@ private:
     bool accepting = true;
     /// The connections that have not said hello yet.
     std::vector<std::shared_ptr<NetLink>> pending;
+    /// The relay's token, derived off the loop, and the connection waiting at the relay.
+    std::unique_ptr<RelayTokenMaker> relayToken;
+    std::unique_ptr<RelayDial> atRelay;
+    /// When the relay last could not be reached, and whether that has been said since it last
+    /// could.
+    std::optional<std::chrono::steady_clock::time_point> relayFailed;
+    bool relayFailureSaid = false;
 };

@@ -10,6 +10,8 @@
 class Handshake;
 class MatchConnection;
 class NetLink;
+class RelayDial;
+class RelayTokenMaker;
 struct Message;
 struct NetSettings;
 struct NetTraffic;
@@ -19,6 +21,9 @@ struct NetTraffic;
 /// after a loss it starts an attempt every kRetrySeconds, giving up a connect still pending by
 /// then, until the match's connection is back or its time is up, unless the host refuses the
 /// connection, having gone. Once the match has ended, an attempt still pending is dropped.
+/// With a relay set, an attempt not yet at the hello after kRelayAfterSeconds (at once when there
+/// is no direct address, or once the direct way has failed) also goes through the relay: the
+/// first of the two ways to connect says hello, and the other is closed.
 class NetJoiner : public NetRole
 {
 public:
@@ -42,6 +47,12 @@ private:
     void failedToConnect(const std::string& why, bool refused);
     /// Drops the attempt under way, whatever its step; its handlers that still come do nothing.
     void abandonAttempt();
+    /// The direct way of the attempt under way failed: the attempt goes on through the relay
+    /// while that can still come, or fails.
+    void directFailed(const std::string& why, bool refused);
+    bool isDueForRelay();
+    void dialRelay();
+    void onRelayed(const std::string& problem, asio::ip::tcp::socket socket, unsigned which);
     bool isDueToRetry() const;
     std::string shownAddress() const;
 
@@ -62,4 +73,10 @@ private:
     /// When the attempt under way started, and its TCP connect.
     Clock::time_point lastTry = Clock::now();
     Clock::time_point dialedAt = Clock::now();
+    /// The relay's token, derived off the loop; the attempt's way through the relay, the last
+    /// attempt it was dialed for, and why the attempt's direct way failed, if it has.
+    std::unique_ptr<RelayTokenMaker> relayToken;
+    std::unique_ptr<RelayDial> throughRelay;
+    unsigned relayDialedFor = 0;
+    std::string directFailure;
 };

@@ -45,6 +45,10 @@ struct NetSettings
     /// Whether a host asks the home router to map its port (PortMapping); a host listening on
     /// loopback alone, and a joiner, never do.
     bool mapPort = true;
+    /// The transit relay both sides meet at when no direct path works (`--relay`): the host keeps
+    /// a connection waiting there, the joiner tries it after its direct way, or at once when
+    /// `address` has no host. None for no relay.
+    std::optional<NetAddress> relay;
 };
 
 /// What happened on the network since the last look.

@@ -197,6 +197,52 @@ TEST(CommandLine, ANetworkMatchHostsOrJoinsWithItsAddressCodeAndName)
     EXPECT_TRUE(parse({"--host", "--mute"}).mute);
 }
 
+TEST(CommandLine, ARelayServesAHostOrAJoinerAndWithTheCodeAloneJoinsOnlyThroughIt)
+{
+    const NetAddress relay{"relay.example.org", 4001};
+    const struct
+    {
+        std::vector<const char*> arguments;
+        std::optional<NetAddress> host;
+        std::optional<NetAddress> join;
+        std::optional<NetAddress> relay;
+    } cases[] = {
+        {{"--host", "--relay", "relay.example.org:4001"}, NetAddress{"", kDefaultPort}, {}, relay},
+        {{"--join", "127.0.0.1", "--code", "KX7M4QR2P", "--relay=relay.example.org:4001"},
+         {},
+         NetAddress{"127.0.0.1", kDefaultPort},
+         relay},
+        // No host to join: only the relay's way in.
+        {{"--relay", "relay.example.org:4001", "--code", "KX7-M4Q-R2P"},
+         {},
+         NetAddress{"", kDefaultPort},
+         relay},
+        {{"--relay", "[::1]:9", "--code", "KX7M4QR2P"},
+         {},
+         NetAddress{"", kDefaultPort},
+         NetAddress{"::1", 9}},
+        {{"--join", "127.0.0.1", "--code", "KX7M4QR2P"},
+         {},
+         NetAddress{"127.0.0.1", kDefaultPort},
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        const CommandLine line = parse(c.arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        EXPECT_EQ(line.host, c.host) << c.arguments.front();
+        EXPECT_EQ(line.join, c.join) << c.arguments.front();
+        EXPECT_EQ(line.relay, c.relay) << c.arguments.front();
+        EXPECT_TRUE(playsOverNetwork(line));
+        const std::optional<NetSettings> settings = networkSettings(line);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->hosting, c.host.has_value());
+        EXPECT_EQ(settings->relay, c.relay);
+        EXPECT_EQ(settings->address, c.host ? *c.host : *c.join);
+    }
+    EXPECT_EQ(parse({"--relay", "r:4001", "--code", "KX7M4QR2P"}).code, "KX7M4QR2P");
+}
+
 TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
 {
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::ShowHelp);
@@ -316,6 +362,19 @@ TEST(CommandLine, RefusesANetworkMatchThatCannotBePlayed)
         {{"--host", "--name", "Seventeen letters"}, "not 'Seventeen letters'"},
         {{"--host", "--name", "Ad\x1b"}, "not 'Ad\\x1b'"},
         {{"--host", "--name", "J\xc3\xbcrgen"}, "not 'J\xc3\xbcrgen'"},
+        {{"--relay", "relay.example.org:4001"},
+         "option '--relay' needs '--host', or '--code' with the code the host shows"},
+        {{"--host", "--relay", "relay.example.org"},
+         "option '--relay' takes HOST:PORT, with the relay's port, not 'relay.example.org'"},
+        {{"--host", "--relay", "[::1]"}, "with the relay's port, not '[::1]'"},
+        {{"--host", "--relay", "r:"}, "with the relay's port, not 'r:'"},
+        {{"--host", "--relay", "r:0"}, "option '--relay' takes HOST:PORT: port '0' is not"},
+        {{"--host", "--relay", "a..b:4001"}, "has an empty part between dots"},
+        {{"--relay", "r:4001", "--code", "KX7M4QR2P", "--versus", "bot"},
+         "options '--relay' and '--versus' cannot be used together"},
+        {{"--relay", "r:4001", "--code", "KX7M4QR2P", "--rules", "race"},
+         "the host chooses the rules"},
+        {{"--relay", "r:4001", "--code", "KX7"}, "not 'KX7'"},
     };
     for (const Case& c : cases)
     {

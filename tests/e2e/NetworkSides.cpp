@@ -53,6 +53,11 @@ std::string NetworkSides::joinAddress() const
     arguments.push_back(hostRecording());
     arguments.emplace_back("--host");
     arguments.push_back((v6 ? "[" + address + "]" : address) + ":0");
+    if (!relayAddress.empty())
+    {
+        arguments.emplace_back("--relay");
+        arguments.push_back(relayAddress);
+    }
     hostGame = launchedGame(launchers.host, arguments);
     const ::testing::AssertionResult started = hostGame->startUp();
     if (!started)
@@ -83,9 +88,18 @@ std::string NetworkSides::joinAddress() const
     for (const char* argument : {"--mute", "--record"})
         arguments.emplace_back(argument);
     arguments.push_back(recording);
-    for (const std::string& argument :
-         {std::string("--join"), joinAddress(), std::string("--code"), joinCode})
-        arguments.push_back(argument);
+    if (relayAddress.empty())
+    {
+        arguments.emplace_back("--join");
+        arguments.push_back(joinAddress());
+    }
+    else
+    {
+        arguments.emplace_back("--relay");
+        arguments.push_back(relayAddress);
+    }
+    arguments.emplace_back("--code");
+    arguments.push_back(joinCode);
     joinerGame = launchedGame(launchers.joiner, arguments);
     return joinerGame->startUp();
 }

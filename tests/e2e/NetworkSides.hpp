@@ -30,6 +30,10 @@ public:
     NetworkSides(std::string address, std::vector<std::string> options,
                  SideLaunchers launchers = {});
 
+    /// From now on the host also waits at the transit relay `relay` (HOST:PORT), and the joiner is
+    /// given only the relay and the code, no address of the host.
+    void meetAtRelay(std::string relay) { relayAddress = std::move(relay); }
+
     /// Starts the host, reads its port and code, and starts the joiner with them.
     ::testing::AssertionResult startBoth();
     /// Starts the host alone; the joiner comes with startJoiner().
@@ -63,6 +67,8 @@ private:
     std::unique_ptr<RunningGame> joinerGame;
     int hostPort = 0;
     std::string joinCode;
+    /// The relay both sides meet at; empty for none.
+    std::string relayAddress;
 };
 
 /// The game with `arguments`, not yet started, run through `launcher` (see SideLaunchers).
