@@ -8,9 +8,10 @@ cd "$(dirname "$0")/.."
 
 bash tools/setup.sh clang
 
-# Without optimisation: clang's warnings come from its front end, and the build is quicker so.
+# Without optimisation or debug information: clang's warnings come from its front end, and the
+# build is quicker so.
 cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-    -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BUILD_BENCHMARKS=OFF
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DVELMORA_BUILD_BENCHMARKS=OFF
 cmake --build build-clang -j"$(nproc)" --target velmora velmora_unit_tests velmora_bot_unit_tests \
     velmora_sound_generator_tests velmora-sound-check
 cd build-clang

@@ -69,6 +69,8 @@ public:
     std::optional<ExitStatus> waitForExit(std::chrono::milliseconds timeout);
     /// Sends SIGKILL if the child still runs and reaps it.
     void kill();
+    /// How the child ended, once it has been reaped.
+    std::optional<ExitStatus> exitStatus() const { return status; }
 
 private:
     void readLoop();

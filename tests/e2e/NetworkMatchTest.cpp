@@ -15,17 +15,6 @@ using std::chrono::seconds;
 /// The bots park the cube, plan and shoot; three visits can take a minute on a loaded machine.
 constexpr seconds kVisitsTimeout{100};
 
-/// The line that gives a match's result: "Player 1 wins 8-7" or "Draw 7-7"; empty while none.
-std::string resultLine(const std::vector<std::string>& lines)
-{
-    for (const std::string& line : lines)
-    {
-        if (line.rfind("Draw ", 0) == 0 || line.find(" wins ") != std::string::npos)
-            return line;
-    }
-    return {};
-}
-
 class NetworkMatchOverLoopback : public ::testing::TestWithParam<const char*>
 {
 };
@@ -73,37 +62,6 @@ TEST_P(NetworkMatchOverLoopback, BotsOnBothSidesPlayTheSameVisitsAndRecordTheSam
 
 INSTANTIATE_TEST_SUITE_P(Ipv4AndIpv6, NetworkMatchOverLoopback,
                          ::testing::Values("127.0.0.1", "::1"));
-
-TEST(NetworkWholeMatch, TwoBotsOverIpv6EndTheMatchWithTheSameResultOnBothSides)
-{
-    NetworkSides sides("::1", {"--demo", "--bot-level", "hard"});
-    ASSERT_TRUE(sides.startBoth());
-    // Fifteen balls at the bots' pace: several minutes of play in real time.
-    ASSERT_TRUE(sides.waitForBoth("Visit ", seconds(20)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
-    std::string hostResult;
-    std::string joinerResult;
-    while ((hostResult.empty() || joinerResult.empty()) &&
-           std::chrono::steady_clock::now() < deadline && sides.host().process().isRunning() &&
-           sides.joiner().process().isRunning())
-    {
-        hostResult = resultLine(sides.host().process().lines());
-        joinerResult = resultLine(sides.joiner().process().lines());
-        std::this_thread::sleep_for(seconds(1));
-    }
-    ASSERT_FALSE(hostResult.empty()) << sides.host().trace();
-    EXPECT_EQ(hostResult, joinerResult);
-    EXPECT_FALSE(hasLineStarting(sides.host().process().lines(), "The tables differed"));
-    ASSERT_TRUE(sides.closeBoth());
-
-    // Both recordings hold the whole match's updates, the same ones.
-    const std::vector<std::string> hostUpdates = readLines(sides.hostRecording());
-    const std::vector<std::string> joinerUpdates = readLines(sides.joinerRecording());
-    const std::size_t shared = std::min(hostUpdates.size(), joinerUpdates.size());
-    EXPECT_GT(shared, 1000u);
-    EXPECT_EQ(std::vector<std::string>(hostUpdates.begin(), hostUpdates.begin() + shared),
-              std::vector<std::string>(joinerUpdates.begin(), joinerUpdates.begin() + shared));
-}
 
 TEST(NetworkMatchKeys, ASoftShotOnTheHostIsSeenOnTheJoinerAndTheJoinersKeysWaitTheirTurn)
 {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -29,6 +30,7 @@ constexpr PathFaults kFarPath{60, 20, 2};
 /// loaded machine.
 constexpr seconds kVisitTimeout{100};
 constexpr seconds kVisitsTimeout{240};
+constexpr std::chrono::minutes kWholeMatchTimeout{20};
 /// A partition the match survives, and one longer than the time a lost connection has to come
 /// back.
 constexpr seconds kShortPartition{50};
@@ -61,10 +63,28 @@ constexpr milliseconds kVisitReadInterval{10};
 /// When the test first read each visit's lines on either side, host first.
 using VisitTimes = std::array<std::map<std::string, Clock::time_point>, 2>;
 
-/// Reads both sides' lines every few milliseconds until each has printed a line starting with
-/// `prefix`, noting in `seen` when each visit's line was first read on each side.
-::testing::AssertionResult timeVisitsUntil(NetworkSides& sides, const std::string& prefix,
-                                           seconds timeout, VisitTimes& seen)
+/// The line that gives a match's result: "Player 1 wins 8-7" or "Draw 7-7"; empty while none.
+std::string resultLine(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("Draw ", 0) == 0 || line.find(" wins ") != std::string::npos)
+            return line;
+    }
+    return {};
+}
+
+bool hasResultLine(const std::vector<std::string>& lines)
+{
+    return !resultLine(lines).empty();
+}
+
+/// Reads both sides' lines every few milliseconds until each has printed what `ended` looks
+/// for, noting in `seen` when each visit's line was first read on each side.
+::testing::AssertionResult
+timeVisitsUntil(NetworkSides& sides,
+                const std::function<bool(const std::vector<std::string>&)>& ended, seconds timeout,
+                VisitTimes& seen)
 {
     const auto deadline = Clock::now() + timeout;
     for (;;)
@@ -73,17 +93,17 @@ using VisitTimes = std::array<std::map<std::string, Clock::time_point>, 2>;
         for (std::size_t side = 0; side < seen.size(); ++side)
         {
             RunningGame& game = side == 0 ? sides.host() : sides.joiner();
-            const std::vector<std::string> visits = matchLines(game.process().lines());
-            for (const std::string& visit : visits)
+            const std::vector<std::string> lines = game.process().lines();
+            for (const std::string& visit : matchLines(lines))
                 seen[side].emplace(visit, Clock::now());
-            both = both && hasLineStarting(visits, prefix);
+            both = both && ended(lines);
         }
         if (both)
             return ::testing::AssertionSuccess();
         if (Clock::now() >= deadline || !sides.host().process().isRunning() ||
             !sides.joiner().process().isRunning())
             return ::testing::AssertionFailure()
-                   << "not both sides printed a line starting with \"" << prefix << "\"\nhost:\n"
+                   << "not both sides came to the end they were waited for\nhost:\n"
                    << sides.host().trace() << "\njoiner:\n"
                    << sides.joiner().trace();
         std::this_thread::sleep_for(kVisitReadInterval);
@@ -113,8 +133,8 @@ void expectTheSameMatch(NetworkSides& sides, std::size_t leastUpdates)
 }
 
 /// Bots on both sides of the far path: the host in the host's namespace, listening on its
-/// address there, and the joiner in the joiner's.
-class NetworkWidePath : public ::testing::Test
+/// address there (`HostAddress`, IPv4 or IPv6), and the joiner in the joiner's.
+template <const char* HostAddress> class FarPathMatch : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -127,23 +147,29 @@ protected:
     }
 
     WidePath path{kFarPath};
-    NetworkSides sides{WidePath::kHostAddress,
-                       {"--demo", "--bot-level", "hard"},
-                       {path.hostPrefix(), path.joinerPrefix()}};
+    NetworkSides sides{
+        HostAddress, {"--demo", "--bot-level", "hard"}, {path.hostPrefix(), path.joinerPrefix()}};
 };
 
-TEST_F(NetworkWidePath, BotsPlayThroughDelayJitterAndLossAndBothSidesRecordTheSameUpdates)
+using NetworkWidePath = FarPathMatch<WidePath::kHostAddress>;
+using NetworkWholeMatch = FarPathMatch<WidePath::kHostAddress6>;
+
+TEST_F(NetworkWholeMatch,
+       TwoBotsOverIpv6ThroughDelayJitterAndLossEndTheMatchWithTheSameResultOnBothSides)
 {
     ASSERT_TRUE(sides.startBoth());
+    // Fifteen balls at the bots' pace: several minutes of play in real time.
     VisitTimes seen;
-    ASSERT_TRUE(timeVisitsUntil(sides, "Visit 4: ", kVisitsTimeout, seen));
+    ASSERT_TRUE(timeVisitsUntil(sides, hasResultLine, kWholeMatchTimeout, seen));
+    EXPECT_EQ(resultLine(sides.host().process().lines()),
+              resultLine(sides.joiner().process().lines()));
     // Lost frames are sent again long before either side takes the silence for a loss (once
     // a side is closed, the other says it lost the connection).
     for (RunningGame* side : {&sides.host(), &sides.joiner()})
         EXPECT_FALSE(hasLineStarting(side->process().lines(), "Connection lost")) << side->trace();
 
     ASSERT_TRUE(sides.closeBoth());
-    expectTheSameMatch(sides, 300);
+    expectTheSameMatch(sides, 1000);
 
     // How far behind the watching side printed each visit's lines: a sample of its lag, one or
     // two a visit, to within the reading's interval. Too few for a percentile, so it is shown,

@@ -122,7 +122,9 @@ std::string RunningGame::trace() const
 {
     if (!game)
         return "(not started)";
-    return "stdout:\n" + formatLines(game->lines()) + "stderr:\n" + game->errorOutput();
+    const std::optional<ExitStatus> ended = game->exitStatus();
+    return "stdout:\n" + formatLines(game->lines()) + "stderr:\n" + game->errorOutput() +
+           (ended ? "\nended: " + ended->describe() : std::string());
 }
 
 PixelRect aimLineBand(const Frame& frame)

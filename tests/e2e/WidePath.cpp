@@ -2,6 +2,7 @@
 
 #include "e2e/GameProcess.hpp"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,12 +19,12 @@ namespace
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr char kHostSpace[] = "vmwan-host";
-constexpr char kJoinerSpace[] = "vmwan-join";
-constexpr char kWireSpace[] = "vmwan-wire";
-constexpr char kPrefix[] = "vmwan";
-/// The subnet both sides share; the silent address lies in it too.
+/// Every name starts "vmwan-PID-", PID being the test process's, so that paths of tests run side
+/// by side never meet.
+constexpr char kPrefix[] = "vmwan-";
+/// The subnets both sides share; the silent address lies in the IPv4 one too.
 constexpr char kPrefixLength[] = "/24";
+constexpr char kPrefixLength6[] = "/64";
 constexpr seconds kCommandTimeout{10};
 /// Pings until the path first answers: the hub and the wirefilter take a moment to connect.
 constexpr int kMostPathProbes = 20;
@@ -66,10 +67,23 @@ constexpr seconds kLeftoverTimeout{5};
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult inWire(std::vector<std::string> arguments)
+::testing::AssertionResult inSpace(const std::string& space, std::vector<std::string> arguments)
 {
-    arguments.insert(arguments.begin(), {"ip", "netns", "exec", kWireSpace});
+    arguments.insert(arguments.begin(), {"ip", "netns", "exec", space});
     return runCommand(arguments);
+}
+
+/// Whether `name` ("vmwan-PID-...") was made by this process, or by one that is gone.
+bool isOursOrLeftOver(const std::string& name)
+{
+    if (name.rfind(kPrefix, 0) != 0)
+        return false;
+    const std::string rest = name.substr(std::string(kPrefix).size());
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos)
+        return true;
+    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, digits)));
+    return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
 }
 
 /// The names of this machine's network namespaces.
@@ -109,8 +123,9 @@ std::string dropTable(const std::string& table, const std::string& match)
 } // namespace
 
 WidePath::WidePath(PathFaults faults)
-    : faults(faults),
-      wireDirectory((std::filesystem::temp_directory_path() / "vmwan-wire").string())
+    : faults(faults), tag(kPrefix + std::to_string(::getpid())), hostSpace(tag + "-host"),
+      joinerSpace(tag + "-join"), wireSpace(tag + "-wire"),
+      wireDirectory((std::filesystem::temp_directory_path() / wireSpace).string())
 {
 }
 
@@ -133,7 +148,7 @@ WidePath::~WidePath()
     if (failed)
         return ::testing::AssertionFailure()
                << "cannot make " << wireDirectory << ": " << failed.message();
-    for (const char* name : {kHostSpace, kJoinerSpace, kWireSpace})
+    for (const std::string& name : {hostSpace, joinerSpace, wireSpace})
     {
         const ::testing::AssertionResult added = runCommand({"ip", "netns", "add", name});
         if (!added)
@@ -151,33 +166,38 @@ WidePath::~WidePath()
     if (faults.lossPercent > 0)
         filter << " -l " << faults.lossPercent;
     const std::vector<std::vector<std::string>> steps = {
-        {"ip", "-n", kWireSpace, "link", "set", "lo", "up"},
-        {"ip", "netns", "exec", kWireSpace, "sh", "-c",
+        {"ip", "-n", wireSpace, "link", "set", "lo", "up"},
+        {"ip", "netns", "exec", wireSpace, "sh", "-c",
          "exec vde_switch --daemon --hub --tap vmwanta --sock " + wireDirectory +
              "/hub </dev/null >" + wireDirectory + "/hub.log 2>&1"},
-        {"ip", "netns", "exec", kWireSpace, "setsid", "-f", "sh", "-c",
+        {"ip", "netns", "exec", wireSpace, "setsid", "-f", "sh", "-c",
          "sleep infinity </dev/null | " + filter.str() + " >" + wireDirectory +
              "/wirefilter.log 2>&1"},
-        {"ip", "link", "add", "vmwanh", "netns", kHostSpace, "type", "veth", "peer", "name",
-         "vmwanhw", "netns", kWireSpace},
-        {"ip", "link", "add", "vmwanj", "netns", kJoinerSpace, "type", "veth", "peer", "name",
-         "vmwanjw", "netns", kWireSpace},
-        {"ip", "-n", kWireSpace, "link", "add", "vmwanba", "type", "bridge"},
-        {"ip", "-n", kWireSpace, "link", "add", "vmwanbb", "type", "bridge"},
-        {"ip", "-n", kWireSpace, "link", "set", "vmwanhw", "master", "vmwanba", "up"},
-        {"ip", "-n", kWireSpace, "link", "set", "vmwanjw", "master", "vmwanbb", "up"},
-        {"ip", "-n", kHostSpace, "address", "add", std::string(kHostAddress) + kPrefixLength, "dev",
+        {"ip", "link", "add", "vmwanh", "netns", hostSpace, "type", "veth", "peer", "name",
+         "vmwanhw", "netns", wireSpace},
+        {"ip", "link", "add", "vmwanj", "netns", joinerSpace, "type", "veth", "peer", "name",
+         "vmwanjw", "netns", wireSpace},
+        {"ip", "-n", wireSpace, "link", "add", "vmwanba", "type", "bridge"},
+        {"ip", "-n", wireSpace, "link", "add", "vmwanbb", "type", "bridge"},
+        {"ip", "-n", wireSpace, "link", "set", "vmwanhw", "master", "vmwanba", "up"},
+        {"ip", "-n", wireSpace, "link", "set", "vmwanjw", "master", "vmwanbb", "up"},
+        {"ip", "-n", hostSpace, "address", "add", std::string(kHostAddress) + kPrefixLength, "dev",
          "vmwanh"},
         // The silent address belongs to the host's link, so that it is found on the subnet,
         // but whatever is sent to it is dropped on the way.
-        {"ip", "-n", kHostSpace, "address", "add", std::string(kSilentAddress) + kPrefixLength,
+        {"ip", "-n", hostSpace, "address", "add", std::string(kSilentAddress) + kPrefixLength,
          "dev", "vmwanh"},
-        {"ip", "-n", kJoinerSpace, "address", "add", std::string(kJoinerAddress) + kPrefixLength,
+        {"ip", "-n", joinerSpace, "address", "add", std::string(kJoinerAddress) + kPrefixLength,
          "dev", "vmwanj"},
-        {"ip", "-n", kHostSpace, "link", "set", "vmwanh", "up"},
-        {"ip", "-n", kJoinerSpace, "link", "set", "vmwanj", "up"},
-        {"ip", "-n", kHostSpace, "link", "set", "lo", "up"},
-        {"ip", "-n", kJoinerSpace, "link", "set", "lo", "up"},
+        // Without duplicate address detection, so that the addresses serve at once.
+        {"ip", "-n", hostSpace, "address", "add", std::string(kHostAddress6) + kPrefixLength6,
+         "dev", "vmwanh", "nodad"},
+        {"ip", "-n", joinerSpace, "address", "add", std::string(kJoinerAddress6) + kPrefixLength6,
+         "dev", "vmwanj", "nodad"},
+        {"ip", "-n", hostSpace, "link", "set", "vmwanh", "up"},
+        {"ip", "-n", joinerSpace, "link", "set", "vmwanj", "up"},
+        {"ip", "-n", hostSpace, "link", "set", "lo", "up"},
+        {"ip", "-n", joinerSpace, "link", "set", "lo", "up"},
     };
     for (const std::vector<std::string>& step : steps)
     {
@@ -187,47 +207,53 @@ WidePath::~WidePath()
     }
     // The taps come up once the hub and the wirefilter have made them.
     const auto tapDeadline = std::chrono::steady_clock::now() + kCommandTimeout;
-    while (!runCommand({"ip", "-n", kWireSpace, "link", "show", "vmwantb"}))
+    while (!runCommand({"ip", "-n", wireSpace, "link", "show", "vmwantb"}))
     {
         if (std::chrono::steady_clock::now() >= tapDeadline)
             return ::testing::AssertionFailure() << "the wirefilter made no tap\n" << wireLogs();
         std::this_thread::sleep_for(milliseconds(100));
     }
     for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
-             {"ip", "-n", kWireSpace, "link", "set", "vmwanta", "master", "vmwanba", "up"},
-             {"ip", "-n", kWireSpace, "link", "set", "vmwantb", "master", "vmwanbb", "up"},
-             {"ip", "-n", kWireSpace, "link", "set", "vmwanba", "up"},
-             {"ip", "-n", kWireSpace, "link", "set", "vmwanbb", "up"},
-             {"ip", "netns", "exec", kWireSpace, "nft",
+             {"ip", "-n", wireSpace, "link", "set", "vmwanta", "master", "vmwanba", "up"},
+             {"ip", "-n", wireSpace, "link", "set", "vmwantb", "master", "vmwanbb", "up"},
+             {"ip", "-n", wireSpace, "link", "set", "vmwanba", "up"},
+             {"ip", "-n", wireSpace, "link", "set", "vmwanbb", "up"},
+             {"ip", "netns", "exec", wireSpace, "nft",
               dropTable("vmwan_silent", std::string("ip daddr ") + kSilentAddress)}})
     {
         const ::testing::AssertionResult done = runCommand(step);
         if (!done)
             return done;
     }
-    for (int probe = 0; probe < kMostPathProbes; ++probe)
+    for (const char* address : {kHostAddress, kHostAddress6})
     {
-        if (runCommand({"ip", "netns", "exec", kJoinerSpace, "ping", "-c", "1", "-W", "1", "-q",
-                        kHostAddress}))
-            return ::testing::AssertionSuccess();
+        int probe = 0;
+        while (!runCommand(
+            {"ip", "netns", "exec", joinerSpace, "ping", "-c", "1", "-W", "1", "-q", address}))
+        {
+            if (++probe == kMostPathProbes)
+                return ::testing::AssertionFailure()
+                       << "no ping to " << address << " crossed the path\n"
+                       << wireLogs();
+        }
     }
-    return ::testing::AssertionFailure() << "no ping crossed the path\n" << wireLogs();
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult WidePath::cut()
 {
-    return inWire({"nft", dropTable("vmwan_cut", "ether type ip")});
+    return inSpace(wireSpace, {"nft", dropTable("vmwan_cut", "ether type ip")});
 }
 
 ::testing::AssertionResult WidePath::mend()
 {
-    return inWire({"nft", "delete", "table", "bridge", "vmwan_cut"});
+    return inSpace(wireSpace, {"nft", "delete", "table", "bridge", "vmwan_cut"});
 }
 
 std::optional<double> WidePath::roundTripMilliseconds(int count)
 {
     std::string report;
-    runCommand({"ip", "netns", "exec", kJoinerSpace, "ping", "-c", std::to_string(count), "-i",
+    runCommand({"ip", "netns", "exec", joinerSpace, "ping", "-c", std::to_string(count), "-i",
                 "0.2", "-W", "2", "-q", kHostAddress},
                &report);
     // "rtt min/avg/max/mdev = 98.884/134.764/227.821/35.575 ms"
@@ -240,12 +266,12 @@ std::optional<double> WidePath::roundTripMilliseconds(int count)
 
 std::vector<std::string> WidePath::hostPrefix() const
 {
-    return {"ip", "netns", "exec", kHostSpace};
+    return {"ip", "netns", "exec", hostSpace};
 }
 
 std::vector<std::string> WidePath::joinerPrefix() const
 {
-    return {"ip", "netns", "exec", kJoinerSpace};
+    return {"ip", "netns", "exec", joinerSpace};
 }
 
 std::string WidePath::wireLogs() const
@@ -263,10 +289,10 @@ std::string WidePath::wireLogs() const
 void WidePath::removeAll()
 {
     // The namespaces' processes are ended by their ids, then the namespaces go, and with the
-    // wire's its taps, bridges and tables.
+    // wire's its taps, bridges and tables: this path's, and what a run that died left behind.
     for (const std::string& name : namespaces())
     {
-        if (name.rfind(kPrefix, 0) != 0)
+        if (!isOursOrLeftOver(name))
             continue;
         const auto deadline = std::chrono::steady_clock::now() + kLeftoverTimeout;
         for (std::vector<pid_t> pids = processesIn(name);
@@ -279,5 +305,10 @@ void WidePath::removeAll()
         runCommand({"ip", "netns", "delete", name});
     }
     std::error_code ignored;
-    std::filesystem::remove_all(wireDirectory, ignored);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
+    {
+        if (isOursOrLeftOver(entry.path().filename().string()))
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
 }
