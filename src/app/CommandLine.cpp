@@ -21,6 +21,8 @@ struct Values
     std::string name;
     /// The value of `--host`, empty when it came without one; none without `--host`.
     std::optional<std::string> host;
+    /// An invite given alone, without `--join`.
+    std::string invite;
 };
 
 /// An option that takes a value, what the value is called in messages and where it goes.
@@ -40,7 +42,7 @@ const std::vector<ValueOption>& valueOptions()
         {"--versus", "'bot' or 'player'", &Values::versus},
         {"--bot-level", botLevelNames(), &Values::botLevel},
         {"--rules", rulesNames(), &Values::rules},
-        {"--join", "an ADDRESS[:PORT]", &Values::join},
+        {"--join", "an ADDRESS[:PORT] or an INVITE", &Values::join},
         {"--code", "a CODE", &Values::code},
         {"--name", "a NAME", &Values::name},
     };
@@ -72,10 +74,17 @@ bool setOnce(bool& flag)
 
 /// Reads the options of a network match into `result`: "" or why they are refused, without the
 /// game's name. `--rules` and `--bot-level` are checked with the match's options.
-std::string readNetworkOptions(const Values& values, CommandLine& result)
+std::string readNetworkOptions(Values values, CommandLine& result)
 {
+    if (!values.invite.empty())
+    {
+        if (!values.join.empty())
+            return "an invite and option '--join' cannot be used together";
+        values.join = values.invite;
+    }
     const bool hosting = values.host.has_value();
     const bool joining = !values.join.empty();
+    const bool invited = joining && isInviteLink(values.join);
     if (hosting && joining)
         return "options '--host' and '--join' cannot be used together";
     const std::string network = hosting ? "--host" : "--join";
@@ -86,7 +95,9 @@ std::string readNetworkOptions(const Values& values, CommandLine& result)
         return "options '" + network + "' and '--replay' cannot be used together";
     if (!values.code.empty() && !joining)
         return "option '--code' needs '--join'";
-    if (joining && values.code.empty())
+    if (invited && !values.code.empty())
+        return "option '--code' cannot be used with an invite: the invite holds the code";
+    if (joining && !invited && values.code.empty())
         return "option '--join' needs '--code' with the code the host shows";
     if (!values.name.empty() && !hosting && !joining)
         return "option '--name' needs '--host' or '--join'";
@@ -98,7 +109,19 @@ std::string readNetworkOptions(const Values& values, CommandLine& result)
             return "option '--host' takes [[ADDRESS:]PORT]: " + reason;
         result.host = address;
     }
-    if (joining)
+    if (invited)
+    {
+        Invite invite;
+        if (const std::string reason = readInvite(values.join, invite); !reason.empty())
+            return reason;
+        // Until a relay can be reached, an invite leads only to the host's own addresses.
+        if (invite.addresses.empty())
+            return "the invite has no address of the host to connect to";
+        result.join = invite.addresses.front();
+        result.code = invite.code;
+        result.invite = invite;
+    }
+    else if (joining)
     {
         NetAddress address;
         if (const std::string reason = parseJoinAddress(values.join, address); !reason.empty())
@@ -188,6 +211,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         }
         else if (argument.compare(0, 1, "-") == 0)
             return refuse("unrecognised option '" + printable(argument) + "'");
+        else if (isInviteLink(argument) && values.invite.empty())
+            values.invite = argument;
         else
             return refuse("unexpected argument '" + printable(argument) + "'");
     }
@@ -255,6 +280,8 @@ std::optional<NetSettings> networkSettings(const CommandLine& commandLine)
     settings.hosting = commandLine.host.has_value();
     settings.address = settings.hosting ? *commandLine.host : *commandLine.join;
     settings.code = commandLine.code;
+    if (commandLine.invite)
+        settings.candidates = commandLine.invite->addresses;
     settings.name = commandLine.name;
     settings.rules = commandLine.rules;
     return settings;
