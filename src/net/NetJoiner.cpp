@@ -17,12 +17,20 @@ namespace
 {
 /// Seconds between a joiner's attempts to connect again after a loss.
 constexpr double kRetrySeconds = 1.0;
+
+bool isIpv6(const NetAddress& address)
+{
+    return address.host.find(':') != std::string::npos;
+}
 } // namespace
 
 NetJoiner::NetJoiner(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
                      Handshake& handshake, MatchConnection& match)
-    : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match), resolver(io)
+    : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match),
+      addresses(settings.candidates.empty() ? std::vector<NetAddress>{settings.address}
+                                            : settings.candidates)
 {
+    std::stable_partition(addresses.begin(), addresses.end(), isIpv6);
 }
 
 NetJoiner::~NetJoiner()
@@ -45,18 +53,15 @@ void NetJoiner::serve()
             abandonAttempt();
         return;
     }
-    if (joining)
+    for (std::size_t i = 0; connecting && i < ways.size(); ++i)
     {
-        if (std::optional<Message> answer = joining->take())
-        {
-            hear(*answer);
-            return;
-        }
-        if (joining->isDone())
-        {
-            failedToConnect("the host closed the connection: " + joining->closeReason(), false);
-            return;
-        }
+        Way& way = ways[i];
+        if (way.step != Way::Step::Greeting)
+            continue;
+        if (std::optional<Message> answer = way.joining->take())
+            hear(i, *answer);
+        else if (way.joining->isDone())
+            wayFailed(i, "the host closed the connection: " + way.joining->closeReason(), false);
     }
     if (!connecting)
     {
@@ -64,7 +69,8 @@ void NetJoiner::serve()
             connect();
         return;
     }
-    // The whole attempt, from resolving the name to the welcome, has one deadline.
+    startDueWays();
+    // The whole attempt, from resolving the names to the welcome, has one deadline.
     if (secondsSince(lastTry) > kHandshakeSeconds)
     {
         abandonAttempt();
@@ -72,9 +78,9 @@ void NetJoiner::serve()
                             std::to_string(static_cast<int>(kHandshakeSeconds)) + " s",
                         false);
     }
-    else if (dialing && match.lostSince() && secondsSince(dialedAt) > kRetrySeconds)
+    else if (isDialingTooLong())
     {
-        // After a loss a connect unanswered for a second gives way to a fresh one, rather than
+        // After a loss connects unanswered for a second give way to fresh ones, rather than
         // wait on the system's own tries, which come further and further apart.
         abandonAttempt();
         connect();
@@ -85,81 +91,145 @@ void NetJoiner::connect()
 {
     connecting = true;
     lastTry = Clock::now();
-    const unsigned which = ++attempt;
-    resolver.async_resolve(
-        settings.address.host, std::to_string(settings.address.port),
-        [this, which](const asio::error_code& error, tcp::resolver::results_type results)
-        { onResolved(error, std::move(results), which); });
+    ++attempt;
+    ways.clear();
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+    {
+        Way way;
+        way.address = addresses[i];
+        way.startAfter = static_cast<double>(i) * kStaggerSeconds;
+        ways.push_back(std::move(way));
+    }
+    // A relay is one more way here, started about a second after the first whatever the
+    // addresses before it: it goes through a server, so a direct way that answers by then wins.
+    startDueWays();
+}
+
+void NetJoiner::startDueWays()
+{
+    // A way starts once its time has come, or as soon as every way before it has failed.
+    bool earlierAllFailed = true;
+    for (std::size_t i = 0; i < ways.size(); ++i)
+    {
+        if (ways[i].step == Way::Step::Waiting &&
+            (earlierAllFailed || secondsSince(lastTry) >= ways[i].startAfter))
+            startWay(i);
+        // A way that failed at once lets the next start now.
+        if (i < ways.size() && ways[i].step != Way::Step::Failed)
+            earlierAllFailed = false;
+        if (!connecting)
+            return;
+    }
+}
+
+void NetJoiner::startWay(std::size_t index)
+{
+    Way& way = ways[index];
+    way.step = Way::Step::Resolving;
+    way.resolver = std::make_unique<tcp::resolver>(io);
+    const unsigned which = attempt;
+    way.resolver->async_resolve(
+        way.address.host, std::to_string(way.address.port),
+        [this, which, index](const asio::error_code& error, tcp::resolver::results_type results)
+        { onResolved(error, std::move(results), which, index); });
 }
 
 void NetJoiner::onResolved(const asio::error_code& error, tcp::resolver::results_type results,
-                           unsigned which)
+                           unsigned which, std::size_t index)
 {
     if (which != attempt)
         return;
+    Way& way = ways[index];
     if (error)
     {
-        failedToConnect("cannot find " + printable(settings.address.host) + ": " + error.message(),
-                        false);
+        wayFailed(index, "cannot find " + printable(way.address.host) + ": " + error.message(),
+                  false);
         return;
     }
     auto socket = std::make_shared<tcp::socket>(io);
-    dialing = socket;
-    dialedAt = Clock::now();
+    way.step = Way::Step::Connecting;
+    way.dialing = socket;
+    way.dialedAt = Clock::now();
     // The handler holds the socket, which an abandoned attempt closes, until it has run.
-    asio::async_connect(*socket, results,
-                        [this, which, socket](const asio::error_code& failure, const tcp::endpoint&)
-                        { onConnected(failure, which); });
+    asio::async_connect(
+        *socket, results,
+        [this, which, index, socket](const asio::error_code& failure, const tcp::endpoint&)
+        { onConnected(failure, which, index); });
 }
 
-void NetJoiner::onConnected(const asio::error_code& error, unsigned which)
+void NetJoiner::onConnected(const asio::error_code& error, unsigned which, std::size_t index)
 {
     if (which != attempt)
         return;
-    std::shared_ptr<tcp::socket> socket = std::move(dialing);
+    Way& way = ways[index];
+    std::shared_ptr<tcp::socket> socket = std::move(way.dialing);
     if (error)
     {
-        failedToConnect("cannot connect to " + shownAddress() + ": " + error.message(),
-                        error == asio::error::connection_refused);
+        wayFailed(index,
+                  "cannot connect to " + shownNetAddress(way.address) + ": " + error.message(),
+                  error == asio::error::connection_refused);
         return;
     }
-    sayHello(std::move(*socket));
+    sayHello(index, std::move(*socket));
 }
 
-void NetJoiner::sayHello(tcp::socket socket)
+void NetJoiner::sayHello(std::size_t index, tcp::socket socket)
 {
-    joining = std::make_shared<NetLink>(std::move(socket), traffic);
-    joining->startReading();
-    handshake.sayHello(*joining);
+    Way& way = ways[index];
+    way.step = Way::Step::Greeting;
+    way.joining = std::make_shared<NetLink>(std::move(socket), traffic);
+    way.joining->startReading();
+    handshake.sayHello(*way.joining);
 }
 
-void NetJoiner::hear(const Message& answer)
+void NetJoiner::hear(std::size_t index, const Message& answer)
 {
-    const WelcomeHeard heard = handshake.hearAnswer(*joining, answer, match.wasEverConnected());
+    Way& way = ways[index];
+    const WelcomeHeard heard = handshake.hearAnswer(*way.joining, answer, match.wasEverConnected());
     switch (heard.outcome)
     {
     case WelcomeHeard::Outcome::Welcomed:
     {
-        auto link = joining;
-        joining.reset();
-        connecting = false;
+        // The first welcome wins; the other ways are closed with the attempt.
+        auto link = std::move(way.joining);
+        abandonAttempt();
         match.connected(link, answer.name, answer.rules, answer.index);
         break;
     }
     case WelcomeHeard::Outcome::Ended:
+        abandonAttempt();
         match.end(heard.why);
         break;
     case WelcomeHeard::Outcome::TryAgain:
-        failedToConnect(heard.why, false);
+        wayFailed(index, heard.why, false);
         break;
     }
+}
+
+void NetJoiner::wayFailed(std::size_t index, const std::string& why, bool refused)
+{
+    Way& way = ways[index];
+    way.step = Way::Step::Failed;
+    way.whyFailed = why;
+    way.refused = refused;
+    way.dialing.reset();
+    way.joining.reset();
+    const bool allFailed = std::all_of(
+        ways.begin(), ways.end(), [](const Way& each) { return each.step == Way::Step::Failed; });
+    if (!allFailed)
+    {
+        startDueWays();
+        return;
+    }
+    const bool allRefused =
+        std::all_of(ways.begin(), ways.end(), [](const Way& each) { return each.refused; });
+    abandonAttempt();
+    failedToConnect(why, allRefused);
 }
 
 void NetJoiner::failedToConnect(const std::string& why, bool refused)
 {
     connecting = false;
-    dialing.reset();
-    joining.reset();
     // Before the first connection any failure ends it; after a loss, a refused connection
     // means the host has gone, and anything else is tried again until the time is up.
     if (!match.wasEverConnected())
@@ -172,14 +242,17 @@ void NetJoiner::abandonAttempt()
 {
     ++attempt;
     connecting = false;
-    resolver.cancel();
     asio::error_code ignored;
-    if (dialing)
-        dialing->close(ignored);
-    dialing.reset();
-    if (joining)
-        joining->close("given up");
-    joining.reset();
+    for (Way& way : ways)
+    {
+        if (way.resolver)
+            way.resolver->cancel();
+        if (way.dialing)
+            way.dialing->close(ignored);
+        if (way.joining)
+            way.joining->close("given up");
+    }
+    ways.clear();
 }
 
 bool NetJoiner::isDueToRetry() const
@@ -190,7 +263,30 @@ bool NetJoiner::isDueToRetry() const
            secondsSince(std::max(lastTry, *lost)) > kRetrySeconds;
 }
 
+bool NetJoiner::isDialingTooLong() const
+{
+    if (!match.lostSince())
+        return false;
+    bool dialing = false;
+    for (const Way& way : ways)
+    {
+        if (way.step == Way::Step::Connecting)
+        {
+            if (secondsSince(way.dialedAt) <= kRetrySeconds)
+                return false;
+            dialing = true;
+        }
+        else if (way.step != Way::Step::Failed)
+            return false;
+    }
+    return dialing;
+}
+
 std::string NetJoiner::shownAddress() const
 {
-    return shownNetAddress(settings.address);
+    const std::string first = shownNetAddress(addresses.front());
+    if (addresses.size() == 1)
+        return first;
+    return first + " or " + std::to_string(addresses.size() - 1) +
+           (addresses.size() == 2 ? " other address" : " other addresses");
 }
