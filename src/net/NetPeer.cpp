@@ -29,6 +29,7 @@ public:
     asio::io_context io;
     MatchConnection match;
     std::unique_ptr<NetRole> role;
+    std::string invite;
 };
 
 NetPeer::NetPeer(NetSettings settings) : impl(std::make_unique<Impl>(std::move(settings))) {}
@@ -93,6 +94,16 @@ NetTraffic NetPeer::traffic() const
 std::uint16_t NetPeer::port() const
 {
     return impl->role->port();
+}
+
+const std::string& NetPeer::invite() const
+{
+    return impl->invite;
+}
+
+void NetPeer::setInvite(std::string link)
+{
+    impl->invite = std::move(link);
 }
 
 std::optional<double> NetPeer::secondsLost() const

@@ -113,6 +113,10 @@ public:
     NetTraffic traffic() const;
     /// The port the host listens on (the one the system chose for port 0).
     std::uint16_t port() const;
+    /// The host's invite link, as set once it listens; empty for a joiner, or a host no one
+    /// outside this machine could reach.
+    const std::string& invite() const;
+    void setInvite(std::string link);
     /// Seconds since the connection was lost, while it is.
     std::optional<double> secondsLost() const;
 
