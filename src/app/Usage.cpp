@@ -17,6 +17,8 @@ std::string usage()
            "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora [--demo [--bot-level LEVEL]] --join ADDRESS[:PORT] --code CODE\n"
            "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
+           "       velmora [--demo [--bot-level LEVEL]] [--join] INVITE\n"
+           "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora --help | --version\n"
            "\n"
            "A pool table seen from above: pot the fifteen balls with the cue ball, and push\n"
@@ -34,13 +36,15 @@ std::string usage()
            port +
            " by default, 0 for any free one) of every\n"
            "                     address of this machine or of ADDRESS alone; shows the\n"
-           "                     code to join with\n"
+           "                     code to join with and an invite link (Ctrl+C copies it)\n"
            "  --join ADDRESS[:PORT]\n"
            "                     join a friend's match over the network: ADDRESS is an IPv4\n"
            "                     address, an IPv6 address in brackets or a host name; PORT\n"
            "                     is " +
            port +
            " by default\n"
+           "  --join INVITE      join with the host's invite link, velmora:join?code=...,\n"
+           "                     given to --join or alone; it holds the code\n"
            "  --code CODE        the code the host shows, as KX7-M4Q-R2P\n"
            "  --name NAME        how the other side sees you, up to " +
            std::to_string(kLongestPlayerName) +
