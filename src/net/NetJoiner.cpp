@@ -26,7 +26,7 @@ bool isIpv6(const NetAddress& address)
 
 NetJoiner::NetJoiner(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
                      Handshake& handshake, MatchConnection& match)
-    : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match),
+    : io(io), traffic(traffic), handshake(handshake), match(match),
       addresses(settings.candidates.empty() ? std::vector<NetAddress>{settings.address}
                                             : settings.candidates)
 {

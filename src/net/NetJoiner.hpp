@@ -87,7 +87,6 @@ private:
     bool isDialingTooLong() const;
     std::string shownAddress() const;
 
-    const NetSettings& settings;
     asio::io_context& io;
     NetTraffic& traffic;
     Handshake& handshake;
