@@ -142,7 +142,7 @@ TEST(NetworkMatchKeys, ASoftShotOnTheHostIsSeenOnTheJoinerAndTheJoinersKeysWaitT
         EXPECT_EQ(fields[2] + fields[3], "00") << "update " << i << ": " << hostUpdates[i];
     }
 }
-TEST(NetworkInvite, TheHostPrintsItsInviteAfterItsCodeAndAFriendJoinsWithTheLinkAlone)
+TEST(NetworkInvite, TheHostPrintsItsInviteAfterItsCodeCtrlCCopiesItAndAFriendJoinsWithTheLinkAlone)
 {
     NetworkSides sides("127.0.0.1", {});
     ASSERT_TRUE(sides.startHost());
@@ -154,6 +154,16 @@ TEST(NetworkInvite, TheHostPrintsItsInviteAfterItsCodeAndAFriendJoinsWithTheLink
                                       { return line.rfind("Waiting for a player", 0) == 0; });
     ASSERT_TRUE(waiting != lines.end() && waiting + 1 != lines.end()) << sides.host().trace();
     EXPECT_EQ(*(waiting + 1), "Invite: " + invite);
+
+    // Ctrl+C in the host's window copies the invite for a chat.
+    RunningGame& host = sides.host();
+    host.x().pressKey(XK_Control_L);
+    host.x().tapKey(XK_c);
+    host.x().releaseKey(XK_Control_L);
+    std::string copied;
+    for (int tries = 0; tries < 20 && copied.empty(); ++tries)
+        copied = host.x().clipboardText(milliseconds(500));
+    EXPECT_EQ(copied, invite);
 
     // As a desktop's link handler starts it: the link is the only argument but the sound's.
     RunningGame joiner(sourceDirectory(), {"--mute", invite});
