@@ -1,6 +1,7 @@
 // A joiner given several of the host's addresses, over loopback without a game: it dials IPv6
 // first and the next address a quarter of a second later, the first welcome wins and the other
-// ways are closed, so that an address that never answers holds the join up by no more than that.
+// ways are closed, so that an address that never answers holds the join up by no more than that;
+// a rejoin does the same.
 
 #include "net/NetJoiner.hpp"
 #include "net/NetPeer.hpp"
@@ -27,6 +28,8 @@ constexpr char kCode[] = "KX7M4QR2P";
 /// Seconds a join over loopback may take; well short of the handshake's deadline, so that a way
 /// waited on to the end could not pass.
 constexpr double kAtMostSeconds = 3.0;
+/// How late the loop's passes may note when a connection came.
+constexpr double kNotedLateSeconds = 0.05;
 
 double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -162,7 +165,8 @@ TEST_F(HappyEyeballs, DialsIpv6FirstTheNextAddressAQuarterSecondLaterAndClosesTh
     ASSERT_EQ(mute->takenAt().size(), 1u) << "the IPv6 address is dialed once";
     EXPECT_LT(secondsBetween(startedAt, mute->takenAt().front()), NetJoiner::kStaggerSeconds)
         << "and first";
-    EXPECT_GE(secondsBetween(mute->takenAt().front(), *joinedAt), NetJoiner::kStaggerSeconds)
+    EXPECT_GE(secondsBetween(mute->takenAt().front(), *joinedAt),
+              NetJoiner::kStaggerSeconds - kNotedLateSeconds)
         << "the next address is dialed only once the first had its quarter second";
     // The way that lost is closed, and the match goes on over the one that won.
     EXPECT_TRUE(pollUntil([this] { return mute->allClosedByThem(); }));
@@ -189,6 +193,23 @@ TEST_F(HappyEyeballs, AFirstAddressThatAnswersWinsAndTheNextIsNeverKeptOpen)
     EXPECT_TRUE(mute->allClosedByThem());
     EXPECT_TRUE(joiner->isConnected());
     EXPECT_TRUE(host->isConnected());
+}
+
+TEST_F(HappyEyeballs, ARejoinAfterALossTriesTheAddressesAgainInTheSameOrder)
+{
+    mute = std::make_unique<MuteListener>("::1", false);
+    start("127.0.0.1", {{"127.0.0.1", 0}, {"::1", mute->port()}});
+    ASSERT_TRUE(pollUntil([this] { return joiner->isConnected(); })) << ended;
+    joiner->breakOff("a test's break");
+    ASSERT_TRUE(pollUntil([this] { return !joiner->isConnected(); }));
+    ASSERT_TRUE(pollUntil([this] { return joiner->isConnected() && host->isConnected(); }))
+        << ended;
+    const Clock::time_point rejoinedAt = Clock::now();
+    ASSERT_GE(mute->takenAt().size(), 2u) << "the IPv6 address is dialed again";
+    EXPECT_GE(secondsBetween(mute->takenAt().back(), rejoinedAt),
+              NetJoiner::kStaggerSeconds - kNotedLateSeconds)
+        << "and first again";
+    EXPECT_TRUE(pollUntil([this] { return mute->allClosedByThem(); }));
 }
 
 TEST_F(HappyEyeballs, AJoinWhoseEveryAddressIsRefusedEndsOnceTheLastIsWithItsReason)
