@@ -67,6 +67,19 @@ std::string hostInvite(const NetPeer& host, const std::vector<std::string>& extr
     return makeInvite(host.settings().code, addresses, relay);
 }
 
+void showHostInvite(NetPeer& host, const std::vector<std::string>& extra,
+                    const std::optional<std::string>& relay, bool first)
+{
+    const std::string link = hostInvite(host, extra, relay);
+    if (!first && link == host.invite())
+        return;
+    host.setInvite(link);
+    if (link.empty())
+        std::cout << kNoInviteText << std::endl;
+    else
+        std::cout << "Invite: " << link << std::endl;
+}
+
 std::uint64_t physicsFingerprint(const std::string& dataDirectory)
 {
     // The run is the game's own, lines and all; they are not the player's to read.
@@ -101,12 +114,7 @@ std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& data
     if (peer->settings().hosting)
     {
         std::cout << waitingForPlayerText(peer->port(), peer->settings().code) << std::endl;
-        // A router's mapped address and the relay, once known, go in here too.
-        peer->setInvite(hostInvite(*peer, {}, std::nullopt));
-        if (peer->invite().empty())
-            std::cout << kNoInviteText << std::endl;
-        else
-            std::cout << "Invite: " << peer->invite() << std::endl;
+        showHostInvite(*peer, {}, std::nullopt, true);
     }
     return peer;
 }

@@ -23,6 +23,12 @@ std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& data
 std::string hostInvite(const NetPeer& host, const std::vector<std::string>& extra,
                        const std::optional<std::string>& relay);
 
+/// Sets the invite of `host` to hostInvite(host, extra, relay) and prints it ("Invite: LINK"), or
+/// that there is none: the `first` time, and after that only when it changed, as when the router's
+/// mapped address or the relay comes to be known.
+void showHostInvite(NetPeer& host, const std::vector<std::string>& extra,
+                    const std::optional<std::string>& relay, bool first = false);
+
 /// A hash of the table after a built-in run of updates with a hard break, the cube driven into
 /// the balls and the mechanisms moving: two builds whose physics differ in any way differ here,
 /// and refuse to play each other.

@@ -1,10 +1,15 @@
 #include "net/Invite.hpp"
 
 #include "net/JoinCode.hpp"
+#include "net/NetOpening.hpp"
+#include "net/NetPeer.hpp"
+#include "support/CoutCapture.hpp"
+#include "support/NetSide.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -147,4 +152,24 @@ TEST(Invite, RefusesABadLinkInOneLineThatNamesWhatIsWrong)
         EXPECT_EQ(reason.find('\n'), std::string::npos) << "one line";
         EXPECT_EQ(read, kUntouched) << "a refused link changes nothing";
     }
+}
+
+TEST(HostInvite, IsPrintedOnceListeningAndAgainOnlyWhenAnAddressComesToBeKnown)
+{
+    CoutCapture console;
+    NetPeer host(hostSettings("KX7M4QR2P"));
+    ASSERT_EQ(host.start(), "");
+    const std::string port = std::to_string(host.port());
+    const std::string own = "velmora:join?code=KX7-M4Q-R2P&a=127.0.0.1:" + port;
+
+    showHostInvite(host, {}, std::nullopt, true);
+    showHostInvite(host, {}, std::nullopt);
+    EXPECT_EQ(host.invite(), own);
+    // A router's mapped address goes first, and the relay last.
+    showHostInvite(host, {"198.18.0.9:4000"}, std::string("relay.example:4001"));
+    const std::string mapped =
+        "velmora:join?code=KX7-M4Q-R2P&a=198.18.0.9:4000&a=127.0.0.1:" + port +
+        "&relay=relay.example:4001";
+    EXPECT_EQ(host.invite(), mapped);
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{"Invite: " + own, "Invite: " + mapped}));
 }
