@@ -75,9 +75,8 @@ bool waitsForUpdates(const CommandLine& commandLine);
 /// after an equals sign (`--record FILE`, `--record=FILE`). The value of `--host` may be left
 /// out: it is the next argument only when that does not start with "--". An invite
 /// (`velmora:...`) may be given to `--join` or alone, as a desktop's link handler passes it; it
-/// holds the code. The first unknown,
-/// repeated or incomplete argument, a value an option does not take, or options that cannot go
-/// together refuse the whole command line.
+/// holds the code. The first unknown, repeated or incomplete argument, a value an option does not
+/// take, a bad invite, or options that cannot go together refuse the whole command line.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 /// Exit code of a refused command line or of an unusable file named on it.
