@@ -202,7 +202,10 @@ TEST_F(HappyEyeballs, ARejoinAfterALossTriesTheAddressesAgainInTheSameOrder)
     ASSERT_TRUE(pollUntil([this] { return joiner->isConnected(); })) << ended;
     joiner->breakOff("a test's break");
     ASSERT_TRUE(pollUntil([this] { return !joiner->isConnected(); }));
-    ASSERT_TRUE(pollUntil([this] { return joiner->isConnected() && host->isConnected(); }))
+    // A second from the loss to the first try, and another if the host still held the old
+    // connection then.
+    ASSERT_TRUE(pollUntil([this] { return joiner->isConnected() && host->isConnected(); },
+                          2 * kAtMostSeconds))
         << ended;
     const Clock::time_point rejoinedAt = Clock::now();
     ASSERT_GE(mute->takenAt().size(), 2u) << "the IPv6 address is dialed again";
