@@ -54,6 +54,8 @@ NetJoiner::~NetJoiner()
 
 std::string NetJoiner::start()
 {
+    if (addresses.empty() && !settings.relay)
+        return "no address of the host to connect to";
     if (settings.relay)
         relayToken = std::make_unique<RelayTokenMaker>(settings.code);
     connect();
