@@ -35,7 +35,8 @@ bool samePlay(const CommandLine& first, const CommandLine& second)
            first.rules == second.rules && first.recordPath == second.recordPath &&
            first.replayPath == second.replayPath && first.match == second.match &&
            first.botLevel == second.botLevel && first.host == second.host &&
-           first.join == second.join && first.code == second.code && first.name == second.name;
+           first.join == second.join && first.invite == second.invite &&
+           first.code == second.code && first.name == second.name;
 }
 
 /// The accepted command line written out again, with values after an equals sign or not.
@@ -67,7 +68,23 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
         if (line.rules != kDefaultRules)
             add("--rules", line.rules);
     }
-    if (line.join)
+    if (line.invite)
+    {
+        // Every address, in its order, whatever the length the host would keep to, and no
+        // longer than the link read: the default port is left out.
+        const auto shown = [](const NetAddress& address)
+        {
+            const std::string text = shownNetAddress(address);
+            return address.port == kDefaultPort ? text.substr(0, text.rfind(':')) : text;
+        };
+        std::string link = "velmora:join?code=" + line.invite->code;
+        for (const NetAddress& address : line.invite->addresses)
+            link += "&a=" + shown(address);
+        if (line.invite->relay)
+            link += "&relay=" + shown(*line.invite->relay);
+        add("--join", link);
+    }
+    else if (line.join)
     {
         add("--join", shownNetAddress(*line.join));
         add("--code", line.code);

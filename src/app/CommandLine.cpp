@@ -22,6 +22,8 @@ struct Values
     std::string relay;
     /// The value of `--host`, empty when it came without one; none without `--host`.
     std::optional<std::string> host;
+    /// An invite given alone, without `--join`.
+    std::string invite;
 };
 
 /// An option that takes a value, what the value is called in messages and where it goes.
@@ -41,7 +43,7 @@ const std::vector<ValueOption>& valueOptions()
         {"--versus", "'bot' or 'player'", &Values::versus},
         {"--bot-level", botLevelNames(), &Values::botLevel},
         {"--rules", rulesNames(), &Values::rules},
-        {"--join", "an ADDRESS[:PORT]", &Values::join},
+        {"--join", "an ADDRESS[:PORT] or an INVITE", &Values::join},
         {"--code", "a CODE", &Values::code},
         {"--name", "a NAME", &Values::name},
         {"--relay", "a HOST:PORT", &Values::relay},
@@ -72,8 +74,6 @@ bool setOnce(bool& flag)
     return true;
 }
 
-/// Reads the options of a network match into `result`: "" or why they are refused, without the
-/// game's name. `--rules` and `--bot-level` are checked with the match's options.
 /// Reads the relay's address, whose port must be given, as "HOST:PORT" or "[IPV6]:PORT": "" or
 /// why it is refused.
 std::string readRelay(const std::string& text, NetAddress& relay)
@@ -89,12 +89,21 @@ std::string readRelay(const std::string& text, NetAddress& relay)
     return "";
 }
 
-std::string readNetworkOptions(const Values& values, CommandLine& result)
+/// Reads the options of a network match into `result`: "" or why they are refused, without the
+/// game's name. `--rules` and `--bot-level` are checked with the match's options.
+std::string readNetworkOptions(Values values, CommandLine& result)
 {
+    if (!values.invite.empty())
+    {
+        if (!values.join.empty())
+            return "an invite and option '--join' cannot be used together";
+        values.join = values.invite;
+    }
     const bool hosting = values.host.has_value();
     // A joiner with only the relay gives it and the code, and no address.
     const bool joinsThroughRelay = !hosting && values.join.empty() && !values.relay.empty();
     const bool joining = !values.join.empty() || joinsThroughRelay;
+    const bool invited = !values.join.empty() && isInviteLink(values.join);
     if (hosting && !values.join.empty())
         return "options '--host' and '--join' cannot be used together";
     const std::string network = hosting ? "--host" : joinsThroughRelay ? "--relay" : "--join";
@@ -108,7 +117,9 @@ std::string readNetworkOptions(const Values& values, CommandLine& result)
         return "options '" + network + "' and '--replay' cannot be used together";
     if (!values.code.empty() && !joining)
         return "option '--code' needs '--join' or '--relay'";
-    if (joining && values.code.empty())
+    if (invited && !values.code.empty())
+        return "option '--code' cannot be used with an invite: the invite holds the code";
+    if (joining && !invited && values.code.empty())
         return "option '--join' needs '--code' with the code the host shows";
     if (!values.name.empty() && !hosting && !joining)
         return "option '--name' needs '--host' or '--join'";
@@ -127,7 +138,20 @@ std::string readNetworkOptions(const Values& values, CommandLine& result)
             return reason;
         result.relay = relay;
     }
-    if (joining)
+    if (invited)
+    {
+        Invite invite;
+        if (const std::string reason = readInvite(values.join, invite); !reason.empty())
+            return reason;
+        // An invite with only the relay leads there alone, with no address of the host; a relay
+        // given with '--relay' takes the place of the invite's.
+        result.join = invite.addresses.empty() ? NetAddress{} : invite.addresses.front();
+        result.code = invite.code;
+        if (!result.relay)
+            result.relay = invite.relay;
+        result.invite = invite;
+    }
+    else if (joining)
     {
         NetAddress address;
         if (joinsThroughRelay)
@@ -219,6 +243,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         }
         else if (argument.compare(0, 1, "-") == 0)
             return refuse("unrecognised option '" + printable(argument) + "'");
+        else if (isInviteLink(argument) && values.invite.empty())
+            values.invite = argument;
         else
             return refuse("unexpected argument '" + printable(argument) + "'");
     }
@@ -286,6 +312,8 @@ std::optional<NetSettings> networkSettings(const CommandLine& commandLine)
     settings.hosting = commandLine.host.has_value();
     settings.address = settings.hosting ? *commandLine.host : *commandLine.join;
     settings.code = commandLine.code;
+    if (commandLine.invite)
+        settings.candidates = commandLine.invite->addresses;
     settings.name = commandLine.name;
     settings.rules = commandLine.rules;
     settings.relay = commandLine.relay;

@@ -3,6 +3,7 @@
 #include "bot/BotLevel.hpp"
 #include "match/Match.hpp"
 #include "match/RulesByName.hpp"
+#include "net/Invite.hpp"
 #include "net/NetAddress.hpp"
 #include "net/NetPeer.hpp"
 
@@ -45,14 +46,17 @@ struct CommandLine
     std::string rules = kDefaultRules;
     /// Where to wait for a friend's side of a network match (`--host`); none when not hosting.
     std::optional<NetAddress> host;
-    /// The host to join for a network match (`--join`), with no host when the joiner comes only
-    /// through the relay (`--relay` and `--code`); none when not joining.
+    /// The host to join for a network match (`--join`, or the invite's first address), with no
+    /// host when the joiner comes only through the relay (`--relay` and `--code`, or an invite
+    /// with a relay and no address); none when not joining.
     std::optional<NetAddress> join;
+    /// The host's invite, given to `--join` or alone; none for `--join ADDRESS`.
+    std::optional<Invite> invite;
     /// The code the host shows, in its canonical form (`--code`); empty when not joining.
     std::string code;
-    /// The transit relay to meet the other side at (`--relay`): with `--host` the host waits there
-    /// too, with `--join` the joiner tries it as well, and with `--code` alone the joiner comes
-    /// only through it. None for no relay.
+    /// The transit relay to meet the other side at (`--relay`, or else the invite's): with
+    /// `--host` the host waits there too, with `--join` the joiner tries it as well, and with
+    /// `--code` alone the joiner comes only through it. None for no relay.
     std::optional<NetAddress> relay;
     /// How the other side of a network match sees this one (`--name`); empty for the default.
     std::string name;
@@ -75,9 +79,10 @@ bool waitsForUpdates(const CommandLine& commandLine);
 
 /// Reads the arguments after the program name. Options take their value as the next argument or
 /// after an equals sign (`--record FILE`, `--record=FILE`). The value of `--host` may be left
-/// out: it is the next argument only when that does not start with "--". The first unknown,
-/// repeated or incomplete argument, a value an option does not take, or options that cannot go
-/// together refuse the whole command line.
+/// out: it is the next argument only when that does not start with "--". An invite
+/// (`velmora:...`) may be given to `--join` or alone, as a desktop's link handler passes it; it
+/// holds the code. The first unknown, repeated or incomplete argument, a value an option does not
+/// take, a bad invite, or options that cannot go together refuse the whole command line.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 /// Exit code of a refused command line or of an unusable file named on it.

@@ -36,6 +36,9 @@ public:
     virtual bool takesKeys() const { return true; }
     /// The line to show under the table, such as a match's score and turn; nothing for none.
     virtual std::optional<std::string> statusLine() const { return std::nullopt; }
+    /// What Ctrl+C copies to the clipboard: a network host's invite link; empty for nothing, and
+    /// then C is a key like any other.
+    virtual std::string textToCopy() const { return {}; }
 
     /// Enter: asks for a new game where the source has one to give (a match that is over).
     virtual void askForNewGame() {}

@@ -21,6 +21,7 @@ public:
     void played(const GameManager& game, float seconds) override;
     bool takesKeys() const override;
     std::optional<std::string> statusLine() const override;
+    std::string textToCopy() const override { return match.invite(); }
     void askForNewGame() override;
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;

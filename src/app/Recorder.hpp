@@ -22,6 +22,7 @@ public:
     void played(const GameManager& game, float seconds) override;
     bool takesKeys() const override { return source->takesKeys(); }
     std::optional<std::string> statusLine() const override { return source->statusLine(); }
+    std::string textToCopy() const override { return source->textToCopy(); }
     void askForNewGame() override { source->askForNewGame(); }
     bool wantsNewGame() const override { return source->wantsNewGame(); }
     void startNewGame(const GameManager& game) override;

@@ -24,6 +24,7 @@ public:
     void played(const GameManager& game, float seconds) override;
     bool takesKeys() const override { return then->takesKeys(); }
     std::optional<std::string> statusLine() const override { return then->statusLine(); }
+    std::string textToCopy() const override { return then->textToCopy(); }
     void askForNewGame() override { then->askForNewGame(); }
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;

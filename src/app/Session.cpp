@@ -4,6 +4,7 @@
 #include "game/GameManager.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Clipboard.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <optional>
@@ -57,6 +58,9 @@ void Session::handleEvents()
                 table.game().debugDrawEnabled = !table.game().debugDrawEnabled;
             else if (event.key.code == sf::Keyboard::Enter)
                 table.source().askForNewGame();
+            else if (event.key.code == sf::Keyboard::C && event.key.control &&
+                     !table.source().textToCopy().empty())
+                sf::Clipboard::setString(table.source().textToCopy());
             else
                 keys.press(event.key.code);
         }

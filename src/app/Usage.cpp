@@ -21,6 +21,8 @@ std::string usage()
            "               [--no-wait]\n"
            "       velmora [--demo [--bot-level LEVEL]] --relay HOST:PORT --code CODE\n"
            "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
+           "       velmora [--demo [--bot-level LEVEL]] [--join] INVITE [--relay HOST:PORT]\n"
+           "               [--name NAME] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora --help | --version\n"
            "\n"
            "A pool table seen from above: pot the fifteen balls with the cue ball, and push\n"
@@ -38,13 +40,16 @@ std::string usage()
            port +
            " by default, 0 for any free one) of every\n"
            "                     address of this machine or of ADDRESS alone; shows the\n"
-           "                     code to join with\n"
+           "                     code to join with and an invite link (Ctrl+C copies it)\n"
            "  --join ADDRESS[:PORT]\n"
            "                     join a friend's match over the network: ADDRESS is an IPv4\n"
            "                     address, an IPv6 address in brackets or a host name; PORT\n"
            "                     is " +
            port +
            " by default\n"
+           "  --join INVITE      join with the host's invite link, velmora:join?code=...,\n"
+           "                     given to --join or alone; it holds the code, and the\n"
+           "                     host's relay if it has one\n"
            "  --code CODE        the code the host shows, as KX7-M4Q-R2P\n"
            "  --relay HOST:PORT  meet the other side at the transit relay on HOST:PORT too,\n"
            "                     for when no direct way works: the host waits there as\n"

@@ -19,13 +19,31 @@ namespace
 {
 /// Seconds between a joiner's attempts to connect again after a loss.
 constexpr double kRetrySeconds = 1.0;
-/// Seconds into an attempt after which it also tries the relay, if it has one.
-constexpr double kRelayAfterSeconds = 1.0;
+
+bool isIpv6(const NetAddress& address)
+{
+    return address.host.find(':') != std::string::npos;
+}
+
+/// The host's addresses of `settings` that can be dialed: a join through the relay alone has an
+/// address with no host.
+std::vector<NetAddress> directAddresses(const NetSettings& settings)
+{
+    std::vector<NetAddress> addresses = settings.candidates.empty()
+                                            ? std::vector<NetAddress>{settings.address}
+                                            : settings.candidates;
+    addresses.erase(std::remove_if(addresses.begin(), addresses.end(),
+                                   [](const NetAddress& each) { return each.host.empty(); }),
+                    addresses.end());
+    std::stable_partition(addresses.begin(), addresses.end(), isIpv6);
+    return addresses;
+}
 } // namespace
 
 NetJoiner::NetJoiner(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
                      Handshake& handshake, MatchConnection& match)
-    : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match), resolver(io)
+    : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match),
+      addresses(directAddresses(settings))
 {
 }
 
@@ -36,6 +54,8 @@ NetJoiner::~NetJoiner()
 
 std::string NetJoiner::start()
 {
+    if (addresses.empty() && !settings.relay)
+        return "no address of the host to connect to";
     if (settings.relay)
         relayToken = std::make_unique<RelayTokenMaker>(settings.code);
     connect();
@@ -51,18 +71,15 @@ void NetJoiner::serve()
             abandonAttempt();
         return;
     }
-    if (joining)
+    for (std::size_t i = 0; connecting && i < ways.size(); ++i)
     {
-        if (std::optional<Message> answer = joining->take())
-        {
-            hear(*answer);
-            return;
-        }
-        if (joining->isDone())
-        {
-            failedToConnect("the host closed the connection: " + joining->closeReason(), false);
-            return;
-        }
+        Way& way = ways[i];
+        if (way.step != Way::Step::Greeting)
+            continue;
+        if (std::optional<Message> answer = way.joining->take())
+            hear(i, *answer);
+        else if (way.joining->isDone())
+            wayFailed(i, "the host closed the connection: " + way.joining->closeReason(), false);
     }
     if (!connecting)
     {
@@ -70,25 +87,18 @@ void NetJoiner::serve()
             connect();
         return;
     }
-    if (isDueForRelay())
-        dialRelay();
-    // The whole attempt, from resolving the name to the welcome, has one deadline.
+    startDueWays();
+    // The whole attempt, from resolving the names to the welcome, has one deadline.
     if (secondsSince(lastTry) > kHandshakeSeconds)
     {
-        // Waiting at the relay in vain means no host came there with this code.
-        const std::string unanswered =
-            throughRelay && throughRelay->isWaiting() && !dialing
-                ? "no host with this code came to the relay " + shownNetAddress(*settings.relay)
-                : "no answer from " + shownAddress();
+        const std::string why = unanswered();
         abandonAttempt();
-        failedToConnect(unanswered + " within " +
-                            std::to_string(static_cast<int>(kHandshakeSeconds)) + " s",
-                        false);
+        failedToConnect(
+            why + " within " + std::to_string(static_cast<int>(kHandshakeSeconds)) + " s", false);
     }
-    else if (dialing && !throughRelay && match.lostSince() &&
-             secondsSince(dialedAt) > kRetrySeconds)
+    else if (isDialingTooLong())
     {
-        // After a loss a connect unanswered for a second gives way to a fresh one, rather than
+        // After a loss connects unanswered for a second give way to fresh ones, rather than
         // wait on the system's own tries, which come further and further apart.
         abandonAttempt();
         connect();
@@ -99,89 +109,189 @@ void NetJoiner::connect()
 {
     connecting = true;
     lastTry = Clock::now();
-    const unsigned which = ++attempt;
-    // With only the relay's way in, serve() dials it.
-    if (settings.address.host.empty())
+    ++attempt;
+    ways.clear();
+    directFailure.clear();
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+    {
+        Way way;
+        way.address = addresses[i];
+        way.startAfter = static_cast<double>(i) * kStaggerSeconds;
+        ways.push_back(std::move(way));
+    }
+    // The relay is one more way, started about a second after the first whatever the addresses
+    // before it: it goes through a server, so a direct way that answers by then wins.
+    if (settings.relay)
+    {
+        Way way;
+        way.throughRelay = true;
+        way.startAfter = addresses.empty() ? 0.0 : kRelayAfterSeconds;
+        ways.push_back(std::move(way));
+    }
+    startDueWays();
+}
+
+void NetJoiner::startDueWays()
+{
+    // A way starts once its time has come, or as soon as every way before it has failed.
+    bool earlierAllFailed = true;
+    for (std::size_t i = 0; i < ways.size(); ++i)
+    {
+        if (ways[i].step == Way::Step::Waiting &&
+            (earlierAllFailed || secondsSince(lastTry) >= ways[i].startAfter))
+            startWay(i);
+        // A way that failed at once lets the next start now.
+        if (i < ways.size() && ways[i].step != Way::Step::Failed)
+            earlierAllFailed = false;
+        if (!connecting)
+            return;
+    }
+}
+
+void NetJoiner::startWay(std::size_t index)
+{
+    Way& way = ways[index];
+    if (way.throughRelay)
+    {
+        startRelayWay(index);
         return;
-    resolver.async_resolve(
-        settings.address.host, std::to_string(settings.address.port),
-        [this, which](const asio::error_code& error, tcp::resolver::results_type results)
-        { onResolved(error, std::move(results), which); });
+    }
+    way.step = Way::Step::Resolving;
+    way.resolver = std::make_unique<tcp::resolver>(io);
+    const unsigned which = attempt;
+    way.resolver->async_resolve(
+        way.address.host, std::to_string(way.address.port),
+        [this, which, index](const asio::error_code& error, tcp::resolver::results_type results)
+        { onResolved(error, std::move(results), which, index); });
+}
+
+void NetJoiner::startRelayWay(std::size_t index)
+{
+    // The relay waits for its token, made off the loop; the ways before it go on meanwhile.
+    if (!relayToken->ready())
+        return;
+    if (!relayToken->token())
+    {
+        wayFailed(index, "cannot use the relay: its token could not be made", false);
+        return;
+    }
+    Way& way = ways[index];
+    way.step = Way::Step::Relaying;
+    way.relayDial = std::make_unique<RelayDial>(
+        io, *settings.relay, *relayToken->token(),
+        [this, which = attempt, index](const std::string& problem, tcp::socket socket)
+        {
+            if (which != attempt)
+                return;
+            if (!problem.empty())
+                wayFailed(index, problem, false);
+            else
+                sayHello(index, std::move(socket));
+        });
 }
 
 void NetJoiner::onResolved(const asio::error_code& error, tcp::resolver::results_type results,
-                           unsigned which)
+                           unsigned which, std::size_t index)
 {
-    if (which != attempt || joining)
+    if (which != attempt)
         return;
+    Way& way = ways[index];
     if (error)
     {
-        directFailed("cannot find " + printable(settings.address.host) + ": " + error.message(),
-                     false);
+        wayFailed(index, "cannot find " + printable(way.address.host) + ": " + error.message(),
+                  false);
         return;
     }
     auto socket = std::make_shared<tcp::socket>(io);
-    dialing = socket;
-    dialedAt = Clock::now();
+    way.step = Way::Step::Connecting;
+    way.dialing = socket;
+    way.dialedAt = Clock::now();
     // The handler holds the socket, which an abandoned attempt closes, until it has run.
-    asio::async_connect(*socket, results,
-                        [this, which, socket](const asio::error_code& failure, const tcp::endpoint&)
-                        { onConnected(failure, which); });
+    asio::async_connect(
+        *socket, results,
+        [this, which, index, socket](const asio::error_code& failure, const tcp::endpoint&)
+        { onConnected(failure, which, index); });
 }
 
-void NetJoiner::onConnected(const asio::error_code& error, unsigned which)
+void NetJoiner::onConnected(const asio::error_code& error, unsigned which, std::size_t index)
 {
-    if (which != attempt || joining)
+    if (which != attempt)
         return;
-    std::shared_ptr<tcp::socket> socket = std::move(dialing);
+    Way& way = ways[index];
+    std::shared_ptr<tcp::socket> socket = std::move(way.dialing);
     if (error)
     {
-        directFailed("cannot connect to " + shownAddress() + ": " + error.message(),
-                     error == asio::error::connection_refused);
+        wayFailed(index,
+                  "cannot connect to " + shownNetAddress(way.address) + ": " + error.message(),
+                  error == asio::error::connection_refused);
         return;
     }
-    // The direct way won: the relay is not needed in this attempt.
-    throughRelay.reset();
-    relayDialedFor = attempt;
-    sayHello(std::move(*socket));
+    sayHello(index, std::move(*socket));
 }
 
-void NetJoiner::sayHello(tcp::socket socket)
+void NetJoiner::sayHello(std::size_t index, tcp::socket socket)
 {
-    joining = std::make_shared<NetLink>(std::move(socket), traffic);
-    joining->startReading();
-    handshake.sayHello(*joining);
+    Way& way = ways[index];
+    way.step = Way::Step::Greeting;
+    way.joining = std::make_shared<NetLink>(std::move(socket), traffic);
+    way.joining->startReading();
+    handshake.sayHello(*way.joining);
 }
 
-void NetJoiner::hear(const Message& answer)
+void NetJoiner::hear(std::size_t index, const Message& answer)
 {
-    const WelcomeHeard heard = handshake.hearAnswer(*joining, answer, match.wasEverConnected());
+    Way& way = ways[index];
+    const WelcomeHeard heard = handshake.hearAnswer(*way.joining, answer, match.wasEverConnected());
     switch (heard.outcome)
     {
     case WelcomeHeard::Outcome::Welcomed:
     {
-        auto link = joining;
-        joining.reset();
-        connecting = false;
+        // The first welcome wins; the other ways are closed with the attempt.
+        auto link = std::move(way.joining);
+        abandonAttempt();
         match.connected(link, answer.name, answer.rules, answer.index);
         break;
     }
     case WelcomeHeard::Outcome::Ended:
+        abandonAttempt();
         match.end(heard.why);
         break;
     case WelcomeHeard::Outcome::TryAgain:
-        failedToConnect(heard.why, false);
+        wayFailed(index, heard.why, false);
         break;
     }
+}
+
+void NetJoiner::wayFailed(std::size_t index, const std::string& why, bool refused)
+{
+    Way& way = ways[index];
+    way.step = Way::Step::Failed;
+    way.whyFailed = why;
+    way.refused = refused;
+    way.dialing.reset();
+    way.joining.reset();
+    way.relayDial.reset();
+    if (!way.throughRelay)
+        directFailure = why;
+    const bool allFailed = std::all_of(
+        ways.begin(), ways.end(), [](const Way& each) { return each.step == Way::Step::Failed; });
+    if (!allFailed)
+    {
+        startDueWays();
+        return;
+    }
+    const bool allRefused =
+        std::all_of(ways.begin(), ways.end(), [](const Way& each) { return each.refused; });
+    // With both kinds of way failed, the line says why each did.
+    const bool bothKinds = !addresses.empty() && ways.back().throughRelay;
+    const std::string whyAll = bothKinds ? directFailure + "; " + ways.back().whyFailed : why;
+    abandonAttempt();
+    failedToConnect(whyAll, allRefused);
 }
 
 void NetJoiner::failedToConnect(const std::string& why, bool refused)
 {
     connecting = false;
-    dialing.reset();
-    joining.reset();
-    throughRelay.reset();
-    directFailure.clear();
     // Before the first connection any failure ends it; after a loss, a refused connection
     // means the host has gone, and anything else is tried again until the time is up.
     if (!match.wasEverConnected())
@@ -194,16 +304,18 @@ void NetJoiner::abandonAttempt()
 {
     ++attempt;
     connecting = false;
-    resolver.cancel();
     asio::error_code ignored;
-    if (dialing)
-        dialing->close(ignored);
-    dialing.reset();
-    if (joining)
-        joining->close("given up");
-    joining.reset();
-    throughRelay.reset();
-    directFailure.clear();
+    for (Way& way : ways)
+    {
+        if (way.resolver)
+            way.resolver->cancel();
+        if (way.dialing)
+            way.dialing->close(ignored);
+        if (way.joining)
+            way.joining->close("given up");
+        way.relayDial.reset();
+    }
+    ways.clear();
 }
 
 bool NetJoiner::isDueToRetry() const
@@ -214,61 +326,54 @@ bool NetJoiner::isDueToRetry() const
            secondsSince(std::max(lastTry, *lost)) > kRetrySeconds;
 }
 
+bool NetJoiner::isDialingTooLong() const
+{
+    if (!match.lostSince())
+        return false;
+    bool dialing = false;
+    for (const Way& way : ways)
+    {
+        // The relay's way is left out: restarting while it is still to come or under way would
+        // give it no turn behind a silent direct address, so it holds the attempt until it fails.
+        if (way.throughRelay)
+        {
+            if (way.step != Way::Step::Failed)
+                return false;
+        }
+        else if (way.step == Way::Step::Connecting)
+        {
+            if (secondsSince(way.dialedAt) <= kRetrySeconds)
+                return false;
+            dialing = true;
+        }
+        else if (way.step != Way::Step::Failed)
+            return false;
+    }
+    return dialing;
+}
+
 std::string NetJoiner::shownAddress() const
 {
-    if (settings.address.host.empty() && settings.relay)
+    if (addresses.empty())
         return "the relay " + shownNetAddress(*settings.relay);
-    return shownNetAddress(settings.address);
+    const std::string first = shownNetAddress(addresses.front());
+    if (addresses.size() == 1)
+        return first;
+    return first + " or " + std::to_string(addresses.size() - 1) +
+           (addresses.size() == 2 ? " other address" : " other addresses");
 }
 
-void NetJoiner::directFailed(const std::string& why, bool refused)
+std::string NetJoiner::unanswered() const
 {
-    const bool relayToCome =
-        relayToken && relayDialedFor != attempt && (!relayToken->ready() || relayToken->token());
-    if (throughRelay || relayToCome)
-        directFailure = why;
-    else
-        failedToConnect(why, refused);
-}
-
-bool NetJoiner::isDueForRelay()
-{
-    if (!relayToken || joining || relayDialedFor == attempt || !relayToken->ready() ||
-        !relayToken->token())
-        return false;
-    return settings.address.host.empty() || !directFailure.empty() ||
-           secondsSince(lastTry) > kRelayAfterSeconds;
-}
-
-void NetJoiner::dialRelay()
-{
-    relayDialedFor = attempt;
-    const unsigned which = attempt;
-    throughRelay =
-        std::make_unique<RelayDial>(io, *settings.relay, *relayToken->token(),
-                                    [this, which](const std::string& problem, tcp::socket socket)
-                                    { onRelayed(problem, std::move(socket), which); });
-}
-
-void NetJoiner::onRelayed(const std::string& problem, tcp::socket socket, unsigned which)
-{
-    if (which != attempt || joining)
-        return;
-    throughRelay.reset();
-    if (!problem.empty())
-    {
-        // The direct way may still come; else the attempt has failed both ways.
-        if (settings.address.host.empty())
-            failedToConnect(problem, false);
-        else if (!directFailure.empty())
-            failedToConnect(directFailure + "; " + problem, false);
-        return;
-    }
-    // The relay's way won: the direct one under way is dropped.
-    resolver.cancel();
-    asio::error_code ignored;
-    if (dialing)
-        dialing->close(ignored);
-    dialing.reset();
-    sayHello(std::move(socket));
+    // When the relay is the only way left, the line says what became of it.
+    const bool onlyRelayLeft =
+        !ways.empty() && ways.back().throughRelay &&
+        std::all_of(ways.begin(), ways.end() - 1,
+                    [](const Way& each) { return each.step == Way::Step::Failed; });
+    if (!onlyRelayLeft)
+        return "no answer from " + shownAddress();
+    const Way& relayWay = ways.back();
+    if (relayWay.relayDial && relayWay.relayDial->isWaiting())
+        return "no host with this code came to the relay " + shownNetAddress(*settings.relay);
+    return "no answer from the relay " + shownNetAddress(*settings.relay);
 }

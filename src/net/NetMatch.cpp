@@ -16,6 +16,8 @@ namespace
 {
 /// Seconds the status line says that the table was rebuilt, or the connection came back.
 constexpr double kNoticeSeconds = 5.0;
+/// What a host waiting for a player shows under its port and code.
+const char* const kCopyInviteText = "Ctrl+C copies the invite link to send a friend";
 /// The most bytes of why the match ended that the status line shows, so that it fits the
 /// window; the console line has all of it.
 constexpr std::size_t kLongestShownEnd = 60;
@@ -195,7 +197,12 @@ bool NetMatch::takesKeys() const
 std::string NetMatch::statusLine() const
 {
     if (!matchPlay)
+    {
+        // The invite itself is too long for the window: a waiting host says how to copy it.
+        if (settings.hosting && endedWhy.empty() && !peer->invite().empty())
+            return connectionText() + "\n" + kCopyInviteText;
         return connectionText();
+    }
     // A match that can go on no more says so where the turn was, and why on a line of its own,
     // which has the window's width.
     if (!endedWhy.empty())

@@ -84,6 +84,8 @@ public:
     bool sendsWithoutDelay() const { return peer->sendsWithoutDelay(); }
     /// The bytes this side has sent and received.
     NetTraffic traffic() const { return peer->traffic(); }
+    /// The host's invite link; empty for a joiner.
+    const std::string& invite() const { return peer->invite(); }
     /// Events of the stream so far, and how many of them this side has played.
     std::size_t streamLength() const { return stream.size(); }
     std::size_t playedLength() const { return stream.playedCount(); }

@@ -4,8 +4,11 @@
 #include "common/Version.hpp"
 #include "game/GameManager.hpp"
 #include "game/TableState.hpp"
+#include "net/HostAddresses.hpp"
+#include "net/Invite.hpp"
 #include "net/JoinCode.hpp"
 
+#include <asio.hpp>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -15,6 +18,8 @@ namespace
 /// Each side's name when its player gives none.
 const char* const kHostName = "Player 1";
 const char* const kJoinerName = "Player 2";
+/// What a host with no address a friend could reach, and no relay, says instead of its invite.
+const char* const kNoInviteText = "No invite: this machine has no address another could reach";
 
 /// Updates of the fingerprint's run, and when its controls change.
 constexpr int kFingerprintUpdates = 900;
@@ -42,6 +47,45 @@ void playFingerprintRun(GameManager& game)
     }
 }
 } // namespace
+
+std::string hostInvite(const NetPeer& host, const std::vector<std::string>& extra,
+                       const std::optional<std::string>& relay)
+{
+    std::vector<std::string> addresses = extra;
+    const NetAddress& listening = host.settings().address;
+    asio::error_code error;
+    const asio::ip::address given = asio::ip::make_address(listening.host, error);
+    if (listening.host.empty() || (!error && given.is_unspecified()))
+    {
+        for (const NetAddress& address : hostAddresses(host.port()))
+            addresses.push_back(shownNetAddress(address));
+    }
+    else
+        addresses.push_back(shownNetAddress(NetAddress{listening.host, host.port()}));
+    if (addresses.empty() && !relay)
+        return "";
+    return makeInvite(host.settings().code, addresses, relay);
+}
+
+std::optional<std::string> shownRelay(const NetSettings& settings)
+{
+    if (!settings.relay)
+        return std::nullopt;
+    return shownNetAddress(*settings.relay);
+}
+
+void showHostInvite(NetPeer& host, const std::vector<std::string>& extra,
+                    const std::optional<std::string>& relay, bool first)
+{
+    const std::string link = hostInvite(host, extra, relay);
+    if (!first && link == host.invite())
+        return;
+    host.setInvite(link);
+    if (link.empty())
+        std::cout << kNoInviteText << std::endl;
+    else
+        std::cout << "Invite: " << link << std::endl;
+}
 
 std::uint64_t physicsFingerprint(const std::string& dataDirectory)
 {
@@ -75,6 +119,9 @@ std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& data
         return nullptr;
     }
     if (peer->settings().hosting)
+    {
         std::cout << waitingForPlayerText(peer->port(), peer->settings().code) << std::endl;
+        showHostInvite(*peer, {}, shownRelay(peer->settings()), true);
+    }
     return peer;
 }

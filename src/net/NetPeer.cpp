@@ -4,6 +4,7 @@
 #include "net/MatchConnection.hpp"
 #include "net/NetHost.hpp"
 #include "net/NetJoiner.hpp"
+#include "net/NetOpening.hpp"
 #include "net/PortMapping.hpp"
 
 #include <asio.hpp>
@@ -47,6 +48,9 @@ public:
     std::unique_ptr<NetRole> role;
     /// Asked for once the host listens.
     std::unique_ptr<PortMapping> mapping;
+    /// The router's mapped address as the invite last had it.
+    std::optional<std::string> invitedMapping;
+    std::string invite;
 };
 
 NetPeer::NetPeer(NetSettings settings) : impl(std::make_unique<Impl>(std::move(settings))) {}
@@ -73,6 +77,17 @@ std::deque<NetEvent> NetPeer::poll()
     if (impl->mapping)
         if (std::optional<std::string> report = impl->mapping->takeReport())
             std::cout << *report << std::endl;
+    // The router's mapped address leads the invite once it is known; the invite is printed
+    // again when that changes it.
+    if (impl->mapping)
+        if (std::optional<std::string> mapped = impl->mapping->externalAddress();
+            mapped != impl->invitedMapping)
+        {
+            impl->invitedMapping = mapped;
+            showHostInvite(*this,
+                           mapped ? std::vector<std::string>{*mapped} : std::vector<std::string>{},
+                           shownRelay(impl->settings));
+        }
     return impl->match.takeEvents();
 }
 
@@ -119,6 +134,16 @@ NetTraffic NetPeer::traffic() const
 std::uint16_t NetPeer::port() const
 {
     return impl->role->port();
+}
+
+const std::string& NetPeer::invite() const
+{
+    return impl->invite;
+}
+
+void NetPeer::setInvite(std::string link)
+{
+    impl->invite = std::move(link);
 }
 
 std::optional<double> NetPeer::secondsLost() const

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The version of the messages two games exchange; games that differ in it never play.
 constexpr std::uint32_t kProtocolVersion = 1;
@@ -29,6 +30,9 @@ struct NetSettings
     /// Hosting waits for a player on `address`; joining connects to it.
     bool hosting = true;
     NetAddress address;
+    /// The addresses a joiner tries, in the invite's order (the joiner puts IPv6 first); empty
+    /// for `address` alone.
+    std::vector<NetAddress> candidates;
     /// The join code, canonical: the host's own, or the one the joiner was given.
     std::string code;
     /// This side's name, as the other side sees it.
@@ -116,6 +120,10 @@ public:
     NetTraffic traffic() const;
     /// The port the host listens on (the one the system chose for port 0).
     std::uint16_t port() const;
+    /// The host's invite link, as set once it listens; empty for a joiner, or a host no one
+    /// outside this machine could reach.
+    const std::string& invite() const;
+    void setInvite(std::string link);
     /// Seconds since the connection was lost, while it is.
     std::optional<double> secondsLost() const;
     /// The host's port as the home router maps it, `IP:PORT`, once mapped.

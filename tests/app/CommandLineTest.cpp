@@ -225,6 +225,19 @@ TEST(CommandLine, ARelayServesAHostOrAJoinerAndWithTheCodeAloneJoinsOnlyThroughI
          {},
          NetAddress{"127.0.0.1", kDefaultPort},
          {}},
+        // An invite's relay is the joiner's, with its addresses or alone; '--relay' replaces it.
+        {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1:4000&relay=relay.example.org:4001"},
+         {},
+         NetAddress{"127.0.0.1", 4000},
+         relay},
+        {{"velmora:join?code=KX7M4QR2P&relay=relay.example.org:4001"},
+         {},
+         NetAddress{"", kDefaultPort},
+         relay},
+        {{"velmora:join?code=KX7M4QR2P&relay=other.example:9", "--relay", "relay.example.org:4001"},
+         {},
+         NetAddress{"", kDefaultPort},
+         relay},
     };
     for (const auto& c : cases)
     {
@@ -241,6 +254,36 @@ TEST(CommandLine, ARelayServesAHostOrAJoinerAndWithTheCodeAloneJoinsOnlyThroughI
         EXPECT_EQ(settings->address, c.host ? *c.host : *c.join);
     }
     EXPECT_EQ(parse({"--relay", "r:4001", "--code", "KX7M4QR2P"}).code, "KX7M4QR2P");
+}
+
+TEST(CommandLine, AnInviteGivenToJoinOrAloneJoinsItsHostWithItsCode)
+{
+    const std::string link = "velmora:join?code=kx7-m4q-r2p&a=%5Bfd00::2%5D:4000&a=127.0.0.1:4000";
+    const Invite invite{"KX7M4QR2P", {{"fd00::2", 4000}, {"127.0.0.1", 4000}}, std::nullopt};
+    const std::string joined = "--join=" + link;
+    const std::vector<std::vector<const char*>> forms = {
+        {"--join", link.c_str()},
+        {joined.c_str()},
+        {link.c_str(), "--name", "Bob"},
+        {"--demo", link.c_str()},
+    };
+    for (const std::vector<const char*>& arguments : forms)
+    {
+        const CommandLine line = parse(arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        EXPECT_EQ(line.invite, invite);
+        EXPECT_EQ(line.join, invite.addresses.front());
+        EXPECT_EQ(line.code, "KX7M4QR2P");
+        const std::optional<NetSettings> settings = networkSettings(line);
+        ASSERT_TRUE(settings);
+        EXPECT_FALSE(settings->hosting);
+        EXPECT_EQ(settings->candidates, invite.addresses);
+        EXPECT_EQ(settings->code, "KX7M4QR2P");
+    }
+    // An address joins as it always has, with no candidates of its own.
+    const CommandLine address = parse({"--join", "127.0.0.1:4000", "--code", "KX7M4QR2P"});
+    EXPECT_FALSE(address.invite);
+    EXPECT_TRUE(networkSettings(address)->candidates.empty());
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
@@ -356,6 +399,18 @@ TEST(CommandLine, RefusesANetworkMatchThatCannotBePlayed)
          "'KX7M4QR2'"},
         {{"--join", "h", "--code", "KX7M4QR20"}, "not 'KX7M4QR20'"},
         {{"--join", "h", "--code", "KX7M4QR2\x07"}, "not 'KX7M4QR2\\x07'"},
+        {{"--join", "velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--code", "KX7M4QR2P"},
+         "option '--code' cannot be used with an invite: the invite holds the code"},
+        {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--join", "127.0.0.1"},
+         "an invite and option '--join' cannot be used together"},
+        {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "velmora:join?code=KX7M4QR2P&a=::1"},
+         "unexpected argument 'velmora:join?code=KX7M4QR2P&a=::1'"},
+        {{"--join", "velmora:join?code=KX7M4QR2P&a=127.0.0.1&x=1"},
+         "velmora: the invite has an unknown key 'x'"},
+        {{"velmora:join?code=KX7M4QR20&a=127.0.0.1"}, "the invite's code 'KX7M4QR20'"},
+        {{"VELMORA:join?code=KX7M4QR2P"}, "the invite has no address"},
+        {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--host"},
+         "options '--host' and '--join' cannot be used together"},
         {{"--host", "--name", " Ada"},
          "option '--name' takes 1 to 16 printable ASCII characters without a space at either "
          "end, not ' Ada'"},

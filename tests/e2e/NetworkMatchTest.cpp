@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -98,5 +99,40 @@ TEST(NetworkMatchKeys, ASoftShotOnTheHostIsSeenOnTheJoinerAndTheJoinersKeysWaitT
         ASSERT_EQ(fields.size(), 6u) << hostUpdates[i];
         EXPECT_EQ(fields[2] + fields[3], "00") << "update " << i << ": " << hostUpdates[i];
     }
+}
+TEST(NetworkInvite, TheHostPrintsItsInviteAfterItsCodeCtrlCCopiesItAndAFriendJoinsWithTheLinkAlone)
+{
+    NetworkSides sides("127.0.0.1", {});
+    ASSERT_TRUE(sides.startHost());
+    const std::string invite =
+        "velmora:join?code=" + sides.code() + "&a=127.0.0.1:" + std::to_string(sides.port());
+    const std::vector<std::string> lines = sides.host().process().lines();
+    const auto waiting = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line)
+                                      { return line.rfind("Waiting for a player", 0) == 0; });
+    ASSERT_TRUE(waiting != lines.end() && waiting + 1 != lines.end()) << sides.host().trace();
+    EXPECT_EQ(*(waiting + 1), "Invite: " + invite);
+
+    // Ctrl+C in the host's window copies the invite for a chat.
+    RunningGame& host = sides.host();
+    host.x().pressKey(XK_Control_L);
+    host.x().tapKey(XK_c);
+    host.x().releaseKey(XK_Control_L);
+    std::string copied;
+    for (int tries = 0; tries < 20 && copied.empty(); ++tries)
+        copied = host.x().clipboardText(milliseconds(500));
+    EXPECT_EQ(copied, invite);
+
+    // As a desktop's link handler starts it: the link is the only argument but the sound's.
+    RunningGame joiner(sourceDirectory(), {"--mute", invite});
+    ASSERT_TRUE(joiner.startUp());
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (!hasLineStarting(joiner.process().lines(), "Joined ") &&
+           std::chrono::steady_clock::now() < deadline && joiner.process().isRunning())
+        std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_TRUE(hasLineStarting(joiner.process().lines(), "Joined Player 1's match"))
+        << joiner.trace();
+    ASSERT_TRUE(joiner.closeCleanly());
+    ASSERT_TRUE(sides.host().closeCleanly());
 }
 } // namespace

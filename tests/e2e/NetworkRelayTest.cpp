@@ -1,5 +1,6 @@
 // Two real games that meet at a real transit relay on loopback: the friend is given only the
-// relay and the code, no address of the host, and both begin the match.
+// relay and the code, no address of the host, and both begin the match; the host's invite names
+// the relay.
 
 #include "e2e/NetworkSides.hpp"
 #include "net/NetAddress.hpp"
@@ -7,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -36,5 +39,16 @@ TEST(NetworkRelay, AFriendGivenOnlyTheRelayAndTheCodeJoinsAndBothBeginTheMatch)
     EXPECT_TRUE(hasLineStarting(sides.host().process().lines(), "Player 2 joined the match"));
     EXPECT_TRUE(hasLineStarting(sides.joiner().process().lines(), "Joined Player 1's match"));
     EXPECT_FALSE(hasLineStarting(sides.host().process().lines(), "Cannot use the relay"));
+    const std::vector<std::string> lines = sides.host().process().lines();
+    const std::string relayed = "&relay=" + shownNetAddress(relay->address());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&relayed](const std::string& line)
+                            {
+                                return line.rfind("Invite: ", 0) == 0 &&
+                                       line.size() > relayed.size() &&
+                                       line.compare(line.size() - relayed.size(), relayed.size(),
+                                                    relayed) == 0;
+                            }))
+        << "the host's invite ends with its relay";
     ASSERT_TRUE(sides.closeBoth());
 }

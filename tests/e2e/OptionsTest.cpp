@@ -69,6 +69,13 @@ TEST(Options, RefusalsGoToStandardErrorWithCodeTwoBeforeAnyWindowOpens)
         {{"--join", "127.0.0.1"},
          "velmora: option '--join' needs '--code' with the code the host shows"},
         {{"--\x1b[2Jwipe"}, "velmora: unrecognised option '--\\x1b[2Jwipe'"},
+        // An invite, as a link handler passes it alone, that a chat cut short.
+        {{"velmora:join?code=KX7-M4Q-R2P&a=198.18.0."},
+         "velmora: the invite has a bad address: '198.18.0.' is not an IPv4 address"},
+        {{"velmora:join?code=KX7-M4Q&a=198.18.0.2:4000"},
+         "velmora: the invite's code 'KX7-M4Q' is not 9 letters and digits, as KX7-M4Q-R2P"},
+        {{"--join", "velmora:join?code=KX7-M4Q-R2P&a=198.18.0.2:4000", "--code", "KX7-M4Q-R2P"},
+         "velmora: option '--code' cannot be used with an invite: the invite holds the code"},
     };
     for (const auto& c : cases)
     {

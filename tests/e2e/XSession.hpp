@@ -85,6 +85,9 @@ public:
     /// The window's icon as its _NET_WM_ICON property holds it: width, height, then one
     /// 0xAARRGGBB value per pixel, row by row. Empty when the window has no icon.
     std::vector<unsigned long> windowIcon(WindowId window);
+    /// The clipboard's text (the CLIPBOARD selection as UTF8_STRING), asked of its owner as a
+    /// pasting application does; empty when nobody owns it or no answer comes within `timeout`.
+    std::string clipboardText(std::chrono::milliseconds timeout);
 
 private:
     void sync();

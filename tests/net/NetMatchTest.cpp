@@ -136,6 +136,21 @@ bool endsWith(const std::string& text, const std::string& end)
 }
 } // namespace
 
+TEST_F(TwoSides, AWaitingHostShowsItsCodeAndHowToCopyItsInviteOnLinesThatFitTheWindow)
+{
+    startHost();
+    EXPECT_EQ(host->source().invite(), "velmora:join?code=" + shownJoinCode(code) +
+                                           "&a=127.0.0.1:" + std::to_string(host->port()));
+    const std::string waiting = host->source().statusLine();
+    EXPECT_EQ(waiting, waitingForPlayerText(host->port(), code) +
+                           "\nCtrl+C copies the invite link to send a friend");
+    EXPECT_TRUE(fitsTheWindow(host->game(), waiting)) << waiting;
+    // Once the friend has joined, the status is the match's again.
+    startJoiner(host->port());
+    ASSERT_TRUE(runUntil([this] { return host->source().hasBegun(); }, 10.0));
+    EXPECT_EQ(host->source().statusLine().find("Ctrl+C"), std::string::npos);
+}
+
 TEST_F(TwoSides, AnEndedMatchSaysNoTurnAndWhyOnALineThatFitsTheWindow)
 {
     startHost();

@@ -3,9 +3,12 @@
 // the handshake is said in a line naming it, and a whole match is joined through the relay alone
 // (or when the direct way is silent), with a stranger who has the token but a wrong code refused
 // as over a direct connection, a rejoin through a fresh waiting connection, and a host that cannot
-// reach the relay hosting directly.
+// reach the relay hosting directly. An invite with the relay alone leads through it, and a joiner
+// whose direct way and relay both fail says why each did.
 
+#include "app/CommandLine.hpp"
 #include "net/Handshake.hpp"
+#include "net/Invite.hpp"
 #include "net/JoinCode.hpp"
 #include "net/NetLink.hpp"
 #include "net/RelayDial.hpp"
@@ -316,4 +319,39 @@ TEST_F(TwoSidesAndARelay, AHostThatCannotReachTheRelaySaysSoOnceAndIsJoinedDirec
     startJoiner(host->port());
     ASSERT_TRUE(runUntil([this] { return joiner->source().playedLength() > 0; }, 20.0));
     EXPECT_EQ(timesPrinted("Cannot use the relay"), 1u) << "said once, tried again quietly";
+}
+
+TEST_F(TwoSidesAndARelay, AnInviteWithTheRelayAloneJoinsThroughItFromTheCommandLine)
+{
+    startHostAtRelay(relay->address());
+    // The link as a host with no address a friend could reach writes it: its relay alone.
+    const std::string link = makeInvite(code, {}, shownNetAddress(relay->address()));
+    const char* const arguments[] = {"velmora", link.c_str()};
+    const CommandLine line = parseCommandLine(2, arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+    const std::optional<NetSettings> given = networkSettings(line);
+    ASSERT_TRUE(given);
+    NetSettings settings = joinerSettings(0, code);
+    settings.address = given->address;
+    settings.candidates = given->candidates;
+    settings.code = given->code;
+    settings.relay = given->relay;
+    EXPECT_EQ(settings.relay, relay->address());
+    joiner = std::make_unique<NetSide>(settings);
+    ASSERT_TRUE(runUntil([this] { return joiner->source().playedLength() > 0; }, 20.0));
+    EXPECT_FALSE(printed("No match"));
+}
+
+TEST_F(TwoSidesAndARelay, AJoinWhoseDirectWayAndRelayBothFailSaysWhyEachDid)
+{
+    const NetAddress nowhere{"127.0.0.1", freeLoopbackPort()};
+    const std::uint16_t closed = freeLoopbackPort();
+    NetSettings settings = joinerSettings(closed, code);
+    settings.relay = nowhere;
+    joiner = std::make_unique<NetSide>(settings);
+    // The direct way is refused at once; the relay's is tried as soon as its token is made.
+    ASSERT_TRUE(runUntil([this] { return printed("No match: "); }, 10.0));
+    EXPECT_TRUE(printed("No match: cannot connect to 127.0.0.1:" + std::to_string(closed) +
+                        ": Connection refused; cannot use the relay " + shownNetAddress(nowhere) +
+                        ": Connection refused"));
 }

@@ -1,6 +1,7 @@
 // The host behind a home router in network namespaces (HomeRouter), with a real miniupnpd: the
 // game's port mapping asked for by UPnP IGD or NAT-PMP, a joiner outside coming in through it, the
-// mapping gone once the host ends, and a silent router said in one line. Runs as root.
+// mapping gone once the host ends, and a silent router said in one line. Once mapped, the host's
+// invite leads with the router's address. Runs as root.
 #include "netns/HomeRouter.hpp"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,10 @@ constexpr double kLineSeconds = 5.0;
 const std::string kMappedLine = std::string("Mapped on the router: ") +
                                 HomeRouter::kExternalAddress + ":" + kPort +
                                 " (not a public address)";
+/// The host's invite once mapped: the router's address first, then its own on the LAN.
+const std::string kMappedInvite = std::string("Invite: velmora:join?code=KX7-M4Q-R2P&a=") +
+                                  HomeRouter::kExternalAddress + ":" + kPort +
+                                  "&a=" + HomeRouter::kHostAddress + ":" + kPort;
 
 /// The host's command; a lease other than 0 replaces the game's own.
 std::vector<std::string> hostCommand(const HomeRouter& router, int leaseSeconds = 0)
@@ -55,6 +60,7 @@ void expectMappedAndRemoved(HomeRouter& router)
     PipedProcess host(hostCommand(router));
     ASSERT_EQ(host.readLine(kLineSeconds), "Listening");
     ASSERT_EQ(host.readLine(kMapSeconds), kMappedLine) << router.daemonLog();
+    EXPECT_EQ(host.readLine(kLineSeconds), kMappedInvite);
     const std::string rules = router.forwardingRules();
     EXPECT_NE(rules.find(std::string("dport ") + kPort), std::string::npos) << rules;
     EXPECT_NE(rules.find(HomeRouter::kHostAddress), std::string::npos) << rules;

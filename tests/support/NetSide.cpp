@@ -4,6 +4,7 @@
 #include "app/TablePlay.hpp"
 #include "game/GameManager.hpp"
 #include "game/TableState.hpp"
+#include "net/NetOpening.hpp"
 
 #include <stdexcept>
 #include <utility>
@@ -53,6 +54,9 @@ NetSide::NetSide(NetSettings settings, double speed, BotLevel level)
     if (!problem.empty())
         throw std::runtime_error(problem);
     listening = peer->port();
+    // A host has its invite, as the game's own has once it listens.
+    if (peer->settings().hosting)
+        peer->setInvite(hostInvite(*peer, {}, shownRelay(peer->settings())));
     play = std::make_unique<TablePlay>([] { return std::make_unique<GameManager>(); },
                                        [this, &peer, level](const GameManager&)
                                        {
