@@ -1,0 +1,229 @@
+#include "e2e/RunningGame.hpp"
+#include "support/StartupLines.hpp"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr seconds kLineTimeout{10};
+constexpr milliseconds kScreenTimeout{5000};
+/// Long enough for the spinners to turn by many pixels while a game plays.
+constexpr milliseconds kStillFor{500};
+constexpr seconds kExitTimeout{10};
+
+/// The highlighted row's band (menu/PageDrawing.hpp).
+constexpr Rgb kHighlight{240, 200, 80};
+/// A page's rows as they stand in a window of the start size, where the menu's area is the
+/// window's (menu/PageLayout.hpp): 800 x 64 pixels from (200, 300), one every 76 pixels.
+PixelRect rowArea(int row)
+{
+    return PixelRect{200, 300 + 76 * row, 800, 64};
+}
+/// Most of a lit row's band shows the highlight; the label covers a little of it.
+constexpr int kLitPixels = 30000;
+
+int rowCentreY(int row)
+{
+    return 300 + 76 * row + 32;
+}
+
+/// Waits until row `row` of the page shown is the one highlighted.
+::testing::AssertionResult showsHighlightOn(RunningGame& game, int row)
+{
+    const auto [frame, lit] = game.grabUntil(
+        [row](const Frame& shown) { return shown.count(rowArea(row), kHighlight) > kLitPixels; },
+        kScreenTimeout);
+    if (lit)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "row " << row << " is not highlighted: " << frame.count(rowArea(row), kHighlight)
+           << " pixels of the highlight\n"
+           << game.trace();
+}
+
+/// Whether two frames `kStillFor` apart differ anywhere.
+bool moves(RunningGame& game)
+{
+    const Frame before = game.grab();
+    std::this_thread::sleep_for(kStillFor);
+    const Frame after = game.grab();
+    return before.countDifferences(after, PixelRect{0, 0, after.width(), after.height()}) > 0;
+}
+
+void tap(RunningGame& game, std::initializer_list<unsigned long> keys)
+{
+    for (const unsigned long key : keys)
+    {
+        game.x().tapKey(key);
+        // Each key is drawn before the next comes, as a player's would be.
+        std::this_thread::sleep_for(milliseconds(60));
+    }
+}
+
+void clickRow(RunningGame& game, int row, int x = 400)
+{
+    game.x().movePointer(game.window(), x, rowCentreY(row));
+    std::this_thread::sleep_for(milliseconds(60));
+    game.x().clickButton(1);
+}
+
+/// Lines `from` to the end equal the table's start-up lines followed by `then`.
+::testing::AssertionResult startsTheTable(RunningGame& game, std::size_t from,
+                                          const std::vector<std::string>& then)
+{
+    std::vector<std::string> expected = gameManagerStartupLines();
+    expected.insert(expected.end(), then.begin(), then.end());
+    const std::vector<std::string> lines = game.process().lines();
+    if (lines.size() >= from + expected.size() &&
+        std::equal(expected.begin(), expected.end(), lines.begin() + static_cast<long>(from)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "from line " << from << " the table did not start "
+                                         << "as the command line starts it\n"
+                                         << game.trace();
+}
+
+::testing::AssertionResult exitsWithZero(RunningGame& game)
+{
+    const std::optional<ExitStatus> status = game.process().waitForExit(kExitTimeout);
+    if (!status)
+        return ::testing::AssertionFailure() << "still running\n" << game.trace();
+    if (!status->isCleanExit(0))
+        return ::testing::AssertionFailure() << status->describe() << "\n" << game.trace();
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(Menu, KeysStartTheBotsEightBallAndEscPausesItHeldStillUntilResumeAndBackToTheMenu)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    // The menu builds no table and prints nothing of its own.
+    EXPECT_EQ(game.process().lines(), std::vector<std::string>{"begin program"});
+
+    // Play the bot: Level, then Rules changed to eight-ball, and Enter starts.
+    tap(game, {XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down});
+    ASSERT_TRUE(showsHighlightOn(game, 1));
+    tap(game, {XK_Right, XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: You to play", kLineTimeout)) << game.trace();
+    EXPECT_TRUE(startsTheTable(game, 1, {"Visit 1: You to play"}));
+    const auto [aimed, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown) << game.trace();
+    // Eight-ball's one line, "Table open - your turn", and nothing where the race's score goes on.
+    EXPECT_GT(
+        aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.3f, -2.0f, 2.5f), Rgb{255, 255, 255}),
+        100);
+    EXPECT_EQ(
+        aimed.count(RunningGame::worldArea(aimed, -1.6f, 2.3f, 4.4f, 2.5f), Rgb{255, 255, 255}), 0);
+    ASSERT_TRUE(moves(game)) << "the spinners do not turn in play";
+
+    // Esc: the pause, Resume highlighted, and the table holds still under it.
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    EXPECT_FALSE(moves(game)) << "the table moved under the pause";
+    tap(game, {XK_Return});
+    const auto [resumed, cleared] =
+        game.grabUntil([](const Frame& frame) { return frame.count(rowArea(0), kHighlight) == 0; },
+                       kScreenTimeout);
+    EXPECT_TRUE(cleared) << game.trace();
+    EXPECT_TRUE(moves(game)) << "the table did not play on after Resume";
+
+    // Back to the menu, on the row it was left at, and Quit: Up goes round to it.
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    EXPECT_FALSE(moves(game)) << "the menu changed while nothing happened";
+    tap(game, {XK_Up});
+    ASSERT_TRUE(showsHighlightOn(game, 4));
+    tap(game, {XK_Return});
+    EXPECT_TRUE(exitsWithZero(game));
+}
+
+TEST(Menu, TheMouseStartsTheFreeTableAsTheGameWithoutOptionsAndItsPauseRacksAnewAndQuits)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    game.x().movePointer(game.window(), 700, rowCentreY(3));
+    ASSERT_TRUE(showsHighlightOn(game, 3));
+
+    clickRow(game, 2);
+    ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout))
+        << game.trace();
+    const auto [aimed, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown) << game.trace();
+    ASSERT_TRUE(moves(game)) << "the spinners do not turn in play";
+    EXPECT_EQ(game.process().lines(), cleanStartupLines()) << game.trace();
+
+    // The pause holds the table still; its second row racks a fresh table.
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    EXPECT_FALSE(moves(game)) << "the table moved under the pause";
+    clickRow(game, 1);
+    ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout,
+                                           cleanStartupLines().size()))
+        << game.trace();
+    EXPECT_TRUE(startsTheTable(game, cleanStartupLines().size(), {}));
+    ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    clickRow(game, 3);
+    EXPECT_TRUE(exitsWithZero(game));
+}
+
+TEST(Menu, StartsTwoPlayersAndANewMatchFromThePauseThenWatchesTheBotFromTheMenu)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: Player 1 to play", kLineTimeout))
+        << game.trace();
+    EXPECT_TRUE(startsTheTable(game, 1, {"Visit 1: Player 1 to play"}));
+
+    // New match: a fresh table and the first visit again.
+    ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    const std::size_t before = game.process().lineCount();
+    tap(game, {XK_Down, XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: Player 1 to play", kLineTimeout, before))
+        << game.trace();
+    EXPECT_TRUE(startsTheTable(game, before, {"Visit 1: Player 1 to play"}));
+
+    // Back to the menu, where Two players is still highlighted, and on to Watch the bot.
+    ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 1));
+    const std::size_t watching = game.process().lineCount();
+    tap(game, {XK_Down, XK_Down, XK_Return, XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: Bot 1 to play", kLineTimeout, watching))
+        << game.trace();
+    EXPECT_TRUE(startsTheTable(game, watching, {"Visit 1: Bot 1 to play"}));
+    EXPECT_TRUE(game.closeCleanly());
+}
+
+TEST(Menu, EscStillDoesNothingInTheGameWithoutOptions)
+{
+    RunningGame game;
+    ASSERT_TRUE(game.startUp());
+    ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+    tap(game, {XK_Escape});
+    EXPECT_TRUE(moves(game)) << "the table stopped after Esc";
+    EXPECT_EQ(game.process().lines(), cleanStartupLines()) << game.trace();
+    EXPECT_TRUE(game.closeCleanly());
+}
