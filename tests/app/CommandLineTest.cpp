@@ -197,6 +197,37 @@ TEST(CommandLine, ANetworkMatchHostsOrJoinsWithItsAddressCodeAndName)
     EXPECT_TRUE(parse({"--host", "--mute"}).mute);
 }
 
+TEST(CommandLine, TheMenuGoesOnlyWithTheOptionsEveryModeTakes)
+{
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{"--menu"}, {"--mute", "--menu", "--no-wait"}})
+    {
+        const CommandLine line = parse(arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        EXPECT_TRUE(line.menu);
+        EXPECT_FALSE(line.match.has_value());
+    }
+    EXPECT_FALSE(parse({}).menu);
+
+    const char* const refusal =
+        "velmora: option '--menu' goes only with '--mute' and '--no-wait': the menu chooses the "
+        "mode";
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{"--menu", "--demo"},
+          {"--versus", "bot", "--menu"},
+          {"--menu", "--versus", "player", "--rules", "race"},
+          {"--menu", "--record", "out.txt"},
+          {"--menu", "--replay=in.txt"},
+          {"--menu", "--host"},
+          {"--menu", "--join", "127.0.0.1", "--code", "KX7M4QR2P"},
+          {"--menu", "--name", "Ann"}})
+    {
+        const CommandLine refused = parse(arguments);
+        EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << arguments[1];
+        EXPECT_EQ(refused.error, refusal) << arguments[1];
+    }
+}
+
 TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
 {
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::ShowHelp);
@@ -255,6 +286,8 @@ TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
         {{"--versus", "bot", "--rules"}, "velmora: option '--rules' needs 'race' or 'eight-ball'"},
         {{"--versus", "bot", "--rules=race", "--rules=race"},
          "velmora: option '--rules' given more than once"},
+        {{"--menu", "--menu"}, "velmora: option '--menu' given more than once"},
+        {{"--menu=1"}, "velmora: unrecognised option '--menu=1'"},
     };
     for (const Case& c : cases)
     {
