@@ -38,11 +38,7 @@ PageAnswer MenuPage::press(MenuKey key)
         return PageAnswer::Stayed;
     case MenuKey::Enter:
         if (list[current].isChoice())
-        {
-            for (current = 0; list[current].isChoice(); ++current)
-            {
-            }
-        }
+            current = firstAction();
         return PageAnswer::Taken;
     case MenuKey::Back:
         return PageAnswer::Back;
@@ -84,6 +80,14 @@ void MenuPage::highlight(const std::string& label)
         if (list[i].label == label)
             current = i;
     }
+}
+
+std::size_t MenuPage::firstAction() const
+{
+    std::size_t row = 0;
+    while (list[row].isChoice())
+        ++row;
+    return row;
 }
 
 void MenuPage::change(int step)

@@ -79,6 +79,8 @@ public:
 private:
     /// Moves the highlighted choice's value by `step` (+1 or -1), round.
     void change(int step);
+    /// The first row that is an action; the constructor makes sure there is one.
+    std::size_t firstAction() const;
 
     std::string heading;
     std::vector<MenuRow> list;

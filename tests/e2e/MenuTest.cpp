@@ -21,28 +21,56 @@ constexpr seconds kExitTimeout{10};
 constexpr Rgb kHighlight{240, 200, 80};
 /// A page's rows as they stand in a window of the start size, where the menu's area is the
 /// window's (menu/PageLayout.hpp): 800 x 64 pixels from (200, 300), one every 76 pixels.
-PixelRect rowArea(int row)
+/// Where the menu's area stands in the window: its scale, and how far it stands in from the left
+/// between bars.
+struct Placement
 {
-    return PixelRect{200, 300 + 76 * row, 800, 64};
-}
-/// Most of a lit row's band shows the highlight; the label covers a little of it.
-constexpr int kLitPixels = 30000;
+    float scale = 1.0f;
+    int shiftX = 0;
+};
 
-int rowCentreY(int row)
+/// The window pixel at (x, y) of the menu's area.
+int pixelX(float x, Placement placed)
 {
-    return 300 + 76 * row + 32;
+    return placed.shiftX + static_cast<int>(x * placed.scale);
+}
+int pixelY(float y, Placement placed)
+{
+    return static_cast<int>(y * placed.scale);
 }
 
-/// Waits until row `row` of the page shown is the one highlighted.
-::testing::AssertionResult showsHighlightOn(RunningGame& game, int row)
+PixelRect rowArea(int row, Placement placed = {})
 {
-    const auto [frame, lit] = game.grabUntil(
-        [row](const Frame& shown) { return shown.count(rowArea(row), kHighlight) > kLitPixels; },
-        kScreenTimeout);
-    if (lit)
+    const float top = 300.0f + 76.0f * static_cast<float>(row);
+    return PixelRect{pixelX(200.0f, placed), pixelY(top, placed),
+                     static_cast<int>(800.0f * placed.scale),
+                     static_cast<int>(64.0f * placed.scale)};
+}
+/// Most of a lit row's band shows the highlight (at the start size, 800 x 64 pixels); the label
+/// covers a little of it.
+int litPixels(Placement placed)
+{
+    return static_cast<int>(30000.0f * placed.scale * placed.scale);
+}
+
+int rowCentreY(int row, Placement placed = {})
+{
+    return pixelY(300.0f + 76.0f * static_cast<float>(row) + 32.0f, placed);
+}
+
+/// Waits until row `row` of the page shown is the one highlighted, the menu's area standing in
+/// the window as `placed` says.
+::testing::AssertionResult showsHighlightOn(RunningGame& game, int row, Placement placed = {})
+{
+    const PixelRect area = rowArea(row, placed);
+    const int lit = litPixels(placed);
+    const auto [frame, found] = game.grabUntil([&area, lit](const Frame& shown)
+                                               { return shown.count(area, kHighlight) > lit; },
+                                               kScreenTimeout);
+    if (found)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "row " << row << " is not highlighted: " << frame.count(rowArea(row), kHighlight)
+           << "row " << row << " is not highlighted: " << frame.count(area, kHighlight)
            << " pixels of the highlight\n"
            << game.trace();
 }
@@ -66,9 +94,9 @@ void tap(RunningGame& game, std::initializer_list<unsigned long> keys)
     }
 }
 
-void clickRow(RunningGame& game, int row, int x = 400)
+void clickRow(RunningGame& game, int row, Placement placed = {}, float x = 400.0f)
 {
-    game.x().movePointer(game.window(), x, rowCentreY(row));
+    game.x().movePointer(game.window(), pixelX(x, placed), rowCentreY(row, placed));
     std::this_thread::sleep_for(milliseconds(60));
     game.x().clickButton(1);
 }
@@ -226,4 +254,31 @@ TEST(Menu, EscStillDoesNothingInTheGameWithoutOptions)
     EXPECT_TRUE(moves(game)) << "the table stopped after Esc";
     EXPECT_EQ(game.process().lines(), cleanStartupLines()) << game.trace();
     EXPECT_TRUE(game.closeCleanly());
+}
+
+TEST(Menu, AWiderWindowShowsTheMenuBetweenBarsWhereThePointerStillFindsItsRows)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    // 1280 x 600: the area is shown at 800 x 600, 240 pixels in from the left.
+    ASSERT_TRUE(game.x().resize(game.window(), 1280, 600));
+    const Placement placed{600.0f / 900.0f, 240};
+    ASSERT_TRUE(showsHighlightOn(game, 0, placed));
+    EXPECT_EQ(game.grab().at(120, 300), (Rgb{0, 0, 0})) << "no bar left of the menu";
+    game.x().movePointer(game.window(), pixelX(900.0f, placed), rowCentreY(4, placed));
+    ASSERT_TRUE(showsHighlightOn(game, 4, placed));
+    clickRow(game, 2, placed, 250.0f);
+    ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout))
+        << game.trace();
+    EXPECT_TRUE(game.closeCleanly());
+}
+
+TEST(Menu, TheWindowClosedOnTheMenuEndsTheGameWithZero)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    EXPECT_TRUE(game.closeCleanly());
+    EXPECT_EQ(game.process().lines(), std::vector<std::string>{"begin program"});
 }
