@@ -79,7 +79,8 @@ public:
 
 private:
     /// Events: keys become held flags; Tab flips the overlay; Enter asks the source for a new
-    /// game; a new size refits the view; a close request closes the window.
+    /// game; Esc asks for the pause where it does, leaving the events after it unread; a new size
+    /// refits the view; a close request closes the window.
     void handleEvents();
     /// Derived input: keys act only while the source takes them, and no key held across a
     /// change to that acts once it is over.
