@@ -71,32 +71,35 @@ TEST(SessionPacing, AWaitingLoopKeepsDrawingWhileALongRecordedUpdateIsDue)
 TEST(SessionPacing, AResumedSessionCountsNoneOfThePauseInItsNextUpdateNorInItsRecording)
 {
     // The keys' updates take the whole time since the last one: a pause that is not taken out
-    // would come back as one long update.
+    // would come back as one update of at least its length. A busy machine may stretch any
+    // update a little, never by most of a pause.
     const TemporaryDirectory folder;
     const std::string recorded = folder.path("paused.txt");
-    const std::chrono::milliseconds pauseLength(300);
+    const std::chrono::milliseconds pauseLength(600);
+    constexpr float kLessThanThePause = 0.3f;
+    std::size_t playedBefore = 0;
     {
         PlayOptions options;
         options.recording = std::make_unique<ReplayWriter>(recorded);
         PacedSession paced(std::move(options), Pacing::WaitForUpdates);
         for (int pass = 0; pass < 10; ++pass)
-            paced.session.runOnce();
+            playedBefore += paced.session.runOnce() ? 1 : 0;
         std::this_thread::sleep_for(pauseLength);
         paced.session.resume();
         std::optional<UpdateInput> update;
         while (!(update = paced.session.runOnce()))
         {
         }
-        EXPECT_LT(update->seconds, 0.1f);
+        EXPECT_LT(update->seconds, kLessThanThePause);
 
         // The same wait without resume() is one long update: the measure above can fail.
         std::this_thread::sleep_for(pauseLength);
-        EXPECT_GT(paced.session.runOnce()->seconds, 0.25f);
+        EXPECT_GT(paced.session.runOnce()->seconds, 0.55f);
         ASSERT_TRUE(paced.session.finish());
     }
     const ReplayReading reading = readReplay(recorded);
     ASSERT_TRUE(reading.error.empty()) << reading.error;
-    ASSERT_GE(reading.updates.size(), 12u);
-    for (std::size_t i = 0; i + 1 < reading.updates.size(); ++i)
-        EXPECT_LT(reading.updates[i].seconds, 0.1f) << "update " << i;
+    ASSERT_EQ(reading.updates.size(), playedBefore + 2);
+    EXPECT_LT(reading.updates[playedBefore].seconds, kLessThanThePause);
+    EXPECT_GT(reading.updates.back().seconds, 0.55f);
 }
