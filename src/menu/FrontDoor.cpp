@@ -174,6 +174,8 @@ PauseChoice FrontDoor::pause(Session& session, bool match)
     sf::Texture frozen;
     freeze(session, window, frozen);
     const auto chose = [](std::optional<PauseChoice> choice) { return choice; };
+    // The Esc that paused may still be held: its repeats do not resume.
+    bool escapeReleased = false;
     sf::Event event;
     for (;;)
     {
@@ -191,6 +193,13 @@ PauseChoice FrontDoor::pause(Session& session, bool match)
         }
         if (event.type == sf::Event::Resized)
             freeze(session, window, frozen);
+        const bool escape =
+            (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased) &&
+            event.key.code == sf::Keyboard::Escape;
+        if (escape && event.type == sf::Event::KeyReleased)
+            escapeReleased = true;
+        if (escape && !escapeReleased)
+            continue;
         if (const std::optional<PauseChoice> choice =
                 answer(overlay, window, event, overlay.shown().rows().size(), chose))
             return *choice;

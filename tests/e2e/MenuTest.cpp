@@ -192,9 +192,16 @@ TEST(Menu, TheMouseStartsTheFreeTableAsTheGameWithoutOptionsAndItsPauseRacksAnew
     ASSERT_TRUE(moves(game)) << "the spinners do not turn in play";
     EXPECT_EQ(game.process().lines(), cleanStartupLines()) << game.trace();
 
-    // The pause holds the table still; its second row racks a fresh table.
-    tap(game, {XK_Escape});
+    // The pause holds the table still, though Esc is held past the keyboard's repeat delay; its
+    // second row racks a fresh table.
+    game.x().pressKey(XK_Escape);
     ASSERT_TRUE(showsHighlightOn(game, 0));
+    int unpaused = 0;
+    const auto holdEnd = std::chrono::steady_clock::now() + milliseconds(1200);
+    while (std::chrono::steady_clock::now() < holdEnd)
+        unpaused += game.grab().count(rowArea(0), kHighlight) > litPixels({}) ? 0 : 1;
+    game.x().releaseKey(XK_Escape);
+    EXPECT_EQ(unpaused, 0) << "the held Esc's repeats resumed";
     EXPECT_FALSE(moves(game)) << "the table moved under the pause";
     clickRow(game, 1);
     ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout,
