@@ -5,6 +5,7 @@
 #include "app/Usage.hpp"
 #include "app/WindowIcon.hpp"
 #include "game/GameManager.hpp"
+#include "menu/FrontDoor.hpp"
 #include "net/NetOpening.hpp"
 #include "sound/SoundPlayer.hpp"
 #include "sound/SoundSeed.hpp"
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -74,14 +76,21 @@ int main(int argc, char** argv)
         sf::Style::Default, sf::ContextSettings());
     setWindowIcon(window, dataDirectory + "icon.png");
 
+    const Session::GameMaker newGame = [&dataDirectory, &sound]()
+    {
+        auto made = std::make_unique<GameManager>(dataDirectory);
+        made->attachSound(sound.sink());
+        return made;
+    };
+    // The menu starts each mode from a command line of its own, which takes main's --no-wait.
+    if (commandLine.menu)
+        return FrontDoor(window, dataDirectory, newGame,
+                         commandLine.noWait ? std::vector<std::string>{"--no-wait"}
+                                            : std::vector<std::string>{})
+            .run();
+
     Session session(
-        window,
-        [&dataDirectory, &sound]()
-        {
-            auto made = std::make_unique<GameManager>(dataDirectory);
-            made->attachSound(sound.sink());
-            return made;
-        },
+        window, newGame,
         [&options](const GameManager& game, const InputState& keys)
         { return makeControlSource(std::move(*options), game, keys); },
         waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);

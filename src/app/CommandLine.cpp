@@ -234,6 +234,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             continue;
 
         if (bool* flag = argument == "--demo"      ? &result.demo
+                         : argument == "--menu"    ? &result.menu
                          : argument == "--mute"    ? &result.mute
                          : argument == "--no-wait" ? &result.noWait
                                                    : nullptr)
@@ -247,6 +248,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             values.invite = argument;
         else
             return refuse("unexpected argument '" + printable(argument) + "'");
+    }
+
+    // The menu chooses the mode itself; only the options that every mode takes go with it. An
+    // invite alone, as a desktop hands a clicked link to the menu's entry, joins its match.
+    if (result.menu && !values.invite.empty())
+        result.menu = false;
+    if (result.menu)
+    {
+        const bool anyOther = result.demo || !values.record.empty() || !values.replay.empty() ||
+                              !values.versus.empty() || !values.botLevel.empty() ||
+                              !values.rules.empty() || !values.join.empty() ||
+                              !values.code.empty() || !values.name.empty() ||
+                              !values.relay.empty() || values.host.has_value();
+        if (anyOther)
+            return refuse("option '--menu' goes only with '--mute' and '--no-wait': the menu "
+                          "chooses the mode");
     }
 
     result.recordPath = values.record;

@@ -28,6 +28,8 @@ struct CommandLine
     Action action = Action::Play;
     /// The bot plays instead of the keyboard (in a network match, this side).
     bool demo = false;
+    /// Open on the title menu, which starts every mode in the window (`--menu`).
+    bool menu = false;
     /// Start without opening an audio device.
     bool mute = false;
     /// Draw frame after frame as fast as the machine allows in every mode, as the game without

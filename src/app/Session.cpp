@@ -36,6 +36,13 @@ std::optional<UpdateInput> Session::runOnce()
     if (pacing == Pacing::WaitForUpdates)
         table.waitUntilDue();
     handleEvents();
+    if (pauseWanted)
+    {
+        // Keys held into the pause are not held after it.
+        keys.releaseAll();
+        draw();
+        return std::nullopt;
+    }
     letGoOfKeysThatDoNotAct();
     const std::optional<UpdateInput> played = table.pass();
     draw();
@@ -61,6 +68,12 @@ void Session::handleEvents()
             else if (event.key.code == sf::Keyboard::C && event.key.control &&
                      !table.source().textToCopy().empty())
                 sf::Clipboard::setString(table.source().textToCopy());
+            else if (escapePauses && event.key.code == sf::Keyboard::Escape)
+            {
+                // The events after it are the pause's.
+                pauseWanted = true;
+                return;
+            }
             else
                 keys.press(event.key.code);
         }
@@ -78,14 +91,25 @@ void Session::letGoOfKeysThatDoNotAct()
         keys.letGoUntilReleased();
 }
 
+void Session::resume()
+{
+    pauseWanted = false;
+    table.restartClock();
+}
+
 void Session::draw()
+{
+    drawTable();
+    window.display();
+}
+
+void Session::drawTable()
 {
     GameManager& game = table.game();
     if (const std::optional<std::string> line = table.source().statusLine())
         game.setStatusLine(*line);
     window.clear(sf::Color(255, 255, 255, 255));
     window.draw(game, sf::RenderStates::Default);
-    window.display();
 }
 
 std::unique_ptr<GameManager> Session::makeGame()

@@ -60,10 +60,27 @@ public:
     const ControlSource& source() const { return table.source(); }
     /// Changes how the loop spends the time between updates from the next pass on.
     void setPacing(Pacing changed) { pacing = changed; }
+    /// Ends the sources' part, as run() does once the window has closed; for a loop of its own.
+    bool finish() { return table.source().finish(); }
+
+    /// From now on Esc asks for a pause instead of going to the keys, as in the modes started
+    /// from the menu. Without it Esc does nothing, as ever.
+    void setEscapeAsksForPause(bool asks) { escapePauses = asks; }
+    /// Whether Esc has asked for a pause: the passes that follow play nothing until resume().
+    bool pauseAsked() const { return pauseWanted; }
+    /// Plays on after a pause. The next update counts its time from now, so that the game and its
+    /// recording hold none of the pause.
+    void resume();
+    /// Clears the window and draws the game as it stands, with the source's status line, without
+    /// showing the frame: what a pause keeps under its overlay.
+    void drawTable();
+    /// Fits the game's view to the window's size again, as a new size does during play.
+    void refit() { fitToWindow(table.game()); }
 
 private:
     /// Events: keys become held flags; Tab flips the overlay; Enter asks the source for a new
-    /// game; a new size refits the view; a close request closes the window.
+    /// game; Esc asks for the pause where it does, leaving the events after it unread; a new size
+    /// refits the view; a close request closes the window.
     void handleEvents();
     /// Derived input: keys act only while the source takes them, and no key held across a
     /// change to that acts once it is over.
@@ -82,4 +99,6 @@ private:
     InputState keys;
     TablePlay table;
     Pacing pacing;
+    bool escapePauses = false;
+    bool pauseWanted = false;
 };

@@ -58,6 +58,9 @@ public:
     /// Sleeps until the source's next update may be due, for at most about 1/60 s.
     void waitUntilDue() const;
 
+    /// Counts the time to the next update from now, as after a pause that the game holds no time
+    /// for.
+    void restartClock() { sinceUpdate.restart(); }
     /// Seconds since the last update ended, or since the game was replaced, as the source is told.
     float secondsSinceUpdate() const;
     GameManager& game() { return *table; }

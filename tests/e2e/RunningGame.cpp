@@ -50,9 +50,19 @@ RunningGame::RunningGame(std::string workingDirectory, std::vector<std::string> 
 
 ::testing::AssertionResult RunningGame::startUp()
 {
+    return startUpUntil("done balls, gameworld created");
+}
+
+::testing::AssertionResult RunningGame::startUpOnMenu()
+{
+    return startUpUntil("begin program");
+}
+
+::testing::AssertionResult RunningGame::startUpUntil(const std::string& lastLine)
+{
     game = std::make_unique<GameProcess>(
         LaunchOptions{program, directory, session.displayName(), arguments, environment});
-    if (!game->waitForLine("done balls, gameworld created", kStartupTimeout))
+    if (!game->waitForLine(lastLine, kStartupTimeout))
         return ::testing::AssertionFailure()
                << "start-up did not finish; running: " << game->isRunning() << "\n"
                << trace();

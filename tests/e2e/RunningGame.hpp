@@ -31,6 +31,9 @@ public:
 
     /// Starts the binary and waits for the end of start-up, its window and the keyboard focus.
     ::testing::AssertionResult startUp();
+    /// Starts the binary and waits for its first line, its window and the keyboard focus: a game
+    /// that opens on its menu builds no table until a mode is chosen.
+    ::testing::AssertionResult startUpOnMenu();
     /// Sends a window manager's close request and expects the game to end with `exitCode`.
     ::testing::AssertionResult closeCleanly(int exitCode = 0);
 
@@ -57,6 +60,9 @@ public:
     std::string trace() const;
 
 private:
+    /// Starts the binary and waits for `lastLine`, the window and the focus.
+    ::testing::AssertionResult startUpUntil(const std::string& lastLine);
+
     std::string directory;
     std::string program;
     std::vector<std::string> arguments;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/Session.hpp"
+#include "menu/MenuAssets.hpp"
+#include "menu/PauseMenu.hpp"
+#include "menu/TitleMenu.hpp"
+
+#include <string>
+
+namespace sf
+{
+class RenderWindow;
+class Event;
+} // namespace sf
+
+/// The title menu in the window, and the games it starts in that window, one after another. Each
+/// mode is started from the command line the menu gives for it, read and opened as main reads and
+/// opens its own, so that it plays as that command line does. Esc in a game started here brings up
+/// the pause. The menu and the pause wait for events and spend no time while nothing happens.
+class FrontDoor
+{
+public:
+    /// `window` must outlive the front door; `newGame` makes each game, with whatever main attaches
+    /// to it. `passedOn` are the options of main's own command line that every mode takes too
+    /// ("--no-wait").
+    FrontDoor(sf::RenderWindow& window, const std::string& dataDirectory,
+              Session::GameMaker newGame, std::vector<std::string> passedOn);
+
+    /// Shows the menu and plays what it starts until the player quits or the window closes.
+    /// Returns the exit code: 0, or main's code for a recording that lost updates.
+    int run();
+
+private:
+    /// The menu until the player chooses a mode or leaves; Quit when the window closes.
+    MenuOutcome chooseMode();
+    /// Plays `mode` until the player goes back to the menu (true) or leaves, or the window closes
+    /// (false).
+    bool play(const MenuOutcome& mode);
+    /// The pause over `session`'s table, frozen, until the player chooses; Quit when the window
+    /// closes.
+    PauseChoice pause(Session& session, bool match);
+
+    sf::RenderWindow& window;
+    MenuAssets assets;
+    Session::GameMaker newGame;
+    std::vector<std::string> passedOn;
+    TitleMenu menu;
+    /// Whether a game ended with part of its recording lost.
+    bool recordingLost = false;
+};

@@ -1,0 +1,291 @@
+#include "e2e/RunningGame.hpp"
+#include "support/StartupLines.hpp"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr seconds kLineTimeout{10};
+constexpr milliseconds kScreenTimeout{5000};
+/// Long enough for the spinners to turn by many pixels while a game plays.
+constexpr milliseconds kStillFor{500};
+constexpr seconds kExitTimeout{10};
+
+/// The highlighted row's band (menu/PageDrawing.hpp).
+constexpr Rgb kHighlight{240, 200, 80};
+/// A page's rows as they stand in a window of the start size, where the menu's area is the
+/// window's (menu/PageLayout.hpp): 800 x 64 pixels from (200, 300), one every 76 pixels.
+/// Where the menu's area stands in the window: its scale, and how far it stands in from the left
+/// between bars.
+struct Placement
+{
+    float scale = 1.0f;
+    int shiftX = 0;
+};
+
+/// The window pixel at (x, y) of the menu's area.
+int pixelX(float x, Placement placed)
+{
+    return placed.shiftX + static_cast<int>(x * placed.scale);
+}
+int pixelY(float y, Placement placed)
+{
+    return static_cast<int>(y * placed.scale);
+}
+
+PixelRect rowArea(int row, Placement placed = {})
+{
+    const float top = 300.0f + 76.0f * static_cast<float>(row);
+    return PixelRect{pixelX(200.0f, placed), pixelY(top, placed),
+                     static_cast<int>(800.0f * placed.scale),
+                     static_cast<int>(64.0f * placed.scale)};
+}
+/// Most of a lit row's band shows the highlight (at the start size, 800 x 64 pixels); the label
+/// covers a little of it.
+int litPixels(Placement placed)
+{
+    return static_cast<int>(30000.0f * placed.scale * placed.scale);
+}
+
+int rowCentreY(int row, Placement placed = {})
+{
+    return pixelY(300.0f + 76.0f * static_cast<float>(row) + 32.0f, placed);
+}
+
+/// Waits until row `row` of the page shown is the one highlighted, the menu's area standing in
+/// the window as `placed` says.
+::testing::AssertionResult showsHighlightOn(RunningGame& game, int row, Placement placed = {})
+{
+    const PixelRect area = rowArea(row, placed);
+    const int lit = litPixels(placed);
+    const auto [frame, found] = game.grabUntil([&area, lit](const Frame& shown)
+                                               { return shown.count(area, kHighlight) > lit; },
+                                               kScreenTimeout);
+    if (found)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "row " << row << " is not highlighted: " << frame.count(area, kHighlight)
+           << " pixels of the highlight\n"
+           << game.trace();
+}
+
+/// Whether two frames `kStillFor` apart differ anywhere.
+bool moves(RunningGame& game)
+{
+    const Frame before = game.grab();
+    std::this_thread::sleep_for(kStillFor);
+    const Frame after = game.grab();
+    return before.countDifferences(after, PixelRect{0, 0, after.width(), after.height()}) > 0;
+}
+
+void tap(RunningGame& game, std::initializer_list<unsigned long> keys)
+{
+    for (const unsigned long key : keys)
+    {
+        game.x().tapKey(key);
+        // Each key is drawn before the next comes, as a player's would be.
+        std::this_thread::sleep_for(milliseconds(60));
+    }
+}
+
+void clickRow(RunningGame& game, int row, Placement placed = {}, float x = 400.0f)
+{
+    game.x().movePointer(game.window(), pixelX(x, placed), rowCentreY(row, placed));
+    std::this_thread::sleep_for(milliseconds(60));
+    game.x().clickButton(1);
+}
+
+/// Lines `from` to the end equal the table's start-up lines followed by `then`.
+::testing::AssertionResult startsTheTable(RunningGame& game, std::size_t from,
+                                          const std::vector<std::string>& then)
+{
+    std::vector<std::string> expected = gameManagerStartupLines();
+    expected.insert(expected.end(), then.begin(), then.end());
+    const std::vector<std::string> lines = game.process().lines();
+    if (lines.size() >= from + expected.size() &&
+        std::equal(expected.begin(), expected.end(), lines.begin() + static_cast<long>(from)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "from line " << from << " the table did not start "
+                                         << "as the command line starts it\n"
+                                         << game.trace();
+}
+
+::testing::AssertionResult exitsWithZero(RunningGame& game)
+{
+    const std::optional<ExitStatus> status = game.process().waitForExit(kExitTimeout);
+    if (!status)
+        return ::testing::AssertionFailure() << "still running\n" << game.trace();
+    if (!status->isCleanExit(0))
+        return ::testing::AssertionFailure() << status->describe() << "\n" << game.trace();
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(Menu, KeysStartTheBotsEightBallAndEscPausesItHeldStillUntilResumeAndBackToTheMenu)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    // The menu builds no table and prints nothing of its own.
+    EXPECT_EQ(game.process().lines(), std::vector<std::string>{"begin program"});
+
+    // Play the bot: Level, then Rules changed to eight-ball, and Enter starts.
+    tap(game, {XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down});
+    ASSERT_TRUE(showsHighlightOn(game, 1));
+    tap(game, {XK_Right, XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: You to play", kLineTimeout)) << game.trace();
+    EXPECT_TRUE(startsTheTable(game, 1, {"Visit 1: You to play"}));
+    const auto [aimed, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown) << game.trace();
+    // Eight-ball's one line, "Table open - your turn", and nothing where the race's score goes on.
+    EXPECT_GT(
+        aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.3f, -2.0f, 2.5f), Rgb{255, 255, 255}),
+        100);
+    EXPECT_EQ(
+        aimed.count(RunningGame::worldArea(aimed, -1.6f, 2.3f, 4.4f, 2.5f), Rgb{255, 255, 255}), 0);
+    ASSERT_TRUE(moves(game)) << "the spinners do not turn in play";
+
+    // Esc: the pause, Resume highlighted, and the table holds still under it.
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    EXPECT_FALSE(moves(game)) << "the table moved under the pause";
+    tap(game, {XK_Return});
+    const auto [resumed, cleared] =
+        game.grabUntil([](const Frame& frame) { return frame.count(rowArea(0), kHighlight) == 0; },
+                       kScreenTimeout);
+    EXPECT_TRUE(cleared) << game.trace();
+    EXPECT_TRUE(moves(game)) << "the table did not play on after Resume";
+
+    // Back to the menu, on the row it was left at, and Quit: Up goes round to it.
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    EXPECT_FALSE(moves(game)) << "the menu changed while nothing happened";
+    tap(game, {XK_Up});
+    ASSERT_TRUE(showsHighlightOn(game, 4));
+    tap(game, {XK_Return});
+    EXPECT_TRUE(exitsWithZero(game));
+}
+
+TEST(Menu, TheMouseStartsTheFreeTableAsTheGameWithoutOptionsAndItsPauseRacksAnewAndQuits)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    game.x().movePointer(game.window(), 700, rowCentreY(3));
+    ASSERT_TRUE(showsHighlightOn(game, 3));
+
+    clickRow(game, 2);
+    ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout))
+        << game.trace();
+    const auto [aimed, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown) << game.trace();
+    ASSERT_TRUE(moves(game)) << "the spinners do not turn in play";
+    EXPECT_EQ(game.process().lines(), cleanStartupLines()) << game.trace();
+
+    // The pause holds the table still, though Esc is held past the keyboard's repeat delay; its
+    // second row racks a fresh table.
+    game.x().pressKey(XK_Escape);
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    int unpaused = 0;
+    const auto holdEnd = std::chrono::steady_clock::now() + milliseconds(1200);
+    while (std::chrono::steady_clock::now() < holdEnd)
+        unpaused += game.grab().count(rowArea(0), kHighlight) > litPixels({}) ? 0 : 1;
+    game.x().releaseKey(XK_Escape);
+    EXPECT_EQ(unpaused, 0) << "the held Esc's repeats resumed";
+    EXPECT_FALSE(moves(game)) << "the table moved under the pause";
+    clickRow(game, 1);
+    ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout,
+                                           cleanStartupLines().size()))
+        << game.trace();
+    EXPECT_TRUE(startsTheTable(game, cleanStartupLines().size(), {}));
+    ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    clickRow(game, 3);
+    EXPECT_TRUE(exitsWithZero(game));
+}
+
+TEST(Menu, StartsTwoPlayersAndANewMatchFromThePauseThenWatchesTheBotFromTheMenu)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: Player 1 to play", kLineTimeout))
+        << game.trace();
+    EXPECT_TRUE(startsTheTable(game, 1, {"Visit 1: Player 1 to play"}));
+
+    // New match: a fresh table and the first visit again.
+    ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    const std::size_t before = game.process().lineCount();
+    tap(game, {XK_Down, XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: Player 1 to play", kLineTimeout, before))
+        << game.trace();
+    EXPECT_TRUE(startsTheTable(game, before, {"Visit 1: Player 1 to play"}));
+
+    // Back to the menu, where Two players is still highlighted, and on to Watch the bot.
+    ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 1));
+    const std::size_t watching = game.process().lineCount();
+    tap(game, {XK_Down, XK_Down, XK_Return, XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: Bot 1 to play", kLineTimeout, watching))
+        << game.trace();
+    EXPECT_TRUE(startsTheTable(game, watching, {"Visit 1: Bot 1 to play"}));
+    EXPECT_TRUE(game.closeCleanly());
+}
+
+TEST(Menu, EscStillDoesNothingInTheGameWithoutOptions)
+{
+    RunningGame game;
+    ASSERT_TRUE(game.startUp());
+    ASSERT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+    tap(game, {XK_Escape});
+    EXPECT_TRUE(moves(game)) << "the table stopped after Esc";
+    EXPECT_EQ(game.process().lines(), cleanStartupLines()) << game.trace();
+    EXPECT_TRUE(game.closeCleanly());
+}
+
+TEST(Menu, AWiderWindowShowsTheMenuBetweenBarsWhereThePointerStillFindsItsRows)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    // 1280 x 600: the area is shown at 800 x 600, 240 pixels in from the left.
+    ASSERT_TRUE(game.x().resize(game.window(), 1280, 600));
+    const Placement placed{600.0f / 900.0f, 240};
+    ASSERT_TRUE(showsHighlightOn(game, 0, placed));
+    EXPECT_EQ(game.grab().at(120, 300), (Rgb{0, 0, 0})) << "no bar left of the menu";
+    game.x().movePointer(game.window(), pixelX(900.0f, placed), rowCentreY(4, placed));
+    ASSERT_TRUE(showsHighlightOn(game, 4, placed));
+    clickRow(game, 2, placed, 250.0f);
+    ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout))
+        << game.trace();
+    EXPECT_TRUE(game.closeCleanly());
+}
+
+TEST(Menu, TheWindowClosedOnTheMenuEndsTheGameWithZero)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    EXPECT_TRUE(game.closeCleanly());
+    EXPECT_EQ(game.process().lines(), std::vector<std::string>{"begin program"});
+}
