@@ -284,204 +284,200 @@ TEST(CommandLine, AnInviteGivenToJoinOrAloneJoinsItsHostWithItsCode)
     const CommandLine address = parse({"--join", "127.0.0.1:4000", "--code", "KX7M4QR2P"});
     EXPECT_FALSE(address.invite);
     EXPECT_TRUE(networkSettings(address)->candidates.empty());
-    TEST(CommandLine, TheMenuGoesOnlyWithTheOptionsEveryModeTakes)
-    {
-        for (const std::vector<const char*>& arguments :
-             {std::vector<const char*>{"--menu"}, {"--mute", "--menu", "--no-wait"}})
-        {
-            const CommandLine line = parse(arguments);
-            ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
-            EXPECT_TRUE(line.menu);
-            EXPECT_FALSE(line.match.has_value());
-        }
-        EXPECT_FALSE(parse({}).menu);
-        // A link clicked in a chat reaches the menu's entry as its argument: it joins the match.
-        const CommandLine invited =
-            parse({"--menu", "velmora:join?code=KX7M4QR2P&a=127.0.0.1:4000", "--mute"});
-        ASSERT_EQ(invited.action, CommandLine::Action::Play) << invited.error;
-        EXPECT_FALSE(invited.menu);
-        EXPECT_EQ(invited.join, (NetAddress{"127.0.0.1", 4000}));
-        EXPECT_TRUE(invited.mute);
+}
 
-        const char* const refusal = "velmora: option '--menu' goes only with '--mute' and "
-                                    "'--no-wait': the menu chooses the "
-                                    "mode";
-        for (const std::vector<const char*>& arguments :
-             {std::vector<const char*>{"--menu", "--demo"},
-              {"--versus", "bot", "--menu"},
-              {"--menu", "--versus", "player", "--rules", "race"},
-              {"--menu", "--record", "out.txt"},
-              {"--menu", "--replay=in.txt"},
-              {"--menu", "--host"},
-              {"--menu", "--join", "127.0.0.1", "--code", "KX7M4QR2P"},
-              {"--menu", "--name", "Ann"},
-              {"--menu", "--relay", "relay.example.org:4001"}})
-        {
-            const CommandLine refused = parse(arguments);
-            EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << arguments[1];
-            EXPECT_EQ(refused.error, refusal) << arguments[1];
-        }
-    }
-
-    TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
+TEST(CommandLine, TheMenuGoesOnlyWithTheOptionsEveryModeTakes)
+{
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{"--menu"}, {"--mute", "--menu", "--no-wait"}})
     {
-        EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::ShowHelp);
-        EXPECT_EQ(parse({"--demo", "--version", "--bogus"}).action,
-                  CommandLine::Action::ShowVersion);
-        EXPECT_EQ(versionLine().rfind("velmora ", 0), 0u);
-        EXPECT_NE(usage().find("--replay FILE"), std::string::npos);
+        const CommandLine line = parse(arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        EXPECT_TRUE(line.menu);
+        EXPECT_FALSE(line.match.has_value());
     }
+    EXPECT_FALSE(parse({}).menu);
+    // A link clicked in a chat reaches the menu's entry as its argument: it joins the match.
+    const CommandLine invited =
+        parse({"--menu", "velmora:join?code=KX7M4QR2P&a=127.0.0.1:4000", "--mute"});
+    ASSERT_EQ(invited.action, CommandLine::Action::Play) << invited.error;
+    EXPECT_FALSE(invited.menu);
+    EXPECT_EQ(invited.join, (NetAddress{"127.0.0.1", 4000}));
+    EXPECT_TRUE(invited.mute);
 
-    TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
+    const char* const refusal =
+        "velmora: option '--menu' goes only with '--mute' and '--no-wait': the menu chooses the "
+        "mode";
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{"--menu", "--demo"},
+          {"--versus", "bot", "--menu"},
+          {"--menu", "--versus", "player", "--rules", "race"},
+          {"--menu", "--record", "out.txt"},
+          {"--menu", "--replay=in.txt"},
+          {"--menu", "--host"},
+          {"--menu", "--join", "127.0.0.1", "--code", "KX7M4QR2P"},
+          {"--menu", "--name", "Ann"},
+          {"--menu", "--relay", "relay.example.org:4001"}})
     {
-        struct Case
-        {
-            std::vector<const char*> arguments;
-            const char* error;
-        };
-        const Case cases[] = {
-            {{"--bogus"}, "velmora: unrecognised option '--bogus'"},
-            {{"-h"}, "velmora: unrecognised option '-h'"},
-            {{"table.txt"}, "velmora: unexpected argument 'table.txt'"},
-            {{"--record"}, "velmora: option '--record' needs a FILE"},
-            {{"--replay="}, "velmora: option '--replay' needs a FILE"},
-            {{"--demo", "--demo"}, "velmora: option '--demo' given more than once"},
-            {{"--mute", "--mute"}, "velmora: option '--mute' given more than once"},
-            {{"--no-wait", "--demo", "--no-wait"},
-             "velmora: option '--no-wait' given more than once"},
-            {{"--no-wait=1"}, "velmora: unrecognised option '--no-wait=1'"},
-            {{"--record", "a", "--record=b"}, "velmora: option '--record' given more than once"},
-            {{"--demo", "--replay", "x"},
-             "velmora: options '--demo' and '--replay' cannot be used together"},
-            {{"--mute=yes"}, "velmora: unrecognised option '--mute=yes'"},
-            {{"--versus"}, "velmora: option '--versus' needs 'bot' or 'player'"},
-            {{"--versus", "cat"}, "velmora: option '--versus' takes 'bot' or 'player', not 'cat'"},
-            {{"--versus", "bot", "--versus=bot"},
-             "velmora: option '--versus' given more than once"},
-            {{"--versus", "bot", "--replay", "x"},
-             "velmora: options '--versus' and '--replay' cannot be used together: a recording "
-             "knows its own mode"},
-            {{"--demo", "--versus", "player"},
-             "velmora: options '--demo' and '--versus player' cannot be used together"},
-            {{"--bot-level=easy"},
-             "velmora: option '--bot-level' needs '--versus bot', or '--demo' with '--host' or "
-             "'--join'"},
-            {{"--bot-level", "easy", "--versus", "player"},
-             "velmora: option '--bot-level' needs '--versus bot', or '--demo' with '--host' or "
-             "'--join'"},
-            {{"--versus", "bot", "--bot-level", "expert"},
-             "velmora: option '--bot-level' takes 'easy', 'normal' or 'hard', not 'expert'"},
-            {{"--versus", "bot", "--bot-level"},
-             "velmora: option '--bot-level' needs 'easy', 'normal' or 'hard'"},
-            {{"--rules", "eight-ball"}, "velmora: option '--rules' needs '--versus' or '--host'"},
-            {{"--demo", "--rules=race"}, "velmora: option '--rules' needs '--versus' or '--host'"},
-            {{"--replay", "x", "--rules", "eight-ball"},
-             "velmora: option '--rules' needs '--versus' or '--host'"},
-            {{"--versus", "bot", "--rules", "snooker"},
-             "velmora: option '--rules' takes 'race' or 'eight-ball', not 'snooker'"},
-            {{"--versus", "bot", "--rules", "8ball\x1b"},
-             "velmora: option '--rules' takes 'race' or 'eight-ball', not '8ball\\x1b'"},
-            {{"--versus", "bot", "--rules"},
-             "velmora: option '--rules' needs 'race' or 'eight-ball'"},
-            {{"--versus", "bot", "--rules=race", "--rules=race"},
-             "velmora: option '--rules' given more than once"},
-            {{"--menu", "--menu"}, "velmora: option '--menu' given more than once"},
-            {{"--menu=1"}, "velmora: unrecognised option '--menu=1'"},
-        };
-        for (const Case& c : cases)
-        {
-            const CommandLine refused = parse(c.arguments);
-            EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << c.error;
-            EXPECT_EQ(refused.error, c.error);
-        }
+        const CommandLine refused = parse(arguments);
+        EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << arguments[1];
+        EXPECT_EQ(refused.error, refusal) << arguments[1];
     }
+}
 
-    TEST(CommandLine, RefusesANetworkMatchThatCannotBePlayed)
+TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
+{
+    EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::ShowHelp);
+    EXPECT_EQ(parse({"--demo", "--version", "--bogus"}).action, CommandLine::Action::ShowVersion);
+    EXPECT_EQ(versionLine().rfind("velmora ", 0), 0u);
+    EXPECT_NE(usage().find("--replay FILE"), std::string::npos);
+}
+
+TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
+{
+    struct Case
     {
-        struct Case
-        {
-            std::vector<const char*> arguments;
-            const char* error; // a piece of the line
-        };
-        const Case cases[] = {
-            {{"--host", "--join", "h", "--code", "KX7M4QR2P"},
-             "options '--host' and '--join' cannot be used together"},
-            {{"--host", "--host"}, "option '--host' given more than once"},
-            {{"--host=9", "--host", "9"}, "option '--host' given more than once"},
-            {{"--host", "--versus", "bot"},
-             "options '--host' and '--versus' cannot be used together"},
-            {{"--join", "h", "--code", "KX7M4QR2P", "--versus", "player"},
-             "options '--join' and '--versus' cannot be used together"},
-            {{"--host", "--replay", "x"},
-             "options '--host' and '--replay' cannot be used together"},
-            {{"--join", "h", "--code", "KX7M4QR2P", "--replay", "x"},
-             "options '--join' and '--replay' cannot be used together"},
-            {{"--code", "KX7M4QR2P"}, "option '--code' needs '--join'"},
-            {{"--host", "--code", "KX7M4QR2P"}, "option '--code' needs '--join'"},
-            {{"--join", "h"}, "option '--join' needs '--code'"},
-            {{"--join"}, "option '--join' needs an ADDRESS[:PORT]"},
-            {{"--join=", "--code", "KX7M4QR2P"}, "option '--join' needs an ADDRESS[:PORT]"},
-            {{"--join", "h", "--code"}, "option '--code' needs a CODE"},
-            {{"--name", "Ada"}, "option '--name' needs '--host' or '--join'"},
-            {{"--host", "--name"}, "option '--name' needs a NAME"},
-            {{"--join", "h", "--code", "KX7M4QR2P", "--rules", "race"},
-             "option '--rules' cannot be used with '--join': the host chooses the rules"},
-            {{"--host", "--bot-level", "hard"},
-             "option '--bot-level' needs '--versus bot', or '--demo' with '--host' or '--join'"},
-            {{"--demo", "--bot-level", "hard"}, "option '--bot-level' needs '--versus bot'"},
-            {{"--host", "65536"}, "option '--host' takes [[ADDRESS:]PORT]: port '65536' is not"},
-            {{"--host", "-1"}, "option '--host' takes [[ADDRESS:]PORT]: '-1' is not an IPv4"},
-            {{"--host", "abc"}, "'abc' is not an IPv4 address"},
-            {{"--host=[::1"}, "'[::1' has no ']'"},
-            {{"--host", "::1"}, "an IPv6 address goes in brackets"},
-            {{"--join", "h:0", "--code", "KX7M4QR2P"},
-             "option '--join' takes ADDRESS[:PORT]: port '0' is not a number from 1 to 65535"},
-            {{"--join", "a..b", "--code", "KX7M4QR2P"}, "has an empty part between dots"},
-            {{"--join", "[::1]x", "--code", "KX7M4QR2P"}, "after ']'"},
-            {{"--join", "h\x1b", "--code", "KX7M4QR2P"}, "'h\\x1b' has a character"},
-            {{"--join", "h", "--code", "KX7M4QR2"},
-             "option '--code' takes the host's code of 9 letters and digits, as KX7-M4Q-R2P, not "
-             "'KX7M4QR2'"},
-            {{"--join", "h", "--code", "KX7M4QR20"}, "not 'KX7M4QR20'"},
-            {{"--join", "h", "--code", "KX7M4QR2\x07"}, "not 'KX7M4QR2\\x07'"},
-            {{"--join", "velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--code", "KX7M4QR2P"},
-             "option '--code' cannot be used with an invite: the invite holds the code"},
-            {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--join", "127.0.0.1"},
-             "an invite and option '--join' cannot be used together"},
-            {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "velmora:join?code=KX7M4QR2P&a=::1"},
-             "unexpected argument 'velmora:join?code=KX7M4QR2P&a=::1'"},
-            {{"--join", "velmora:join?code=KX7M4QR2P&a=127.0.0.1&x=1"},
-             "velmora: the invite has an unknown key 'x'"},
-            {{"velmora:join?code=KX7M4QR20&a=127.0.0.1"}, "the invite's code 'KX7M4QR20'"},
-            {{"VELMORA:join?code=KX7M4QR2P"}, "the invite has no address"},
-            {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--host"},
-             "options '--host' and '--join' cannot be used together"},
-            {{"--host", "--name", " Ada"},
-             "option '--name' takes 1 to 16 printable ASCII characters without a space at either "
-             "end, not ' Ada'"},
-            {{"--host", "--name", "Seventeen letters"}, "not 'Seventeen letters'"},
-            {{"--host", "--name", "Ad\x1b"}, "not 'Ad\\x1b'"},
-            {{"--host", "--name", "J\xc3\xbcrgen"}, "not 'J\xc3\xbcrgen'"},
-            {{"--relay", "relay.example.org:4001"},
-             "option '--relay' needs '--host', or '--code' with the code the host shows"},
-            {{"--host", "--relay", "relay.example.org"},
-             "option '--relay' takes HOST:PORT, with the relay's port, not 'relay.example.org'"},
-            {{"--host", "--relay", "[::1]"}, "with the relay's port, not '[::1]'"},
-            {{"--host", "--relay", "r:"}, "with the relay's port, not 'r:'"},
-            {{"--host", "--relay", "r:0"}, "option '--relay' takes HOST:PORT: port '0' is not"},
-            {{"--host", "--relay", "a..b:4001"}, "has an empty part between dots"},
-            {{"--relay", "r:4001", "--code", "KX7M4QR2P", "--versus", "bot"},
-             "options '--relay' and '--versus' cannot be used together"},
-            {{"--relay", "r:4001", "--code", "KX7M4QR2P", "--rules", "race"},
-             "the host chooses the rules"},
-            {{"--relay", "r:4001", "--code", "KX7"}, "not 'KX7'"},
-        };
-        for (const Case& c : cases)
-        {
-            const CommandLine refused = parse(c.arguments);
-            EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << c.error;
-            EXPECT_EQ(refused.error.rfind("velmora: ", 0), 0u) << refused.error;
-            EXPECT_NE(refused.error.find(c.error), std::string::npos) << refused.error;
-            EXPECT_EQ(refused.error.find('\n'), std::string::npos) << refused.error;
-        }
+        std::vector<const char*> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "velmora: unrecognised option '--bogus'"},
+        {{"-h"}, "velmora: unrecognised option '-h'"},
+        {{"table.txt"}, "velmora: unexpected argument 'table.txt'"},
+        {{"--record"}, "velmora: option '--record' needs a FILE"},
+        {{"--replay="}, "velmora: option '--replay' needs a FILE"},
+        {{"--demo", "--demo"}, "velmora: option '--demo' given more than once"},
+        {{"--mute", "--mute"}, "velmora: option '--mute' given more than once"},
+        {{"--no-wait", "--demo", "--no-wait"}, "velmora: option '--no-wait' given more than once"},
+        {{"--no-wait=1"}, "velmora: unrecognised option '--no-wait=1'"},
+        {{"--record", "a", "--record=b"}, "velmora: option '--record' given more than once"},
+        {{"--demo", "--replay", "x"},
+         "velmora: options '--demo' and '--replay' cannot be used together"},
+        {{"--mute=yes"}, "velmora: unrecognised option '--mute=yes'"},
+        {{"--versus"}, "velmora: option '--versus' needs 'bot' or 'player'"},
+        {{"--versus", "cat"}, "velmora: option '--versus' takes 'bot' or 'player', not 'cat'"},
+        {{"--versus", "bot", "--versus=bot"}, "velmora: option '--versus' given more than once"},
+        {{"--versus", "bot", "--replay", "x"},
+         "velmora: options '--versus' and '--replay' cannot be used together: a recording "
+         "knows its own mode"},
+        {{"--demo", "--versus", "player"},
+         "velmora: options '--demo' and '--versus player' cannot be used together"},
+        {{"--bot-level=easy"},
+         "velmora: option '--bot-level' needs '--versus bot', or '--demo' with '--host' or "
+         "'--join'"},
+        {{"--bot-level", "easy", "--versus", "player"},
+         "velmora: option '--bot-level' needs '--versus bot', or '--demo' with '--host' or "
+         "'--join'"},
+        {{"--versus", "bot", "--bot-level", "expert"},
+         "velmora: option '--bot-level' takes 'easy', 'normal' or 'hard', not 'expert'"},
+        {{"--versus", "bot", "--bot-level"},
+         "velmora: option '--bot-level' needs 'easy', 'normal' or 'hard'"},
+        {{"--rules", "eight-ball"}, "velmora: option '--rules' needs '--versus' or '--host'"},
+        {{"--demo", "--rules=race"}, "velmora: option '--rules' needs '--versus' or '--host'"},
+        {{"--replay", "x", "--rules", "eight-ball"},
+         "velmora: option '--rules' needs '--versus' or '--host'"},
+        {{"--versus", "bot", "--rules", "snooker"},
+         "velmora: option '--rules' takes 'race' or 'eight-ball', not 'snooker'"},
+        {{"--versus", "bot", "--rules", "8ball\x1b"},
+         "velmora: option '--rules' takes 'race' or 'eight-ball', not '8ball\\x1b'"},
+        {{"--versus", "bot", "--rules"}, "velmora: option '--rules' needs 'race' or 'eight-ball'"},
+        {{"--versus", "bot", "--rules=race", "--rules=race"},
+         "velmora: option '--rules' given more than once"},
+        {{"--menu", "--menu"}, "velmora: option '--menu' given more than once"},
+        {{"--menu=1"}, "velmora: unrecognised option '--menu=1'"},
+    };
+    for (const Case& c : cases)
+    {
+        const CommandLine refused = parse(c.arguments);
+        EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << c.error;
+        EXPECT_EQ(refused.error, c.error);
     }
+}
+
+TEST(CommandLine, RefusesANetworkMatchThatCannotBePlayed)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* error; // a piece of the line
+    };
+    const Case cases[] = {
+        {{"--host", "--join", "h", "--code", "KX7M4QR2P"},
+         "options '--host' and '--join' cannot be used together"},
+        {{"--host", "--host"}, "option '--host' given more than once"},
+        {{"--host=9", "--host", "9"}, "option '--host' given more than once"},
+        {{"--host", "--versus", "bot"}, "options '--host' and '--versus' cannot be used together"},
+        {{"--join", "h", "--code", "KX7M4QR2P", "--versus", "player"},
+         "options '--join' and '--versus' cannot be used together"},
+        {{"--host", "--replay", "x"}, "options '--host' and '--replay' cannot be used together"},
+        {{"--join", "h", "--code", "KX7M4QR2P", "--replay", "x"},
+         "options '--join' and '--replay' cannot be used together"},
+        {{"--code", "KX7M4QR2P"}, "option '--code' needs '--join'"},
+        {{"--host", "--code", "KX7M4QR2P"}, "option '--code' needs '--join'"},
+        {{"--join", "h"}, "option '--join' needs '--code'"},
+        {{"--join"}, "option '--join' needs an ADDRESS[:PORT]"},
+        {{"--join=", "--code", "KX7M4QR2P"}, "option '--join' needs an ADDRESS[:PORT]"},
+        {{"--join", "h", "--code"}, "option '--code' needs a CODE"},
+        {{"--name", "Ada"}, "option '--name' needs '--host' or '--join'"},
+        {{"--host", "--name"}, "option '--name' needs a NAME"},
+        {{"--join", "h", "--code", "KX7M4QR2P", "--rules", "race"},
+         "option '--rules' cannot be used with '--join': the host chooses the rules"},
+        {{"--host", "--bot-level", "hard"},
+         "option '--bot-level' needs '--versus bot', or '--demo' with '--host' or '--join'"},
+        {{"--demo", "--bot-level", "hard"}, "option '--bot-level' needs '--versus bot'"},
+        {{"--host", "65536"}, "option '--host' takes [[ADDRESS:]PORT]: port '65536' is not"},
+        {{"--host", "-1"}, "option '--host' takes [[ADDRESS:]PORT]: '-1' is not an IPv4"},
+        {{"--host", "abc"}, "'abc' is not an IPv4 address"},
+        {{"--host=[::1"}, "'[::1' has no ']'"},
+        {{"--host", "::1"}, "an IPv6 address goes in brackets"},
+        {{"--join", "h:0", "--code", "KX7M4QR2P"},
+         "option '--join' takes ADDRESS[:PORT]: port '0' is not a number from 1 to 65535"},
+        {{"--join", "a..b", "--code", "KX7M4QR2P"}, "has an empty part between dots"},
+        {{"--join", "[::1]x", "--code", "KX7M4QR2P"}, "after ']'"},
+        {{"--join", "h\x1b", "--code", "KX7M4QR2P"}, "'h\\x1b' has a character"},
+        {{"--join", "h", "--code", "KX7M4QR2"},
+         "option '--code' takes the host's code of 9 letters and digits, as KX7-M4Q-R2P, not "
+         "'KX7M4QR2'"},
+        {{"--join", "h", "--code", "KX7M4QR20"}, "not 'KX7M4QR20'"},
+        {{"--join", "h", "--code", "KX7M4QR2\x07"}, "not 'KX7M4QR2\\x07'"},
+        {{"--join", "velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--code", "KX7M4QR2P"},
+         "option '--code' cannot be used with an invite: the invite holds the code"},
+        {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--join", "127.0.0.1"},
+         "an invite and option '--join' cannot be used together"},
+        {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "velmora:join?code=KX7M4QR2P&a=::1"},
+         "unexpected argument 'velmora:join?code=KX7M4QR2P&a=::1'"},
+        {{"--join", "velmora:join?code=KX7M4QR2P&a=127.0.0.1&x=1"},
+         "velmora: the invite has an unknown key 'x'"},
+        {{"velmora:join?code=KX7M4QR20&a=127.0.0.1"}, "the invite's code 'KX7M4QR20'"},
+        {{"VELMORA:join?code=KX7M4QR2P"}, "the invite has no address"},
+        {{"velmora:join?code=KX7M4QR2P&a=127.0.0.1", "--host"},
+         "options '--host' and '--join' cannot be used together"},
+        {{"--host", "--name", " Ada"},
+         "option '--name' takes 1 to 16 printable ASCII characters without a space at either "
+         "end, not ' Ada'"},
+        {{"--host", "--name", "Seventeen letters"}, "not 'Seventeen letters'"},
+        {{"--host", "--name", "Ad\x1b"}, "not 'Ad\\x1b'"},
+        {{"--host", "--name", "J\xc3\xbcrgen"}, "not 'J\xc3\xbcrgen'"},
+        {{"--relay", "relay.example.org:4001"},
+         "option '--relay' needs '--host', or '--code' with the code the host shows"},
+        {{"--host", "--relay", "relay.example.org"},
+         "option '--relay' takes HOST:PORT, with the relay's port, not 'relay.example.org'"},
+        {{"--host", "--relay", "[::1]"}, "with the relay's port, not '[::1]'"},
+        {{"--host", "--relay", "r:"}, "with the relay's port, not 'r:'"},
+        {{"--host", "--relay", "r:0"}, "option '--relay' takes HOST:PORT: port '0' is not"},
+        {{"--host", "--relay", "a..b:4001"}, "has an empty part between dots"},
+        {{"--relay", "r:4001", "--code", "KX7M4QR2P", "--versus", "bot"},
+         "options '--relay' and '--versus' cannot be used together"},
+        {{"--relay", "r:4001", "--code", "KX7M4QR2P", "--rules", "race"},
+         "the host chooses the rules"},
+        {{"--relay", "r:4001", "--code", "KX7"}, "not 'KX7'"},
+    };
+    for (const Case& c : cases)
+    {
+        const CommandLine refused = parse(c.arguments);
+        EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << c.error;
+        EXPECT_EQ(refused.error.rfind("velmora: ", 0), 0u) << refused.error;
+        EXPECT_NE(refused.error.find(c.error), std::string::npos) << refused.error;
+        EXPECT_EQ(refused.error.find('\n'), std::string::npos) << refused.error;
+    }
+}
