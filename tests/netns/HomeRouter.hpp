@@ -16,12 +16,13 @@ struct RouterProtocols
     int takenPort = 0;
 };
 
-/// A home router in network namespaces, made by this process and removed when it goes, leftovers
-/// of an earlier run included: a "router" namespace with nftables masquerade between its LAN and
-/// WAN sides and a real miniupnpd (UPnP IGD and NAT-PMP) in front of a "lan" namespace, and an
-/// "internet" namespace outside with a STUN responder, from which miniupnpd learns its external
-/// address. Every address is in 198.18.0.0/15: the WAN side 198.18.0.0/24, the LAN 198.19.0.0/24.
-/// Needs root and `ip netns`; throws std::runtime_error with the reason otherwise.
+/// A home router in network namespaces named after this process, made by it and removed when it
+/// goes, with the leftovers of earlier runs whose process is gone: a "router" namespace with
+/// nftables masquerade between its LAN and WAN sides and a real miniupnpd (UPnP IGD and NAT-PMP) in
+/// front of a "lan" namespace, and an "internet" namespace outside with a STUN responder, from
+/// which miniupnpd learns its external address. Every address is in 198.18.0.0/15: the WAN side
+/// 198.18.0.0/24, the LAN 198.19.0.0/24. Needs root and `ip netns`; throws std::runtime_error with
+/// the reason otherwise.
 class HomeRouter
 {
 public:
