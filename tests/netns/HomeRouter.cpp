@@ -25,6 +25,10 @@ namespace
 /// are made inside the namespaces, where their names need no PID.
 constexpr char kPrefix[] = "vlmhr-";
 const char* const kSides[] = {"router", "lan", "net"};
+/// The joiner's own router and LAN, when it has them.
+const char* const kJoinerSides[] = {"router2", "lan2"};
+/// The transit relay's port on the internet side.
+constexpr int kRelayPort = 4001;
 constexpr char kTemporaryFolder[] = "/tmp";
 /// The nftables table that holds the router's filter, masquerade and miniupnpd's chains.
 constexpr char kTable[] = "velmora_router";
@@ -150,7 +154,8 @@ std::vector<std::string> programEnvironment()
     return environment;
 }
 
-pid_t spawnInto(const std::vector<std::string>& arguments, const std::string& logPath)
+pid_t spawnInto(const std::vector<std::string>& arguments, const std::string& logPath,
+                const std::string& workingDirectory = ".")
 {
     const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log < 0)
@@ -158,6 +163,7 @@ pid_t spawnInto(const std::vector<std::string>& arguments, const std::string& lo
     SpawnRequest request;
     request.arguments = arguments;
     request.environment = currentEnvironmentWithout("VELMORA_NONE");
+    request.workingDirectory = workingDirectory;
     request.fds = {{log, STDOUT_FILENO}, {log, STDERR_FILENO}};
     const pid_t pid = spawnChild(request);
     ::close(log);
@@ -206,6 +212,8 @@ void HomeRouter::removeAll()
         endProcess(pid, SIGKILL, kEndSeconds);
     processes.clear();
     for (const char* side : kSides)
+        shell("ip netns delete " + space(side) + " >/dev/null 2>&1");
+    for (const char* side : kJoinerSides)
         shell("ip netns delete " + space(side) + " >/dev/null 2>&1");
     if (!folder.empty())
     {
@@ -332,6 +340,85 @@ void HomeRouter::stopDaemon()
     if (daemon > 0)
         endProcess(daemon, SIGTERM, kEndSeconds);
     daemon = -1;
+}
+
+std::string HomeRouter::startRelay()
+{
+    if (shell("command -v twistd3 >/dev/null 2>&1") != 0)
+        throw std::runtime_error("the router test needs twistd3 (magic-wormhole-transit-relay; "
+                                 "tools/setup.sh lists it)");
+    const std::string port = std::to_string(kRelayPort);
+    // No pid file, and the folder as its own, for anything it writes.
+    processes.push_back(
+        spawnInto(inside("net", {"twistd3", "-n", "--pidfile=", "transitrelay",
+                                 "--port=tcp:" + port + ":interface=" + kRelayAddress}),
+                  folder + "/relay.log", folder));
+    // Ready once listed as listening: a probe connection would make it log a traceback.
+    if (!waitFor(kReadySeconds,
+                 [&] {
+                     return !outputOf("ip netns exec " + space("net") +
+                                      " ss -Hltn sport = :" + port)
+                                 .empty();
+                 }))
+        throw std::runtime_error("the transit relay did not listen: " +
+                                 fileText(folder + "/relay.log"));
+    return std::string(kRelayAddress) + ":" + port;
+}
+
+std::string HomeRouter::relayConnections() const
+{
+    return outputOf("ip netns exec " + space("net") +
+                    " ss -Htn state established sport = :" + std::to_string(kRelayPort) + " 2>&1");
+}
+
+std::string HomeRouter::hostConnections(int port) const
+{
+    return outputOf("ip netns exec " + space("lan") +
+                    " ss -Htn state established sport = :" + std::to_string(port) + " 2>&1");
+}
+
+void HomeRouter::addJoinerRouter()
+{
+    const std::string router = space("router2");
+    const std::string lan = space("lan2");
+    const std::string net = space("net");
+    for (const char* side : kJoinerSides)
+    {
+        mustRun("ip netns add " + space(side));
+        mustRun("ip -n " + space(side) + " link set lo up");
+    }
+    mustRun("ip link add vlmhr-wan netns " + router + " type veth peer name vlmhr-up2 netns " +
+            net);
+    mustRun("ip link add vlmhr-lan netns " + router + " type veth peer name vlmhr-host netns " +
+            lan);
+    mustRun("ip -n " + router + " addr add " + kJoinerExternalAddress + "/24 dev vlmhr-wan");
+    mustRun("ip -n " + router + " addr add 198.19.1.1/24 dev vlmhr-lan");
+    mustRun("ip -n " + lan + " addr add 198.19.1.2/24 dev vlmhr-host");
+    mustRun("ip -n " + net + " addr add 198.18.1.2/24 dev vlmhr-up2");
+    mustRun("ip -n " + router + " link set vlmhr-wan up");
+    mustRun("ip -n " + router + " link set vlmhr-lan up");
+    mustRun("ip -n " + net + " link set vlmhr-up2 up");
+    mustRun("ip -n " + lan + " link set vlmhr-host up");
+    mustRun("ip -n " + lan + " route add default via 198.19.1.1");
+    mustRun("ip -n " + router + " route add default via 198.18.1.2");
+    mustRun("ip netns exec " + router + " sysctl -qw net.ipv4.ip_forward=1");
+    // A plain home router without UPnP: out through the masquerade, back in only as answers.
+    const std::string rules = folder + "/router2.nft";
+    std::ofstream(rules) << "table inet " << kTable << " {\n"
+                         << "  chain input { type filter hook input priority 0; policy drop;\n"
+                         << "    iifname \"lo\" accept\n"
+                         << "    iifname \"vlmhr-lan\" accept\n"
+                         << "    ct state established,related accept\n"
+                         << "  }\n"
+                         << "  chain forward { type filter hook forward priority 0; policy drop;\n"
+                         << "    ct state established,related accept\n"
+                         << "    iifname \"vlmhr-lan\" oifname \"vlmhr-wan\" accept\n"
+                         << "  }\n"
+                         << "  chain postrouting { type nat hook postrouting priority 100;\n"
+                         << "    policy accept; oifname \"vlmhr-wan\" masquerade\n"
+                         << "  }\n"
+                         << "}\n";
+    mustRun("ip netns exec " + router + " nft -f " + rules);
 }
 
 std::string HomeRouter::forwardingRules() const
