@@ -35,6 +35,9 @@ constexpr char kTable[] = "velmora_router";
 /// Seconds the STUN responder and miniupnpd have to be ready, and to end.
 constexpr double kReadySeconds = 10.0;
 constexpr double kEndSeconds = 3.0;
+/// Seconds the transit relay has to listen: it takes about one, Python's start on a loaded
+/// machine more.
+constexpr double kRelayReadySeconds = 20.0;
 constexpr auto kPollStep = std::chrono::milliseconds(20);
 
 /// This process's names start with this.
@@ -354,7 +357,7 @@ std::string HomeRouter::startRelay()
                                  "--port=tcp:" + port + ":interface=" + kRelayAddress}),
                   folder + "/relay.log", folder));
     // Ready once listed as listening: a probe connection would make it log a traceback.
-    if (!waitFor(kReadySeconds,
+    if (!waitFor(kRelayReadySeconds,
                  [&] {
                      return !outputOf("ip netns exec " + space("net") +
                                       " ss -Hltn sport = :" + port)
