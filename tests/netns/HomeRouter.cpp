@@ -19,22 +19,49 @@
 
 namespace
 {
-/// Every namespace of ours starts with this, so that an earlier run's leftovers can be found.
-constexpr char kPrefix[] = "vlmpm-";
+/// Every namespace of ours, and the folder of its configuration and logs in the temporary
+/// folder, is named "vlmhr-PID-...", PID this process's: runs of other checkouts beside this one
+/// keep their own, and an earlier run's leftovers are known by their PID being gone. The links
+/// are made inside the namespaces, where their names need no PID.
+constexpr char kPrefix[] = "vlmhr-";
 const char* const kSides[] = {"router", "lan", "net"};
-/// The folder of the configuration and logs, in the temporary folder, starts with this.
+/// The joiner's own router and LAN, when it has them.
+const char* const kJoinerSides[] = {"router2", "lan2"};
+/// The transit relay's port on the internet side.
+constexpr int kRelayPort = 4001;
 constexpr char kTemporaryFolder[] = "/tmp";
-constexpr char kFolderPrefix[] = "velmora-router-";
 /// The nftables table that holds the router's filter, masquerade and miniupnpd's chains.
 constexpr char kTable[] = "velmora_router";
 /// Seconds the STUN responder and miniupnpd have to be ready, and to end.
 constexpr double kReadySeconds = 10.0;
 constexpr double kEndSeconds = 3.0;
+/// Seconds the transit relay has to listen: it takes about one, Python's start on a loaded
+/// machine more.
+constexpr double kRelayReadySeconds = 20.0;
 constexpr auto kPollStep = std::chrono::milliseconds(20);
+
+/// This process's names start with this.
+std::string ownPrefix()
+{
+    return kPrefix + std::to_string(::getpid()) + "-";
+}
 
 std::string space(const std::string& side)
 {
-    return kPrefix + side;
+    return ownPrefix() + side;
+}
+
+/// Whether `name` is one of ours ("vlmhr-PID-...") left by a run whose process is gone.
+bool isLeftOver(const std::string& name)
+{
+    if (name.rfind(kPrefix, 0) != 0)
+        return false;
+    const std::string rest = name.substr(std::string(kPrefix).size());
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || rest[digits] != '-')
+        return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, digits)));
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 /// Runs `command` in the shell; returns its exit status.
@@ -97,23 +124,24 @@ int endProcess(pid_t pid, int signal, double seconds)
     return status;
 }
 
-/// Removes the namespaces of an earlier run that died before its cleanup, what ran there, and
-/// its folders.
+/// Removes the namespaces of earlier runs that died before their cleanup, what ran there, and
+/// their folders; those of runs still going are left alone.
 void removeLeftovers()
 {
-    for (const char* side : kSides)
+    std::istringstream listed(outputOf("ip netns list 2>/dev/null"));
+    for (std::string line; std::getline(listed, line);)
     {
-        const std::string name = space(side);
-        if (shell("ip netns list | grep -q '^" + name + "\\b'") != 0)
+        const std::string name = line.substr(0, line.find(' '));
+        if (!isLeftOver(name))
             continue;
-        std::istringstream pids(outputOf("ip netns pids " + name));
+        std::istringstream pids(outputOf("ip netns pids " + name + " 2>/dev/null"));
         for (pid_t pid = 0; pids >> pid;)
             ::kill(pid, SIGKILL);
         shell("ip netns delete " + name + " >/dev/null 2>&1");
     }
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(kTemporaryFolder, ignored))
-        if (entry.path().filename().string().rfind(kFolderPrefix, 0) == 0)
+        if (isLeftOver(entry.path().filename().string()))
             std::filesystem::remove_all(entry.path(), ignored);
 }
 
@@ -129,7 +157,8 @@ std::vector<std::string> programEnvironment()
     return environment;
 }
 
-pid_t spawnInto(const std::vector<std::string>& arguments, const std::string& logPath)
+pid_t spawnInto(const std::vector<std::string>& arguments, const std::string& logPath,
+                const std::string& workingDirectory = ".")
 {
     const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log < 0)
@@ -137,6 +166,7 @@ pid_t spawnInto(const std::vector<std::string>& arguments, const std::string& lo
     SpawnRequest request;
     request.arguments = arguments;
     request.environment = currentEnvironmentWithout("VELMORA_NONE");
+    request.workingDirectory = workingDirectory;
     request.fds = {{log, STDOUT_FILENO}, {log, STDERR_FILENO}};
     const pid_t pid = spawnChild(request);
     ::close(log);
@@ -156,7 +186,7 @@ HomeRouter::HomeRouter(RouterProtocols protocols)
             throw std::runtime_error(std::string("the router test needs ") + program +
                                      " (tools/setup.sh installs it)");
     removeLeftovers();
-    std::string pattern = std::string(kTemporaryFolder) + "/" + kFolderPrefix + "XXXXXX";
+    std::string pattern = std::string(kTemporaryFolder) + "/" + ownPrefix() + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder");
     folder = pattern;
@@ -186,6 +216,8 @@ void HomeRouter::removeAll()
     processes.clear();
     for (const char* side : kSides)
         shell("ip netns delete " + space(side) + " >/dev/null 2>&1");
+    for (const char* side : kJoinerSides)
+        shell("ip netns delete " + space(side) + " >/dev/null 2>&1");
     if (!folder.empty())
     {
         std::error_code ignored;
@@ -205,19 +237,19 @@ void HomeRouter::build(const RouterProtocols& protocols)
         mustRun("ip -n " + space(side) + " link set lo up");
     }
     // The router's WAN side faces the internet namespace, its LAN side the host's.
-    mustRun("ip link add vlmpm-wan netns " + router + " type veth peer name vlmpm-up netns " + net);
-    mustRun("ip link add vlmpm-lan netns " + router + " type veth peer name vlmpm-host netns " +
+    mustRun("ip link add vlmhr-wan netns " + router + " type veth peer name vlmhr-up netns " + net);
+    mustRun("ip link add vlmhr-lan netns " + router + " type veth peer name vlmhr-host netns " +
             lan);
-    mustRun("ip -n " + router + " addr add " + kExternalAddress + "/24 dev vlmpm-wan");
-    mustRun("ip -n " + router + " addr add 198.19.0.1/24 dev vlmpm-lan");
-    mustRun("ip -n " + lan + " addr add " + kHostAddress + "/24 dev vlmpm-host");
+    mustRun("ip -n " + router + " addr add " + kExternalAddress + "/24 dev vlmhr-wan");
+    mustRun("ip -n " + router + " addr add 198.19.0.1/24 dev vlmhr-lan");
+    mustRun("ip -n " + lan + " addr add " + kHostAddress + "/24 dev vlmhr-host");
     // The STUN responder answers from two addresses, as its change requests need.
-    mustRun("ip -n " + net + " addr add 198.18.0.2/24 dev vlmpm-up");
-    mustRun("ip -n " + net + " addr add 198.18.0.3/24 dev vlmpm-up");
-    mustRun("ip -n " + router + " link set vlmpm-wan up");
-    mustRun("ip -n " + router + " link set vlmpm-lan up");
-    mustRun("ip -n " + net + " link set vlmpm-up up");
-    mustRun("ip -n " + lan + " link set vlmpm-host up");
+    mustRun("ip -n " + net + " addr add 198.18.0.2/24 dev vlmhr-up");
+    mustRun("ip -n " + net + " addr add 198.18.0.3/24 dev vlmhr-up");
+    mustRun("ip -n " + router + " link set vlmhr-wan up");
+    mustRun("ip -n " + router + " link set vlmhr-lan up");
+    mustRun("ip -n " + net + " link set vlmhr-up up");
+    mustRun("ip -n " + lan + " link set vlmhr-host up");
     mustRun("ip -n " + lan + " route add default via 198.19.0.1");
     mustRun("ip netns exec " + router + " sysctl -qw net.ipv4.ip_forward=1");
 
@@ -227,13 +259,13 @@ void HomeRouter::build(const RouterProtocols& protocols)
     std::ofstream(rules) << "table inet " << kTable << " {\n"
                          << "  chain input { type filter hook input priority 0; policy drop;\n"
                          << "    iifname \"lo\" accept\n"
-                         << "    iifname \"vlmpm-lan\" accept\n"
+                         << "    iifname \"vlmhr-lan\" accept\n"
                          << "    ct state established,related accept\n"
                          << "    udp sport { 3478, 3479 } accept\n"
                          << "  }\n"
                          << "  chain forward { type filter hook forward priority 0; policy drop;\n"
                          << "    ct state established,related accept\n"
-                         << "    iifname \"vlmpm-lan\" oifname \"vlmpm-wan\" accept\n"
+                         << "    iifname \"vlmhr-lan\" oifname \"vlmhr-wan\" accept\n"
                          << "    jump miniupnpd\n"
                          << "  }\n"
                          << "  chain miniupnpd { }\n"
@@ -243,7 +275,7 @@ void HomeRouter::build(const RouterProtocols& protocols)
                          << "  chain prerouting_miniupnpd { }\n"
                          << "  chain postrouting { type nat hook postrouting priority 100;\n"
                          << "    policy accept; jump postrouting_miniupnpd\n"
-                         << "    oifname \"vlmpm-wan\" masquerade\n"
+                         << "    oifname \"vlmhr-wan\" masquerade\n"
                          << "  }\n"
                          << "  chain postrouting_miniupnpd { }\n"
                          << "}\n";
@@ -257,8 +289,8 @@ void HomeRouter::build(const RouterProtocols& protocols)
                                  fileText(folder + "/stund.log"));
 
     std::ofstream(folder + "/miniupnpd.conf")
-        << "ext_ifname=vlmpm-wan\n"
-        << "listening_ip=vlmpm-lan\n"
+        << "ext_ifname=vlmhr-wan\n"
+        << "listening_ip=vlmhr-lan\n"
         << "http_port=0\n"
         << "enable_upnp=" << (protocols.upnp ? "yes" : "no") << "\n"
         << "enable_natpmp=" << (protocols.natPmp ? "yes" : "no") << "\n"
@@ -311,6 +343,85 @@ void HomeRouter::stopDaemon()
     if (daemon > 0)
         endProcess(daemon, SIGTERM, kEndSeconds);
     daemon = -1;
+}
+
+std::string HomeRouter::startRelay()
+{
+    if (shell("command -v twistd3 >/dev/null 2>&1") != 0)
+        throw std::runtime_error("the router test needs twistd3 (magic-wormhole-transit-relay; "
+                                 "tools/setup.sh lists it)");
+    const std::string port = std::to_string(kRelayPort);
+    // No pid file, and the folder as its own, for anything it writes.
+    processes.push_back(
+        spawnInto(inside("net", {"twistd3", "-n", "--pidfile=", "transitrelay",
+                                 "--port=tcp:" + port + ":interface=" + kRelayAddress}),
+                  folder + "/relay.log", folder));
+    // Ready once listed as listening: a probe connection would make it log a traceback.
+    if (!waitFor(kRelayReadySeconds,
+                 [&] {
+                     return !outputOf("ip netns exec " + space("net") +
+                                      " ss -Hltn sport = :" + port)
+                                 .empty();
+                 }))
+        throw std::runtime_error("the transit relay did not listen: " +
+                                 fileText(folder + "/relay.log"));
+    return std::string(kRelayAddress) + ":" + port;
+}
+
+std::string HomeRouter::relayConnections() const
+{
+    return outputOf("ip netns exec " + space("net") +
+                    " ss -Htn state established sport = :" + std::to_string(kRelayPort) + " 2>&1");
+}
+
+std::string HomeRouter::hostConnections(int port) const
+{
+    return outputOf("ip netns exec " + space("lan") +
+                    " ss -Htn state established sport = :" + std::to_string(port) + " 2>&1");
+}
+
+void HomeRouter::addJoinerRouter()
+{
+    const std::string router = space("router2");
+    const std::string lan = space("lan2");
+    const std::string net = space("net");
+    for (const char* side : kJoinerSides)
+    {
+        mustRun("ip netns add " + space(side));
+        mustRun("ip -n " + space(side) + " link set lo up");
+    }
+    mustRun("ip link add vlmhr-wan netns " + router + " type veth peer name vlmhr-up2 netns " +
+            net);
+    mustRun("ip link add vlmhr-lan netns " + router + " type veth peer name vlmhr-host netns " +
+            lan);
+    mustRun("ip -n " + router + " addr add " + kJoinerExternalAddress + "/24 dev vlmhr-wan");
+    mustRun("ip -n " + router + " addr add 198.19.1.1/24 dev vlmhr-lan");
+    mustRun("ip -n " + lan + " addr add 198.19.1.2/24 dev vlmhr-host");
+    mustRun("ip -n " + net + " addr add 198.18.1.2/24 dev vlmhr-up2");
+    mustRun("ip -n " + router + " link set vlmhr-wan up");
+    mustRun("ip -n " + router + " link set vlmhr-lan up");
+    mustRun("ip -n " + net + " link set vlmhr-up2 up");
+    mustRun("ip -n " + lan + " link set vlmhr-host up");
+    mustRun("ip -n " + lan + " route add default via 198.19.1.1");
+    mustRun("ip -n " + router + " route add default via 198.18.1.2");
+    mustRun("ip netns exec " + router + " sysctl -qw net.ipv4.ip_forward=1");
+    // A plain home router without UPnP: out through the masquerade, back in only as answers.
+    const std::string rules = folder + "/router2.nft";
+    std::ofstream(rules) << "table inet " << kTable << " {\n"
+                         << "  chain input { type filter hook input priority 0; policy drop;\n"
+                         << "    iifname \"lo\" accept\n"
+                         << "    iifname \"vlmhr-lan\" accept\n"
+                         << "    ct state established,related accept\n"
+                         << "  }\n"
+                         << "  chain forward { type filter hook forward priority 0; policy drop;\n"
+                         << "    ct state established,related accept\n"
+                         << "    iifname \"vlmhr-lan\" oifname \"vlmhr-wan\" accept\n"
+                         << "  }\n"
+                         << "  chain postrouting { type nat hook postrouting priority 100;\n"
+                         << "    policy accept; oifname \"vlmhr-wan\" masquerade\n"
+                         << "  }\n"
+                         << "}\n";
+    mustRun("ip netns exec " + router + " nft -f " + rules);
 }
 
 std::string HomeRouter::forwardingRules() const

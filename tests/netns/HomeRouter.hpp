@@ -16,18 +16,24 @@ struct RouterProtocols
     int takenPort = 0;
 };
 
-/// A home router in network namespaces, made by this process and removed when it goes, leftovers
-/// of an earlier run included: a "router" namespace with nftables masquerade between its LAN and
-/// WAN sides and a real miniupnpd (UPnP IGD and NAT-PMP) in front of a "lan" namespace, and an
-/// "internet" namespace outside with a STUN responder, from which miniupnpd learns its external
-/// address. Every address is in 198.18.0.0/15: the WAN side 198.18.0.0/24, the LAN 198.19.0.0/24.
-/// Needs root and `ip netns`; throws std::runtime_error with the reason otherwise.
+/// A home router in network namespaces named after this process, made by it and removed when it
+/// goes, with the leftovers of earlier runs whose process is gone: a "router" namespace with
+/// nftables masquerade between its LAN and WAN sides and a real miniupnpd (UPnP IGD and NAT-PMP) in
+/// front of a "lan" namespace, and an "internet" namespace outside with a STUN responder, from
+/// which miniupnpd learns its external address, and on demand a transit relay and a second router
+/// for the joiner. Every address is in 198.18.0.0/15: the WAN side
+/// 198.18.0.0/24, the LAN 198.19.0.0/24. Needs root and `ip netns`; throws std::runtime_error with
+/// the reason otherwise.
 class HomeRouter
 {
 public:
     /// The router's external address, and the host's address on the LAN.
     static constexpr char kExternalAddress[] = "198.18.0.1";
     static constexpr char kHostAddress[] = "198.19.0.2";
+    /// The transit relay's address on the internet side, and the joiner's router's external
+    /// address when it has one.
+    static constexpr char kRelayAddress[] = "198.18.0.2";
+    static constexpr char kJoinerExternalAddress[] = "198.18.1.1";
 
     explicit HomeRouter(RouterProtocols protocols = {});
     ~HomeRouter();
@@ -36,9 +42,19 @@ public:
 
     /// Stops miniupnpd and waits for it to end.
     void stopDaemon();
+    /// Starts a transit relay (twistd3 transitrelay) on the internet side and waits until it
+    /// listens; returns its address, "IP:PORT".
+    std::string startRelay();
+    /// The relay's established connections, as `ss` lists them, one a line.
+    std::string relayConnections() const;
+    /// The established connections to the host's `port` on the LAN, as `ss` lists them.
+    std::string hostConnections(int port) const;
+    /// Puts a second home router, without UPnP or NAT-PMP, between the internet and a "lan2"
+    /// namespace for the joiner: its WAN side 198.18.1.0/24, its LAN 198.19.1.0/24.
+    void addJoinerRouter();
     /// The router's port forwarding rules as nftables lists them.
     std::string forwardingRules() const;
-    /// The arguments that run `program` inside the namespace `side` ("lan" or "net").
+    /// The arguments that run `program` inside the namespace `side` ("lan", "net" or "lan2").
     std::vector<std::string> inside(const std::string& side,
                                     std::vector<std::string> program) const;
     /// What miniupnpd wrote so far.
