@@ -16,11 +16,8 @@ gl_driver="/usr/lib/$(g++ -print-multiarch)/dri/swrast_dri.so"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # Debug keeps the assertions; -O1, as the sanitizers' documentation advises, keeps the games the
 # suite starts near their real pace, and line tables alone (-g1) let every report name its
-# lines at a quarter less compiling than full debug information. The test programs' precompiled
-# GoogleTest header is left out here: compiling it on its own with the sanitizers, GCC 12 warns
-# (-Wmaybe-uninitialized) inside libstdc++'s <regex>, wrongly, as it does not in the test files.
+# lines at a quarter less compiling than full debug information.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DVELMORA_TEST_PRELOAD="$asan_runtime $gl_driver" \
     -DVELMORA_BUILD_BENCHMARKS=OFF
