@@ -19,6 +19,7 @@ struct Values
     std::string join;
     std::string code;
     std::string name;
+    std::string secondName;
     std::string relay;
     /// The value of `--host`, empty when it came without one; none without `--host`.
     std::optional<std::string> host;
@@ -46,6 +47,7 @@ const std::vector<ValueOption>& valueOptions()
         {"--join", "an ADDRESS[:PORT] or an INVITE", &Values::join},
         {"--code", "a CODE", &Values::code},
         {"--name", "a NAME", &Values::name},
+        {"--second-name", "a NAME", &Values::secondName},
         {"--relay", "a HOST:PORT", &Values::relay},
     };
     return options;
@@ -121,8 +123,10 @@ std::string readNetworkOptions(Values values, CommandLine& result)
         return "option '--code' cannot be used with an invite: the invite holds the code";
     if (joining && !invited && values.code.empty())
         return "option '--join' needs '--code' with the code the host shows";
-    if (!values.name.empty() && !hosting && !joining)
-        return "option '--name' needs '--host' or '--join'";
+    // Two players at one keyboard name the first side with it, and the second with
+    // '--second-name'.
+    if (!values.name.empty() && !hosting && !joining && values.versus != "player")
+        return "option '--name' needs '--host', '--join' or '--versus player'";
 
     if (hosting)
     {
@@ -256,11 +260,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         result.menu = false;
     if (result.menu)
     {
-        const bool anyOther = result.demo || !values.record.empty() || !values.replay.empty() ||
-                              !values.versus.empty() || !values.botLevel.empty() ||
-                              !values.rules.empty() || !values.join.empty() ||
-                              !values.code.empty() || !values.name.empty() ||
-                              !values.relay.empty() || values.host.has_value();
+        const bool anyOther =
+            result.demo || !values.record.empty() || !values.replay.empty() ||
+            !values.versus.empty() || !values.botLevel.empty() || !values.rules.empty() ||
+            !values.join.empty() || !values.code.empty() || !values.name.empty() ||
+            !values.secondName.empty() || !values.relay.empty() || values.host.has_value();
         if (anyOther)
             return refuse("option '--menu' goes only with '--mute' and '--no-wait': the menu "
                           "chooses the mode");
@@ -286,6 +290,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             result.match = MatchMode::VersusPlayer;
         else
             result.match = result.demo ? MatchMode::BotAgainstBot : MatchMode::VersusBot;
+    }
+    if (!values.secondName.empty())
+    {
+        if (versus != "player")
+            return refuse("option '--second-name' needs '--versus player'");
+        if (!isPlayerName(values.secondName))
+            return refuse("option '--second-name' takes 1 to " +
+                          std::to_string(kLongestPlayerName) +
+                          " printable ASCII characters without a space at either end, not '" +
+                          printable(values.secondName) + "'");
+        result.secondName = values.secondName;
     }
     if (const std::string reason = readNetworkOptions(values, result); !reason.empty())
         return refuse(reason);

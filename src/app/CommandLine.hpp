@@ -60,8 +60,11 @@ struct CommandLine
     /// `--host` the host waits there too, with `--join` the joiner tries it as well, and with
     /// `--code` alone the joiner comes only through it. None for no relay.
     std::optional<NetAddress> relay;
-    /// How the other side of a network match sees this one (`--name`); empty for the default.
+    /// How the other side of a network match sees this one (`--name`), or the first player's name
+    /// of two at this keyboard; empty for the default.
     std::string name;
+    /// The second player's name of two at this keyboard (`--second-name`); empty for the default.
+    std::string secondName;
     /// Why the command line was refused, one line without a newline.
     std::string error;
 };

@@ -60,6 +60,14 @@ public:
     /// Whether the source was to play a match with someone elsewhere that has not begun: the
     /// session then ends as one that played nothing.
     virtual bool matchNeverBegan() const { return false; }
+    /// Why a match over the network can go on no more; empty while it can, and for any other
+    /// source.
+    virtual std::string whyEnded() const { return {}; }
+    /// The player leaves a match over the network: the other side is told, and ends it too.
+    virtual void leaveMatch() {}
+    /// Whether the match was left and the other side has not yet taken the news: the loop runs
+    /// on a little for it.
+    virtual bool isLeaving() const { return false; }
     /// Whether the source has updates due at once, many of them, to catch up with play that went
     /// on elsewhere: main then plays several in one pass of its loop.
     virtual bool isCatchingUp() const { return false; }

@@ -35,6 +35,9 @@ public:
     std::optional<RecordedMatch> matchToRecord() const override;
     /// Until the other side has joined.
     bool matchNeverBegan() const override { return !match.hasBegun(); }
+    std::string whyEnded() const override { return match.endedReason(); }
+    void leaveMatch() override { match.leave(); }
+    bool isLeaving() const override { return match.isLeaving(); }
 
     const NetMatch& network() const { return match; }
 

@@ -10,6 +10,7 @@
 #include "app/ReplayFile.hpp"
 #include "app/ReplaySource.hpp"
 #include "common/Printable.hpp"
+#include "match/MatchSides.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -23,6 +24,16 @@ std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine)
     options.botLevel = commandLine.botLevel;
     if (commandLine.match)
         options.match = RecordedMatch{*commandLine.match, commandLine.botLevel, commandLine.rules};
+    if (commandLine.match == MatchMode::VersusPlayer &&
+        (!commandLine.name.empty() || !commandLine.secondName.empty()))
+    {
+        std::array<std::string, 2> names = sidesOf(MatchMode::VersusPlayer).names;
+        if (!commandLine.name.empty())
+            names[0] = commandLine.name;
+        if (!commandLine.secondName.empty())
+            names[1] = commandLine.secondName;
+        options.playerNames = names;
+    }
 
     // Recording into the recording being played back would empty it, under any of its names.
     std::error_code notTheSame;
@@ -79,6 +90,13 @@ std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const Game
         // play both sides once the recording ends.
         MatchSides sides;
         sides.names = *options.match->networkNames;
+        source = std::make_unique<MatchSource>(game, sides, Side::First, keys, MatchBots{},
+                                               options.match->rules);
+    }
+    else if (options.match && options.playerNames)
+    {
+        MatchSides sides = sidesOf(MatchMode::VersusPlayer);
+        sides.names = *options.playerNames;
         source = std::make_unique<MatchSource>(game, sides, Side::First, keys, MatchBots{},
                                                options.match->rules);
     }

@@ -5,8 +5,10 @@
 #include "game/UpdateInput.hpp"
 #include "net/NetPeer.hpp"
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class ControlSource;
@@ -23,6 +25,9 @@ struct PlayOptions
     std::optional<RecordedMatch> match;
     /// The bot plays instead of the keyboard.
     bool demo = false;
+    /// The names of two players at this keyboard, the first side's first; none for the usual
+    /// "Player 1" and "Player 2".
+    std::optional<std::array<std::string, 2>> playerNames;
     /// The updates of the recording to play back first; none when nothing is played back.
     std::optional<std::vector<UpdateInput>> replayed;
     /// The rebuilt tables among the updates played back.

@@ -33,6 +33,9 @@ public:
     void passEnded() override { source->passEnded(); }
     std::optional<RecordedMatch> matchToRecord() const override { return source->matchToRecord(); }
     bool matchNeverBegan() const override { return source->matchNeverBegan(); }
+    std::string whyEnded() const override { return source->whyEnded(); }
+    void leaveMatch() override { source->leaveMatch(); }
+    bool isLeaving() const override { return source->isLeaving(); }
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the
     /// file, and whether the source it wraps finished well. A failure to write the recording is

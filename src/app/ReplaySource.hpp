@@ -36,6 +36,9 @@ public:
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
     std::optional<RecordedMatch> matchToRecord() const override { return then->matchToRecord(); }
     bool matchNeverBegan() const override { return then->matchNeverBegan(); }
+    std::string whyEnded() const override { return then->whyEnded(); }
+    void leaveMatch() override { then->leaveMatch(); }
+    bool isLeaving() const override { return then->isLeaving(); }
     bool isCatchingUp() const override { return isFinished() && then->isCatchingUp(); }
     bool hasUpdatesInHand() const override { return isFinished() && then->hasUpdatesInHand(); }
     void passEnded() override { then->passEnded(); }

@@ -49,6 +49,35 @@ std::optional<UpdateInput> Session::runOnce()
     return played;
 }
 
+std::optional<UpdateInput>
+Session::runOnceUnder(const std::function<void(const sf::Event&)>& takeEvent,
+                      const std::function<void()>& drawOver)
+{
+    if (pacing == Pacing::WaitForUpdates)
+        table.waitUntilDue();
+    sf::Event event;
+    while (window.isOpen() && window.pollEvent(event))
+    {
+        if (event.type == sf::Event::Closed)
+            window.close();
+        else
+        {
+            if (event.type == sf::Event::Resized)
+                fitToWindow(table.game());
+            takeEvent(event);
+        }
+    }
+    if (!window.isOpen())
+        return std::nullopt;
+    keys.releaseAll();
+    letGoOfKeysThatDoNotAct();
+    const std::optional<UpdateInput> played = table.pass();
+    drawTable();
+    drawOver();
+    window.display();
+    return played;
+}
+
 void Session::handleEvents()
 {
     sf::Event event;

@@ -12,8 +12,9 @@ class GameManager;
 
 namespace sf
 {
+class Event;
 class RenderWindow;
-}
+} // namespace sf
 
 /// How the main loop spends the time between updates.
 enum class Pacing
@@ -74,6 +75,16 @@ public:
     /// Clears the window and draws the game as it stands, with the source's status line, without
     /// showing the frame: what a pause keeps under its overlay.
     void drawTable();
+    /// One pass of the loop under an overlay that takes the window's events, as over the network,
+    /// where the other side plays on under the pause: no key is held, the table plays its pass,
+    /// and `drawOver` draws over the table before the frame is shown. A close request closes the
+    /// window.
+    std::optional<UpdateInput> runOnceUnder(const std::function<void(const sf::Event&)>& takeEvent,
+                                            const std::function<void()>& drawOver);
+    /// Ends the pause without holding the table's clock back: the table played on under it.
+    void playOn() { pauseWanted = false; }
+    /// The player leaves the match over the network (ControlSource::leaveMatch).
+    void leaveMatch() { table.source().leaveMatch(); }
     /// Fits the game's view to the window's size again, as a new size does during play.
     void refit() { fitToWindow(table.game()); }
 

@@ -12,7 +12,8 @@ std::string usage()
     return "Usage: velmora [--demo | --replay FILE] [--record FILE] [--mute] [--no-wait]\n"
            "       velmora [--demo] --versus bot [--bot-level LEVEL] [--rules RULES]\n"
            "               [--record FILE] [--mute] [--no-wait]\n"
-           "       velmora --versus player [--rules RULES] [--record FILE] [--mute] [--no-wait]\n"
+           "       velmora --versus player [--rules RULES] [--name NAME] [--second-name NAME]\n"
+           "               [--record FILE] [--mute] [--no-wait]\n"
            "       velmora [--demo [--bot-level LEVEL]] --host [[ADDRESS:]PORT] [--rules RULES]\n"
            "               [--relay HOST:PORT] [--name NAME] [--record FILE] [--mute]\n"
            "               [--no-wait]\n"
@@ -60,7 +61,9 @@ std::string usage()
            "                     and no --join, the joiner comes only through it\n"
            "  --name NAME        how the other side sees you, up to " +
            std::to_string(kLongestPlayerName) +
-           " characters\n"
+           " characters;\n"
+           "                     with --versus player, the first player's name\n"
+           "  --second-name NAME the second player's name with --versus player\n"
            "  --bot-level LEVEL  the bot's strength in a match: easy, normal (the default)\n"
            "                     or hard\n"
            "  --rules RULES      what a match is played for: race (the default: the most\n"

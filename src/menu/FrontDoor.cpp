@@ -4,12 +4,17 @@
 #include "app/PlayOptions.hpp"
 #include "menu/PageDrawing.hpp"
 #include "menu/PageLayout.hpp"
+#include "net/JoinCode.hpp"
+#include "net/NetOpening.hpp"
+#include "net/NetPeer.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Clipboard.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -18,6 +23,43 @@ namespace
 {
 /// Around the menu's letterboxed area.
 const sf::Color kMenuClear(0, 0, 0);
+
+/// The pages over the table until the other side of a network match comes.
+const char* const kWaitingTitle = "Waiting for your friend";
+const char* const kJoiningTitle = "Joining";
+const char* const kCopyInvite = "Copy the invite";
+const char* const kStopWaiting = "Back";
+/// How long leaving the match waits at most for the other side to take the news.
+constexpr std::chrono::milliseconds kLongestGoodbye{1000};
+
+/// `line` without the game's name that a console line starts with.
+std::string withoutGameName(const std::string& line)
+{
+    const std::string name = "velmora: ";
+    return line.compare(0, name.size(), name) == 0 ? line.substr(name.size()) : line;
+}
+
+/// What the host's page says a friend needs, and how to copy it.
+std::vector<std::string> hostNotes(const NetPeer& peer, bool copied)
+{
+    std::vector<std::string> notes = {"Code: " + shownJoinCode(peer.settings().code) +
+                                      "   Port: " + std::to_string(peer.port())};
+    if (peer.invite().empty())
+    {
+        notes.push_back("No invite: give your friend the code and this machine's address");
+        return notes;
+    }
+    notes.push_back("Invite: " + peer.invite());
+    notes.push_back(copied ? "Copied: paste it to your friend"
+                           : "Ctrl+C copies the invite to send your friend");
+    return notes;
+}
+
+/// Whether `event` is a press of the key `code` with Ctrl held.
+bool withControl(const sf::Event& event, sf::Keyboard::Key code)
+{
+    return event.type == sf::Event::KeyPressed && event.key.code == code && event.key.control;
+}
 
 /// The menu's key for `key`; nothing for a key the menu does not take.
 std::optional<MenuKey> menuKeyOf(sf::Keyboard::Key key)
@@ -81,8 +123,8 @@ void freeze(Session& session, sf::RenderWindow& window, sf::Texture& frozen)
 
 FrontDoor::FrontDoor(sf::RenderWindow& window, const std::string& dataDirectory,
                      Session::GameMaker newGame, std::vector<std::string> passedOn)
-    : window(window), assets(dataDirectory), newGame(std::move(newGame)),
-      passedOn(std::move(passedOn))
+    : window(window), dataDirectory(dataDirectory), assets(dataDirectory),
+      newGame(std::move(newGame)), passedOn(std::move(passedOn))
 {
 }
 
@@ -115,6 +157,8 @@ MenuOutcome FrontDoor::chooseMode()
         window.display();
         if (!window.waitEvent(event) || event.type == sf::Event::Closed)
             return MenuOutcome{MenuOutcome::Kind::Quit};
+        if (editField(event))
+            continue;
         if (const std::optional<MenuOutcome> outcome =
                 answer(menu, window, event, menu.page().rows().size(), stays))
             return *outcome;
@@ -134,6 +178,7 @@ bool FrontDoor::play(const MenuOutcome& mode)
     if (commandLine.action != CommandLine::Action::Play)
     {
         std::cerr << commandLine.error << std::endl;
+        menu.cameBack(withoutGameName(commandLine.error));
         return true;
     }
 
@@ -142,6 +187,20 @@ bool FrontDoor::play(const MenuOutcome& mode)
         std::optional<PlayOptions> options = openPlayFiles(commandLine);
         if (!options)
             return true;
+        // A network side listens or starts connecting before its table opens; one that cannot
+        // goes back to its page, saying why.
+        if (const std::optional<NetSettings> wanted = networkSettings(commandLine))
+        {
+            std::string problem;
+            options->network = openNetwork(*wanted, dataDirectory, &problem);
+            if (!options->network)
+            {
+                menu.cameBack("Could not host: " + withoutGameName(problem));
+                return true;
+            }
+        }
+        // The peer lives in the session's source as long as the session does.
+        const NetPeer* const peer = options->network.get();
         Session session(
             window, newGame,
             [&options](const GameManager& game, const InputState& keys)
@@ -149,7 +208,9 @@ bool FrontDoor::play(const MenuOutcome& mode)
             waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);
         session.setEscapeAsksForPause(true);
         PauseChoice choice = PauseChoice::Quit;
-        while (window.isOpen())
+        if (peer)
+            choice = playOverNetwork(session, *peer);
+        while (!peer && window.isOpen())
         {
             session.runOnce();
             if (!session.pauseAsked())
@@ -166,6 +227,168 @@ bool FrontDoor::play(const MenuOutcome& mode)
         if (choice == PauseChoice::BackToMenu)
             return true;
     }
+}
+
+bool FrontDoor::editField(const sf::Event& event)
+{
+    if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Tab)
+    {
+        menu.tab(event.key.shift);
+        return true;
+    }
+    TextField* const field = menu.focusedField();
+    if (!field)
+        return false;
+    if (event.type == sf::Event::TextEntered)
+    {
+        field->type(event.text.unicode);
+        menu.edited();
+        return true;
+    }
+    if (withControl(event, sf::Keyboard::V))
+    {
+        const sf::String pasted = sf::Clipboard::getString();
+        field->paste(std::u32string(pasted.begin(), pasted.end()));
+        menu.edited();
+        return true;
+    }
+    if (withControl(event, sf::Keyboard::C))
+    {
+        sf::Clipboard::setString(field->text());
+        return true;
+    }
+    if (event.type != sf::Event::KeyPressed)
+        return false;
+    switch (event.key.code)
+    {
+    case sf::Keyboard::Home:
+        field->press(FieldKey::Home);
+        return true;
+    case sf::Keyboard::End:
+        field->press(FieldKey::End);
+        return true;
+    case sf::Keyboard::Backspace:
+        field->press(FieldKey::Backspace);
+        return true;
+    case sf::Keyboard::Delete:
+        field->press(FieldKey::Delete);
+        return true;
+    default:
+        return false;
+    }
+}
+
+PauseChoice FrontDoor::playOverNetwork(Session& session, const NetPeer& peer)
+{
+    const bool hosting = peer.settings().hosting;
+    MenuPage waiting(hosting ? kWaitingTitle : kJoiningTitle,
+                     hosting ? std::vector<MenuRow>{{kCopyInvite}, {kStopWaiting}}
+                             : std::vector<MenuRow>{{kStopWaiting}});
+    bool copied = false;
+    PauseMenu overlay(true, true);
+    bool paused = false;
+    bool escapeReleased = false;
+    const auto chose = [](std::optional<PauseChoice> choice) { return choice; };
+    const auto drawOver = [this](const MenuPage& page)
+    {
+        return [this, &page]
+        { drawPage(window, menuView(window), page, assets, PageBackdrop::OverTable); };
+    };
+
+    while (window.isOpen())
+    {
+        const ControlSource& source = session.source();
+        if (source.matchNeverBegan())
+        {
+            if (!source.whyEnded().empty())
+            {
+                menu.cameBack(std::string(hosting ? "Could not host: " : "Could not join: ") +
+                              source.whyEnded());
+                return PauseChoice::BackToMenu;
+            }
+            waiting.setNotes(hosting ? hostNotes(peer, copied)
+                                     : std::vector<std::string>{"Connecting to the host"});
+            bool back = false;
+            session.runOnceUnder(
+                [&](const sf::Event& event)
+                {
+                    const bool copy = withControl(event, sf::Keyboard::C);
+                    const auto taken = [](PageAnswer answer) -> std::optional<PageAnswer>
+                    {
+                        if (answer == PageAnswer::Stayed)
+                            return std::nullopt;
+                        return answer;
+                    };
+                    const std::optional<PageAnswer> answered =
+                        copy ? std::nullopt
+                             : answer(waiting, window, event, waiting.rows().size(), taken);
+                    const bool copyTaken =
+                        answered == PageAnswer::Taken && waiting.highlightedLabel() == kCopyInvite;
+                    if ((copy || copyTaken) && hosting && !peer.invite().empty())
+                    {
+                        sf::Clipboard::setString(peer.invite());
+                        copied = true;
+                    }
+                    else if (answered && !copyTaken)
+                        back = true;
+                },
+                drawOver(waiting));
+            if (back)
+            {
+                menu.cameBack("");
+                return PauseChoice::BackToMenu;
+            }
+            continue;
+        }
+        if (!paused)
+        {
+            session.runOnce();
+            if (session.pauseAsked())
+            {
+                paused = true;
+                overlay = PauseMenu(true, true);
+                escapeReleased = false;
+            }
+            continue;
+        }
+        // The other side plays on under the pause.
+        std::optional<PauseChoice> choice;
+        session.runOnceUnder(
+            [&](const sf::Event& event)
+            {
+                const bool escape =
+                    (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased) &&
+                    event.key.code == sf::Keyboard::Escape;
+                if (escape && event.type == sf::Event::KeyReleased)
+                    escapeReleased = true;
+                if (choice || (escape && !escapeReleased))
+                    return;
+                choice = answer(overlay, window, event, overlay.shown().rows().size(), chose);
+            },
+            drawOver(overlay.shown()));
+        if (!choice)
+            continue;
+        if (*choice == PauseChoice::Resume)
+        {
+            session.playOn();
+            paused = false;
+            continue;
+        }
+        leave(session, overlay.shown());
+        return *choice == PauseChoice::Quit ? PauseChoice::Quit : PauseChoice::BackToMenu;
+    }
+    return PauseChoice::Quit;
+}
+
+void FrontDoor::leave(Session& session, const MenuPage& overlay)
+{
+    session.leaveMatch();
+    const auto until = std::chrono::steady_clock::now() + kLongestGoodbye;
+    while (window.isOpen() && session.source().isLeaving() &&
+           std::chrono::steady_clock::now() < until)
+        session.runOnceUnder(
+            [](const sf::Event&) {}, [this, &overlay]
+            { drawPage(window, menuView(window), overlay, assets, PageBackdrop::OverTable); });
 }
 
 PauseChoice FrontDoor::pause(Session& session, bool match)

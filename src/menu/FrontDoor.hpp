@@ -6,6 +6,9 @@
 #include "menu/TitleMenu.hpp"
 
 #include <string>
+#include <vector>
+
+class NetPeer;
 
 namespace sf
 {
@@ -39,8 +42,21 @@ private:
     /// The pause over `session`'s table, frozen, until the player chooses; Quit when the window
     /// closes.
     PauseChoice pause(Session& session, bool match);
+    /// Plays a match over the network on `peer`, which `session` plays: until the other side
+    /// comes, a page over the table says what the friend needs (the host's) or that it connects
+    /// (the joiner's), and Esc goes back; a match that ends before it began goes back to its page
+    /// with the reason. The pause does not hold the table, and leaving tells the other side.
+    /// Returns BackToMenu or Quit.
+    PauseChoice playOverNetwork(Session& session, const NetPeer& peer);
+    /// Leaves the match over the network, running the loop on briefly under `overlay` while the
+    /// other side takes the news.
+    void leave(Session& session, const MenuPage& overlay);
+    /// Typing, the caret keys, Tab and the clipboard on the menu's focused field; whether `event`
+    /// was one of them.
+    bool editField(const sf::Event& event);
 
     sf::RenderWindow& window;
+    std::string dataDirectory;
     MenuAssets assets;
     Session::GameMaker newGame;
     std::vector<std::string> passedOn;

@@ -14,7 +14,7 @@ MenuPage::MenuPage(std::string title, std::vector<MenuRow> rows)
 {
     bool anAction = false;
     for (const MenuRow& row : list)
-        anAction = anAction || !row.isChoice();
+        anAction = anAction || row.isAction();
     if (!anAction)
         throw std::invalid_argument("a menu page needs an action");
 }
@@ -31,13 +31,17 @@ PageAnswer MenuPage::press(MenuKey key)
         current = (current + 1) % count;
         return PageAnswer::Stayed;
     case MenuKey::Left:
+        if (TextField* typed = focusedField())
+            typed->press(FieldKey::Left);
         change(-1);
         return PageAnswer::Stayed;
     case MenuKey::Right:
+        if (TextField* typed = focusedField())
+            typed->press(FieldKey::Right);
         change(+1);
         return PageAnswer::Stayed;
     case MenuKey::Enter:
-        if (list[current].isChoice())
+        if (!list[current].isAction())
             current = firstAction();
         return PageAnswer::Taken;
     case MenuKey::Back:
@@ -57,7 +61,9 @@ PageAnswer MenuPage::click(std::size_t row, RowPart part)
     if (row >= list.size())
         return PageAnswer::Stayed;
     current = row;
-    if (!list[row].isChoice())
+    if (list[row].isField())
+        return PageAnswer::Stayed;
+    if (list[row].isAction())
         return PageAnswer::Taken;
     change(part == RowPart::Previous ? -1 : +1);
     return PageAnswer::Stayed;
@@ -85,9 +91,51 @@ void MenuPage::highlight(const std::string& label)
 std::size_t MenuPage::firstAction() const
 {
     std::size_t row = 0;
-    while (list[row].isChoice())
+    while (!list[row].isAction())
         ++row;
     return row;
+}
+
+void MenuPage::tab(bool backwards)
+{
+    const std::size_t count = list.size();
+    const std::size_t step = backwards ? count - 1 : 1;
+    for (std::size_t row = (current + step) % count; row != current; row = (row + step) % count)
+    {
+        if (list[row].isField())
+        {
+            current = row;
+            return;
+        }
+    }
+    if (!list[current].isField())
+        current = (current + step) % count;
+}
+
+TextField* MenuPage::focusedField()
+{
+    MenuRow& row = list[current];
+    return row.field ? &*row.field : nullptr;
+}
+
+TextField* MenuPage::field(const std::string& label)
+{
+    for (MenuRow& row : list)
+    {
+        if (row.label == label && row.field)
+            return &*row.field;
+    }
+    return nullptr;
+}
+
+const TextField* MenuPage::field(const std::string& label) const
+{
+    for (const MenuRow& row : list)
+    {
+        if (row.label == label && row.field)
+            return &*row.field;
+    }
+    return nullptr;
 }
 
 void MenuPage::change(int step)

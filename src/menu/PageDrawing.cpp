@@ -10,8 +10,11 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -24,6 +27,12 @@ const sf::Color kTitleDim(0, 0, 0, 170);
 const sf::Color kPauseDim(0, 0, 0, 150);
 /// The band behind the rows that are not highlighted.
 const sf::Color kRowBand(0, 0, 0, 110);
+/// A field's box, lit or not, and the colour of why it refused an edit on either band.
+const sf::Color kFieldBox(0, 0, 0, 170);
+const sf::Color kLitFieldBox(255, 255, 255);
+const sf::Color kRefusalColour(255, 130, 130);
+const sf::Color kLitRefusalColour(150, 0, 0);
+constexpr float kCaretWidth = 2.0f;
 /// The balls shown under the title, by number.
 constexpr int kTitleBalls[] = {1, 9, 2, 10, 8, 3, 11, 4, 12};
 
@@ -38,6 +47,69 @@ void drawText(sf::RenderTarget& target, const sf::Font& font, const std::string&
     text.setOrigin(x, bounds.top + bounds.height / 2.0f);
     text.setPosition(at);
     target.draw(text);
+}
+
+/// Draws the field of row `index`: the part of its text around the caret that fits its box, the
+/// caret when it is the highlighted one, and why it refused an edit under it.
+void drawField(sf::RenderTarget& target, const sf::Font& font, const TextField& field,
+               std::size_t index, bool lit)
+{
+    const sf::FloatRect box = fieldBox(index);
+    sf::RectangleShape back(sf::Vector2f(box.width, box.height));
+    back.setPosition(box.left, box.top);
+    back.setFillColor(lit ? kLitFieldBox : kFieldBox);
+    target.draw(back);
+
+    // The font's letters are all as wide: the box shows so many, the caret among them.
+    float advance = font.getGlyph(U'M', kFieldTextSize, false).advance;
+    if (advance <= 0.0f)
+        advance = static_cast<float>(kFieldTextSize) * 0.6f;
+    const float pad = kFieldInset * 2.0f;
+    const std::size_t columns =
+        std::max<std::size_t>(1, static_cast<std::size_t>((box.width - 2.0f * pad) / advance));
+    const std::size_t first = field.caret() >= columns ? field.caret() - columns + 1 : 0;
+    const std::string shownText = field.text().substr(first, columns);
+    const sf::Color ink = lit ? kHighlightTextColour : kRowTextColour;
+    const float middle = box.top + box.height / 2.0f;
+    sf::Text text(shownText, font, kFieldTextSize);
+    text.setFillColor(ink);
+    const float lineHeight = font.getLineSpacing(kFieldTextSize);
+    text.setPosition(box.left + pad, middle - lineHeight / 2.0f);
+    target.draw(text);
+    if (lit)
+    {
+        sf::RectangleShape caret(sf::Vector2f(kCaretWidth, box.height - 2.0f * kFieldInset));
+        caret.setFillColor(kHighlightTextColour);
+        caret.setPosition(box.left + pad + advance * static_cast<float>(field.caret() - first),
+                          box.top + kFieldInset);
+        target.draw(caret);
+    }
+    if (field.refusal().empty())
+        return;
+    sf::Text why(field.refusal(), font, kRefusalTextSize);
+    why.setFillColor(lit ? kLitRefusalColour : kRefusalColour);
+    const sf::FloatRect bounds = why.getLocalBounds();
+    why.setOrigin(bounds.left + bounds.width, bounds.top + bounds.height / 2.0f);
+    why.setPosition(box.left + box.width, rowBox(index).top + kRefusalMiddle);
+    target.draw(why);
+}
+
+/// `line` cut into lines of at most kNoteColumns characters, at a space where there is one.
+std::vector<std::string> wrapped(const std::string& line)
+{
+    std::vector<std::string> lines;
+    std::string rest = line;
+    while (rest.size() > kNoteColumns)
+    {
+        std::size_t cut = rest.rfind(' ', kNoteColumns);
+        const bool atSpace = cut != std::string::npos && cut > 0;
+        if (!atSpace)
+            cut = kNoteColumns;
+        lines.push_back(rest.substr(0, cut));
+        rest = rest.substr(atSpace ? cut + 1 : cut);
+    }
+    lines.push_back(rest);
+    return lines;
 }
 
 void drawBackdrop(sf::RenderTarget& target, const MenuAssets& assets, PageBackdrop backdrop)
@@ -102,6 +174,8 @@ void drawPage(sf::RenderTarget& target, const sf::View& view, const MenuPage& pa
         const float middle = box.top + box.height / 2.0f;
         drawText(target, assets.font, row.label, kRowTextSize, ink,
                  sf::Vector2f(box.left + kLabelIndent, middle), false);
+        if (row.field)
+            drawField(target, assets.font, *row.field, i, lit);
         if (!row.isChoice())
             continue;
         const sf::FloatRect previous = previousBox(i);
@@ -113,5 +187,16 @@ void drawPage(sf::RenderTarget& target, const sf::View& view, const MenuPage& pa
         const float valueCentre = (previous.left + previous.width + next.left) / 2.0f;
         drawText(target, assets.font, row.value(), kRowTextSize, ink,
                  sf::Vector2f(valueCentre, middle), true);
+    }
+
+    float top = notesTop(rows.size());
+    for (const std::string& note : page.notes())
+    {
+        for (const std::string& line : wrapped(note))
+        {
+            drawText(target, assets.font, line, kNoteTextSize, kRowTextColour,
+                     sf::Vector2f(kAreaWidth / 2.0f, top + kNotePitch / 2.0f), true);
+            top += kNotePitch;
+        }
     }
 }

@@ -22,6 +22,17 @@ sf::FloatRect nextBox(std::size_t index)
     return sf::FloatRect(kNextLeft, row.top, kArrowWidth, row.height);
 }
 
+sf::FloatRect fieldBox(std::size_t index)
+{
+    const sf::FloatRect row = rowBox(index);
+    return sf::FloatRect(kFieldLeft, row.top + kFieldInset, kFieldWidth, kFieldHeight);
+}
+
+float notesTop(std::size_t rowCount)
+{
+    return kFirstRowTop + kRowPitch * static_cast<float>(rowCount) + kNotesGap;
+}
+
 std::optional<RowHit> rowAt(std::size_t rowCount, sf::Vector2f point)
 {
     for (std::size_t i = 0; i < rowCount; ++i)

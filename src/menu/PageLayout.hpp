@@ -36,6 +36,22 @@ constexpr float kPreviousLeft = 580.0f;
 constexpr float kArrowWidth = 80.0f;
 constexpr float kNextLeft = 900.0f;
 
+/// A field's box on its row, where its text stands, and the size of that text; why the field
+/// refused an edit stands under the box, ending where it ends.
+constexpr float kFieldLeft = 560.0f;
+constexpr float kFieldWidth = 420.0f;
+constexpr float kFieldInset = 4.0f;
+constexpr float kFieldHeight = 42.0f;
+constexpr unsigned int kFieldTextSize = 26;
+constexpr float kRefusalMiddle = 54.0f;
+constexpr unsigned int kRefusalTextSize = 17;
+/// The lines of notes under a page's rows: their first line's top, their size and pitch.
+constexpr float kNotesGap = 30.0f;
+constexpr unsigned int kNoteTextSize = 24;
+constexpr float kNotePitch = 34.0f;
+/// The most characters of a line of notes: a longer one is wrapped.
+constexpr std::size_t kNoteColumns = 76;
+
 /// The box of row `index`.
 sf::FloatRect rowBox(std::size_t index);
 /// The "<" and ">" boxes of row `index`.
@@ -48,5 +64,10 @@ struct RowHit
     std::size_t row;
     RowPart part;
 };
+/// The text box of the field on row `index`.
+sf::FloatRect fieldBox(std::size_t index);
+/// The top of the first line of notes under `rowCount` rows.
+float notesTop(std::size_t rowCount);
+
 std::optional<RowHit> rowAt(std::size_t rowCount, sf::Vector2f point);
 } // namespace pageLayout

@@ -2,12 +2,19 @@
 
 #include "bot/BotLevel.hpp"
 #include "match/RulesByName.hpp"
+#include "net/Invite.hpp"
+#include "net/JoinCode.hpp"
+#include "net/NetAddress.hpp"
+#include "net/PlayerName.hpp"
 
 #include <iterator>
 
 namespace
 {
 using namespace menuText;
+
+/// The label of the host page's field for where it listens.
+const char* const kPort = "Port";
 
 MenuRow levelRow()
 {
@@ -23,13 +30,50 @@ MenuRow rulesRow()
     return MenuRow{kRules,
                    std::vector<std::string>(std::begin(kRulesNames), std::end(kRulesNames))};
 }
+
+MenuRow fieldRow(const char* label, FieldRules rules, std::string text = "")
+{
+    MenuRow row{label};
+    row.field = TextField(std::move(rules), std::move(text));
+    return row;
+}
+
+FieldRules portRules()
+{
+    FieldRules rules = fieldRules::address();
+    rules.described = "a port, or an ADDRESS:PORT";
+    return rules;
+}
+
+/// `text` without the spaces at its ends.
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 } // namespace
 
 TitleMenu::TitleMenu()
-    : title("Velmora", {{kPlayTheBot}, {kTwoPlayers}, {kFreeTable}, {kWatchTheBot}, {kQuit}}),
+    : title("Velmora",
+            {{kPlayTheBot}, {kTwoPlayers}, {kPlayAFriend}, {kFreeTable}, {kWatchTheBot}, {kQuit}}),
       bot(kPlayTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
-      twoPlayers(kTwoPlayers, {rulesRow(), {kStart}, {kBack}}),
-      watch(kWatchTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}})
+      twoPlayers(kTwoPlayers, {rulesRow(),
+                               fieldRow(kFirstPlayer, fieldRules::playerName()),
+                               fieldRow(kSecondPlayer, fieldRules::playerName()),
+                               {kStart},
+                               {kBack}}),
+      watch(kWatchTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
+      online(kPlayAFriend, {{kHostAMatch}, {kJoinAMatch}, {kBack}}),
+      host(kHostAMatch, {rulesRow(),
+                         fieldRow(kPort, portRules(), std::to_string(kDefaultPort)),
+                         {kHost},
+                         {kBack}}),
+      join(kJoinAMatch, {fieldRow(kInviteOrCode, fieldRules::inviteOrCode()),
+                         fieldRow(kAddress, fieldRules::address()),
+                         {kJoin},
+                         {kBack}})
 {
 }
 
@@ -55,6 +99,12 @@ template <class Menu> auto& TitleMenu::pageOf(Menu& menu)
         return menu.twoPlayers;
     case Screen::Watch:
         return menu.watch;
+    case Screen::Online:
+        return menu.online;
+    case Screen::Host:
+        return menu.host;
+    case Screen::Join:
+        return menu.join;
     }
     return menu.title;
 }
@@ -67,6 +117,33 @@ const MenuPage& TitleMenu::page() const
 MenuPage& TitleMenu::shown()
 {
     return pageOf(*this);
+}
+
+void TitleMenu::edited()
+{
+    if (screen != Screen::Join)
+        return;
+    TextField& code = *join.field(kInviteOrCode);
+    if (!isInviteLink(code.text()))
+        return;
+    Invite read;
+    if (const std::string wrong = readInvite(code.text(), read); !wrong.empty())
+    {
+        code.refuse(wrong);
+        return;
+    }
+    // The invite stays behind the two fields it fills, for its other ways to the host.
+    invite = code.text();
+    inviteCode = shownJoinCode(read.code);
+    inviteAddress = read.addresses.empty() ? "" : shownNetAddress(read.addresses.front());
+    code.setText(inviteCode);
+    join.field(kAddress)->setText(inviteAddress);
+}
+
+void TitleMenu::cameBack(const std::string& why)
+{
+    screen = startedFrom;
+    shown().setNotes(why.empty() ? std::vector<std::string>{} : std::vector<std::string>{why});
 }
 
 MenuOutcome TitleMenu::follow(PageAnswer answer)
@@ -89,25 +166,39 @@ MenuOutcome TitleMenu::follow(PageAnswer answer)
             outcome.kind = MenuOutcome::Kind::Play;
         else
         {
-            screen = taken == kPlayTheBot   ? Screen::Bot
-                     : taken == kTwoPlayers ? Screen::TwoPlayers
-                                            : Screen::Watch;
+            screen = taken == kPlayTheBot    ? Screen::Bot
+                     : taken == kTwoPlayers  ? Screen::TwoPlayers
+                     : taken == kPlayAFriend ? Screen::Online
+                                             : Screen::Watch;
             shown().hover(0);
         }
         return outcome;
     }
+    const Screen back =
+        screen == Screen::Host || screen == Screen::Join ? Screen::Online : Screen::Title;
     if (answer == PageAnswer::Back || shown().highlightedLabel() == kBack)
     {
-        screen = Screen::Title;
+        shown().setNotes({});
+        screen = back;
+        return outcome;
+    }
+    if (screen == Screen::Online)
+    {
+        screen = online.highlightedLabel() == kHostAMatch ? Screen::Host : Screen::Join;
+        shown().hover(0);
         return outcome;
     }
     // The game started from a page comes back to the title, on the mode's row.
     outcome = start();
+    if (outcome.kind == MenuOutcome::Kind::Stay)
+        return outcome;
+    shown().setNotes({});
+    startedFrom = screen;
     screen = Screen::Title;
     return outcome;
 }
 
-MenuOutcome TitleMenu::start() const
+MenuOutcome TitleMenu::start()
 {
     MenuOutcome outcome;
     outcome.kind = MenuOutcome::Kind::Play;
@@ -119,15 +210,72 @@ MenuOutcome TitleMenu::start() const
                              bot.valueOf(kLevel), "--rules", bot.valueOf(kRules)};
         break;
     case Screen::TwoPlayers:
+    {
         outcome.arguments = {"--versus", "player", "--rules", twoPlayers.valueOf(kRules)};
+        const std::string first = trimmed(twoPlayers.field(kFirstPlayer)->text());
+        const std::string second = trimmed(twoPlayers.field(kSecondPlayer)->text());
+        if (!first.empty())
+            outcome.arguments.insert(outcome.arguments.end(), {"--name", first});
+        if (!second.empty())
+            outcome.arguments.insert(outcome.arguments.end(), {"--second-name", second});
         break;
+    }
     case Screen::Watch:
         outcome.arguments = {
             "--demo",  "--versus",           "bot", "--bot-level", watch.valueOf(kLevel),
             "--rules", watch.valueOf(kRules)};
         break;
+    case Screen::Host:
+        outcome.arguments = {"--host", trimmed(host.field(kPort)->text()), "--rules",
+                             host.valueOf(kRules)};
+        if (!relay.empty())
+            outcome.arguments.insert(outcome.arguments.end(), {"--relay", relay});
+        break;
+    case Screen::Join:
+        return startJoin();
     case Screen::Title:
+    case Screen::Online:
         break;
     }
+    if ((screen == Screen::Host || screen == Screen::Join) && !playerName.empty())
+        outcome.arguments.insert(outcome.arguments.end(), {"--name", playerName});
+    return outcome;
+}
+
+MenuOutcome TitleMenu::startJoin()
+{
+    MenuOutcome outcome;
+    TextField& codeField = *join.field(kInviteOrCode);
+    TextField& addressField = *join.field(kAddress);
+    const std::string code = codeField.text();
+    const std::string address = addressField.text();
+    if (!invite.empty() && code == inviteCode && address == inviteAddress)
+        outcome.arguments = {"--join", invite};
+    else
+    {
+        if (!canonicalJoinCode(code))
+        {
+            codeField.refuse("A code has " + std::to_string(kJoinCodeLength) +
+                             " letters and digits, as KX7-M4Q-R2P");
+            join.highlight(kInviteOrCode);
+            return outcome;
+        }
+        if (address.empty() && relay.empty())
+        {
+            addressField.refuse("The host's address, as the host's screen shows it");
+            join.highlight(kAddress);
+            return outcome;
+        }
+        if (address.empty())
+            outcome.arguments = {"--relay", relay, "--code", code};
+        else
+            outcome.arguments = {"--join", address, "--code", code};
+        if (!address.empty() && !relay.empty())
+            outcome.arguments.insert(outcome.arguments.end(), {"--relay", relay});
+    }
+    if (!playerName.empty())
+        outcome.arguments.insert(outcome.arguments.end(), {"--name", playerName});
+    outcome.kind = MenuOutcome::Kind::Play;
+    outcome.isMatch = true;
     return outcome;
 }

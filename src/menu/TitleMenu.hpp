@@ -3,6 +3,7 @@
 #include "menu/MenuPage.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /// What the menu asks for once the player has chosen.
@@ -26,10 +27,11 @@ struct MenuOutcome
 };
 
 /// The title menu's pages and the way between them: the title lists the modes, and a mode with
-/// choices opens a page of its own (its level and rules, Start, Back). Each mode is asked for as
-/// its command line, so that the menu starts every mode the way the command line does. The pages
-/// keep their choices and highlights for as long as the menu lives; once a mode starts, the menu
-/// goes back to the title, for the player's return.
+/// choices opens a page of its own (its level and rules, names, Start, Back). Each mode is asked
+/// for as its command line, so that the menu starts every mode the way the command line does. The
+/// pages keep their choices, fields and highlights for as long as the menu lives; once a mode
+/// starts, the menu goes back to the title, for the player's return, or to the mode's page with
+/// the reason when the mode could not start (cameBack).
 class TitleMenu
 {
 public:
@@ -38,6 +40,21 @@ public:
     MenuOutcome press(MenuKey key);
     void hover(std::size_t row) { shown().hover(row); }
     MenuOutcome click(std::size_t row, RowPart part);
+    /// Tab and Shift+Tab on the page shown.
+    void tab(bool backwards) { shown().tab(backwards); }
+    /// The field that takes typing on the page shown; null when none does.
+    TextField* focusedField() { return shown().focusedField(); }
+    /// A field of the page shown was typed or pasted into: an invite in the join page's first
+    /// field fills both of its fields.
+    void edited();
+    /// The mode last started ended before it began, because of `why`: its page is shown again,
+    /// saying so.
+    void cameBack(const std::string& why);
+
+    /// The player's name that a network match's side goes by; empty for the side's default.
+    void setPlayerName(std::string name) { playerName = std::move(name); }
+    /// The transit relay ("HOST:PORT") a host waits at and a joiner tries; empty for none.
+    void setRelay(std::string address) { relay = std::move(address); }
 
     /// The page on the screen.
     const MenuPage& page() const;
@@ -49,6 +66,9 @@ private:
         Bot,
         TwoPlayers,
         Watch,
+        Online,
+        Host,
+        Join,
     };
 
     MenuPage& shown();
@@ -56,14 +76,29 @@ private:
     template <class Menu> static auto& pageOf(Menu& menu);
     /// What an answer of the page on the screen leads to.
     MenuOutcome follow(PageAnswer answer);
-    /// The page's Start taken: the mode's command line.
-    MenuOutcome start() const;
+    /// The page's Start taken: the mode's command line; Stay, with a field saying why, when a
+    /// field holds what cannot start it.
+    MenuOutcome start();
+    /// The join page's Join: the invite, or the address and the code.
+    MenuOutcome startJoin();
 
     Screen screen = Screen::Title;
+    /// The page the last mode was started from.
+    Screen startedFrom = Screen::Title;
     MenuPage title;
     MenuPage bot;
     MenuPage twoPlayers;
     MenuPage watch;
+    MenuPage online;
+    MenuPage host;
+    MenuPage join;
+    std::string playerName;
+    std::string relay;
+    /// The invite last pasted into the join page, and the code and address it filled in there:
+    /// while they stand as filled, Join follows the invite, with all its ways to the host.
+    std::string invite;
+    std::string inviteCode;
+    std::string inviteAddress;
 };
 
 /// The title's rows and the choices' labels, as the screen shows them.
@@ -71,6 +106,7 @@ namespace menuText
 {
 inline const char* const kPlayTheBot = "Play the bot";
 inline const char* const kTwoPlayers = "Two players at this keyboard";
+inline const char* const kPlayAFriend = "Play a friend online";
 inline const char* const kFreeTable = "The free table";
 inline const char* const kWatchTheBot = "Watch the bot";
 inline const char* const kQuit = "Quit";
@@ -78,4 +114,12 @@ inline const char* const kLevel = "Level";
 inline const char* const kRules = "Rules";
 inline const char* const kStart = "Start";
 inline const char* const kBack = "Back";
+inline const char* const kFirstPlayer = "Player 1";
+inline const char* const kSecondPlayer = "Player 2";
+inline const char* const kHostAMatch = "Host a match";
+inline const char* const kJoinAMatch = "Join a match";
+inline const char* const kHost = "Host";
+inline const char* const kJoin = "Join";
+inline const char* const kInviteOrCode = "Invite or code";
+inline const char* const kAddress = "Address";
 } // namespace menuText

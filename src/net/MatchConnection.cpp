@@ -32,6 +32,10 @@ void MatchConnection::connected(const std::shared_ptr<NetLink>& link, const std:
 
 void MatchConnection::serve()
 {
+    // After leaving, what still comes is not read.
+    while (leaving && leaving->take())
+    {
+    }
     serveCurrent();
     watchLoss();
 }
@@ -77,6 +81,21 @@ void MatchConnection::end(const std::string& why)
     events.push_back(event);
 }
 
+void MatchConnection::leave(const std::string& text, const std::string& why)
+{
+    if (finished)
+        return;
+    if (current)
+        current->send(refuseMessage(text));
+    leaving = std::move(current);
+    end(why);
+}
+
+bool MatchConnection::isLeaving() const
+{
+    return leaving && !leaving->isDone();
+}
+
 std::deque<NetEvent> MatchConnection::takeEvents()
 {
     std::deque<NetEvent> happened;
@@ -99,8 +118,13 @@ void MatchConnection::serveCurrent()
     {
         if (message->kind == MessageKind::Ping)
             continue;
-        if (message->kind == MessageKind::Hello || message->kind == MessageKind::Welcome ||
-            message->kind == MessageKind::Refuse)
+        // A refusal in a match is the other side leaving it, and why.
+        if (message->kind == MessageKind::Refuse)
+        {
+            end(message->text);
+            return;
+        }
+        if (message->kind == MessageKind::Hello || message->kind == MessageKind::Welcome)
         {
             current->close("a " + std::string(nameOf(message->kind)) +
                            " message in the middle of a match");

@@ -43,6 +43,12 @@ public:
     void breakOff(const std::string& why);
     /// No more play over the network because of `why`; only the first end counts.
     void end(const std::string& why);
+    /// This side leaves the match: the other side is told `text` in a refusal, which ends the
+    /// match there with that reason, and the match ends here because of `why`. The connection
+    /// stays open until the other side closes it, so that the refusal is read before it goes.
+    void leave(const std::string& text, const std::string& why);
+    /// Whether this side has left and the other side has not closed the connection yet.
+    bool isLeaving() const;
     /// What happened since the last call, oldest first.
     std::deque<NetEvent> takeEvents();
 
@@ -65,6 +71,8 @@ private:
     double rejoinSeconds;
     /// The match's connection, once welcomed.
     std::shared_ptr<NetLink> current;
+    /// The connection this side left the match on, until the other side closes it.
+    std::shared_ptr<NetLink> leaving;
     bool everConnected = false;
     std::string firstName;
     bool finished = false;

@@ -320,10 +320,7 @@ void NetMatch::handleNetwork(const GameManager& game)
                 " s for it to come back");
             break;
         case NetEvent::Kind::Ended:
-            lost = false;
-            endedWhy = printable(event.text);
-            shownEnd = printable(event.text, kLongestShownEnd);
-            say(std::string(matchPlay ? "Match abandoned: " : "No match: ") + endedWhy);
+            onEnded(event);
             break;
         }
     }
@@ -473,6 +470,25 @@ void NetMatch::rackIfReady()
     rack.kind = StreamEvent::Kind::Rack;
     rack.arrived = Clock::now();
     appendOwn(rack, false);
+}
+
+void NetMatch::leave()
+{
+    peer->leave(settings.name + " left the match", "you left the match");
+    // The end comes as the network's event: it is taken in and said here, at once.
+    for (const NetEvent& event : peer->poll())
+    {
+        if (event.kind == NetEvent::Kind::Ended)
+            onEnded(event);
+    }
+}
+
+void NetMatch::onEnded(const NetEvent& event)
+{
+    lost = false;
+    endedWhy = printable(event.text);
+    shownEnd = printable(event.text, kLongestShownEnd);
+    say(std::string(matchPlay ? "Match abandoned: " : "No match: ") + endedWhy);
 }
 
 void NetMatch::say(const std::string& line)

@@ -70,6 +70,13 @@ public:
     /// after each one, so that all whose time has come play in one pass.
     bool hasUpdatesInHand() const;
 
+    /// The player leaves the match: the other side is told, and ends it with that reason.
+    void leave();
+    /// Whether the match was left and the other side has not yet taken the news.
+    bool isLeaving() const { return peer->isLeaving(); }
+    /// Why the match can go on no more; empty while it can.
+    const std::string& endedReason() const { return endedWhy; }
+
     /// Whether the other side has joined.
     bool hasBegun() const { return matchPlay != nullptr; }
     /// The two players' names, the host's (the first side's) first; only once begun.
@@ -97,6 +104,7 @@ private:
     void handleNetwork(const GameManager& game);
     void onConnected(const NetEvent& event, const GameManager& game);
     void onMessage(const Message& message);
+    void onEnded(const NetEvent& event);
     /// Appends `event`, received at stream position `index`; false, with the connection broken
     /// off when the index does not follow on, unless it was appended.
     bool appendReceived(std::uint64_t index, const StreamEvent& event);

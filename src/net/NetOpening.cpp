@@ -102,7 +102,8 @@ std::uint64_t physicsFingerprint(const std::string& dataDirectory)
     return hash;
 }
 
-std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& dataDirectory)
+std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& dataDirectory,
+                                     std::string* problem)
 {
     NetSettings settings = std::move(wanted);
     if (settings.hosting)
@@ -112,10 +113,12 @@ std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& data
     settings.version = versionNumber();
     settings.fingerprint = physicsFingerprint(dataDirectory);
     auto peer = std::make_unique<NetPeer>(std::move(settings));
-    const std::string problem = peer->start();
-    if (!problem.empty())
+    const std::string wrong = peer->start();
+    if (!wrong.empty())
     {
-        std::cerr << problem << std::endl;
+        std::cerr << wrong << std::endl;
+        if (problem)
+            *problem = wrong;
         return nullptr;
     }
     if (peer->settings().hosting)

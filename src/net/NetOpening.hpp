@@ -13,8 +13,10 @@
 /// address, the code a joiner was given, the player's name (empty for the side's default) and the
 /// rules a host plays; the host's code, the version and the physics fingerprint (from the game's
 /// data in `dataDirectory`) are filled in here. Null, after one line on standard error, when it
-/// cannot start (the port is taken, the address cannot be listened on).
-std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& dataDirectory);
+/// cannot start (the port is taken, the address cannot be listened on); that line also goes into
+/// `problem` when one is given.
+std::unique_ptr<NetPeer> openNetwork(NetSettings wanted, const std::string& dataDirectory,
+                                     std::string* problem = nullptr);
 
 /// The invite link of `host`, listening, with its code: the `extra` addresses first (such as a
 /// router's mapped address, "IP:PORT"), then the address it listens on or, listening on every

@@ -101,6 +101,16 @@ void NetPeer::breakOff(const std::string& why)
     impl->match.breakOff(why);
 }
 
+void NetPeer::leave(const std::string& text, const std::string& why)
+{
+    impl->match.leave(text, why);
+}
+
+bool NetPeer::isLeaving() const
+{
+    return impl->match.isLeaving();
+}
+
 void NetPeer::send(const Message& message)
 {
     impl->match.send(message);

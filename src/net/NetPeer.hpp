@@ -106,6 +106,11 @@ public:
     /// Breaks the connection off because of `why`, a fault of the other side's: it counts as
     /// lost, so that a rejoin can still save the match.
     void breakOff(const std::string& why);
+    /// Leaves the match: the other side is told `text`, which ends the match there with that
+    /// reason, and the match ends here because of `why`. Keep polling while isLeaving().
+    void leave(const std::string& text, const std::string& why);
+    /// Whether the match was left and the other side has not yet closed the connection.
+    bool isLeaving() const;
     /// Sends `message` to the other side at the next flush() if it is connected; dropped
     /// otherwise (the match's stream is sent again on reconnection).
     void send(const Message& message);

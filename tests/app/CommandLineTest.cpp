@@ -418,7 +418,7 @@ TEST(CommandLine, RefusesANetworkMatchThatCannotBePlayed)
         {{"--join"}, "option '--join' needs an ADDRESS[:PORT]"},
         {{"--join=", "--code", "KX7M4QR2P"}, "option '--join' needs an ADDRESS[:PORT]"},
         {{"--join", "h", "--code"}, "option '--code' needs a CODE"},
-        {{"--name", "Ada"}, "option '--name' needs '--host' or '--join'"},
+        {{"--name", "Ada"}, "option '--name' needs '--host', '--join' or '--versus player'"},
         {{"--host", "--name"}, "option '--name' needs a NAME"},
         {{"--join", "h", "--code", "KX7M4QR2P", "--rules", "race"},
          "option '--rules' cannot be used with '--join': the host chooses the rules"},

@@ -1,6 +1,7 @@
 #include "menu/TitleMenu.hpp"
 
 #include "app/CommandLine.hpp"
+#include "net/NetAddress.hpp"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(TitleMenu, EveryWayToAModeGivesACommandLineThatAsksForItsChoices)
          "eight-ball",
          false},
         {"the free table",
-         {Key::Down, Key::Down, Key::Enter},
+         {Key::Down, Key::Down, Key::Down, Key::Enter},
          std::nullopt,
          BotLevel::Normal,
          "race",
@@ -85,7 +86,7 @@ TEST(TitleMenu, EveryWayToAModeGivesACommandLineThatAsksForItsChoices)
          "eight-ball",
          true},
         {"back from a page and on to the free table",
-         {Key::Enter, Key::Back, Key::Down, Key::Down, Key::Enter},
+         {Key::Enter, Key::Back, Key::Down, Key::Down, Key::Down, Key::Enter},
          std::nullopt,
          BotLevel::Normal,
          "race",
@@ -121,7 +122,7 @@ TEST(TitleMenu, EscOnTheTitleOnlyShowsTheWayOutAndAPagesBackReturnsToTheTitle)
     EXPECT_EQ(menu.press(Key::Enter).kind, MenuOutcome::Kind::Quit);
 
     TitleMenu paging;
-    EXPECT_EQ(pressAll(paging, {Key::Down, Key::Down, Key::Down, Key::Enter}).kind,
+    EXPECT_EQ(pressAll(paging, {Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter}).kind,
               MenuOutcome::Kind::Stay);
     EXPECT_EQ(paging.page().title(), menuText::kWatchTheBot);
     EXPECT_EQ(paging.page().highlightedLabel(), menuText::kLevel);
@@ -134,7 +135,7 @@ TEST(TitleMenu, EscOnTheTitleOnlyShowsTheWayOutAndAPagesBackReturnsToTheTitle)
 TEST(TitleMenu, ClicksTakeRowsAndStepAChoiceBothWaysAndThePagesKeepTheirChoices)
 {
     TitleMenu menu;
-    menu.hover(3);
+    menu.hover(4);
     EXPECT_EQ(menu.page().highlightedLabel(), menuText::kWatchTheBot);
     menu.hover(99);
     EXPECT_EQ(menu.page().highlightedLabel(), menuText::kWatchTheBot);
@@ -168,5 +169,179 @@ TEST(TitleMenu, ClicksTakeRowsAndStepAChoiceBothWaysAndThePagesKeepTheirChoices)
     EXPECT_EQ(menu.page().valueOf(menuText::kRules), "eight-ball");
     EXPECT_EQ(menu.click(3, RowPart::Body).kind, MenuOutcome::Kind::Stay);
     EXPECT_EQ(menu.page().title(), "Velmora");
-    EXPECT_EQ(menu.click(4, RowPart::Body).kind, MenuOutcome::Kind::Quit);
+    EXPECT_EQ(menu.click(5, RowPart::Body).kind, MenuOutcome::Kind::Quit);
+}
+
+namespace
+{
+/// Types `text` into the focused field of the page shown.
+void typeInto(TitleMenu& menu, const std::string& text)
+{
+    TextField* field = menu.focusedField();
+    ASSERT_NE(field, nullptr);
+    for (const char c : text)
+        field->type(static_cast<char32_t>(c));
+    menu.edited();
+}
+
+/// The title's "Play a friend online", then its host (0) or join (1) page.
+void openOnline(TitleMenu& menu, int row)
+{
+    pressAll(menu, {Key::Down, Key::Down, Key::Enter});
+    for (int i = 0; i < row; ++i)
+        menu.press(Key::Down);
+    menu.press(Key::Enter);
+}
+
+const char* const kInvite = "velmora:join?code=KX7-M4Q-R2P&a=192.0.2.7:47815&a=%5B2001:db8::7%5D:"
+                            "47815&relay=relay.example:4001";
+} // namespace
+
+TEST(TitleMenu, TwoPlayersNamesGoToTheCommandLineAndBlankOnesLeaveTheUsualNames)
+{
+    TitleMenu menu;
+    pressAll(menu, {Key::Down, Key::Enter});
+    ASSERT_EQ(menu.page().title(), menuText::kTwoPlayers);
+    EXPECT_EQ(menu.focusedField(), nullptr) << "the rules have the highlight first";
+    // Tab goes to each field in turn, round.
+    menu.tab(false);
+    EXPECT_EQ(menu.page().highlightedLabel(), menuText::kFirstPlayer);
+    typeInto(menu, " Ann ");
+    menu.tab(false);
+    EXPECT_EQ(menu.page().highlightedLabel(), menuText::kSecondPlayer);
+    menu.tab(false);
+    EXPECT_EQ(menu.page().highlightedLabel(), menuText::kFirstPlayer);
+    menu.tab(true);
+    typeInto(menu, "Bob");
+    const MenuOutcome started = menu.press(Key::Enter);
+    ASSERT_EQ(started.kind, MenuOutcome::Kind::Play);
+    const CommandLine line = commandLineOf(started);
+    ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+    EXPECT_EQ(line.match, MatchMode::VersusPlayer);
+    EXPECT_EQ(line.name, "Ann");
+    EXPECT_EQ(line.secondName, "Bob");
+
+    TitleMenu blank;
+    pressAll(blank, {Key::Down, Key::Enter, Key::Down});
+    typeInto(blank, "   ");
+    const CommandLine usual = commandLineOf(blank.press(Key::Enter));
+    ASSERT_EQ(usual.action, CommandLine::Action::Play) << usual.error;
+    EXPECT_EQ(usual.name, "");
+    EXPECT_EQ(usual.secondName, "");
+}
+
+TEST(TitleMenu, AHostChoosesItsRulesAndPortAndGoesWithTheSettingsNameAndRelay)
+{
+    TitleMenu menu;
+    menu.setPlayerName("Ann");
+    menu.setRelay("relay.example:4001");
+    openOnline(menu, 0);
+    ASSERT_EQ(menu.page().title(), menuText::kHostAMatch);
+    menu.press(Key::Right);
+    menu.press(Key::Down);
+    TextField* port = menu.focusedField();
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->text(), "47815");
+    port->setText("127.0.0.1:0");
+    const CommandLine line = commandLineOf(menu.press(Key::Enter));
+    ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+    ASSERT_TRUE(line.host.has_value());
+    EXPECT_EQ(shownNetAddress(*line.host), "127.0.0.1:0");
+    EXPECT_EQ(line.rules, "eight-ball");
+    EXPECT_EQ(line.name, "Ann");
+    ASSERT_TRUE(line.relay.has_value());
+    EXPECT_EQ(shownNetAddress(*line.relay), "relay.example:4001");
+}
+
+TEST(TitleMenu, AJoinTakesACodeAndAnAddressOrAnInvitePastedThatFillsBoth)
+{
+    struct Case
+    {
+        const char* what;
+        std::string code;
+        std::string address;
+        std::string relay;
+        /// What the command line joins: an invite, an address, or only the relay.
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"a code and an address",
+         "kx7m4qr2p",
+         "192.0.2.7",
+         "",
+         {"--join", "192.0.2.7", "--code", "kx7m4qr2p"}},
+        {"an invite", kInvite, "", "", {"--join", kInvite}},
+        {"an invite whose address was changed after",
+         kInvite,
+         "!198.51.100.2:47815",
+         "",
+         {"--join", "198.51.100.2:47815", "--code", "KX7-M4Q-R2P"}},
+        {"a code and the relay alone",
+         "KX7-M4Q-R2P",
+         "",
+         "relay.example:4001",
+         {"--relay", "relay.example:4001", "--code", "KX7-M4Q-R2P"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TitleMenu menu;
+        menu.setRelay(c.relay);
+        openOnline(menu, 1);
+        ASSERT_EQ(menu.page().title(), menuText::kJoinAMatch);
+        typeInto(menu, c.code);
+        if (c.code == kInvite)
+        {
+            EXPECT_EQ(menu.page().field(menuText::kInviteOrCode)->text(), "KX7-M4Q-R2P");
+            EXPECT_EQ(menu.page().field(menuText::kAddress)->text(), "192.0.2.7:47815");
+        }
+        menu.tab(false);
+        // "!" stands for a changed address: the one the invite filled in is replaced.
+        if (!c.address.empty() && c.address[0] == '!')
+            menu.focusedField()->setText(c.address.substr(1));
+        else
+            typeInto(menu, c.address);
+        const MenuOutcome started = menu.press(Key::Enter);
+        ASSERT_EQ(started.kind, MenuOutcome::Kind::Play);
+        EXPECT_EQ(started.arguments, c.arguments);
+        const CommandLine line = commandLineOf(started);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        EXPECT_EQ(line.code, "KX7M4QR2P");
+    }
+}
+
+TEST(TitleMenu, AJoinThatCannotStartStaysWithTheFieldSayingWhyAndOneThatFailedComesBack)
+{
+    TitleMenu menu;
+    openOnline(menu, 1);
+    // A bad invite is named at once, in its field.
+    typeInto(menu, "velmora:join?code=KX7-M4Q-R2P");
+    const TextField& code = *menu.page().field(menuText::kInviteOrCode);
+    EXPECT_NE(code.refusal(), "");
+    EXPECT_EQ(menu.press(Key::Enter).kind, MenuOutcome::Kind::Stay);
+    EXPECT_NE(code.refusal().find("letters and digits"), std::string::npos) << code.refusal();
+    EXPECT_EQ(menu.page().highlightedLabel(), menuText::kInviteOrCode);
+
+    menu.focusedField()->setText("KX7-M4Q-R2P");
+    EXPECT_EQ(menu.press(Key::Enter).kind, MenuOutcome::Kind::Stay);
+    EXPECT_EQ(menu.page().highlightedLabel(), menuText::kAddress);
+    EXPECT_NE(menu.page().field(menuText::kAddress)->refusal(), "");
+
+    typeInto(menu, "127.0.0.1");
+    ASSERT_EQ(menu.press(Key::Enter).kind, MenuOutcome::Kind::Play);
+    EXPECT_EQ(menu.page().title(), "Velmora");
+    menu.cameBack("Could not join: the host refused: wrong code");
+    EXPECT_EQ(menu.page().title(), menuText::kJoinAMatch);
+    EXPECT_EQ(menu.page().notes(),
+              std::vector<std::string>{"Could not join: the host refused: wrong code"});
+    EXPECT_EQ(menu.page().field(menuText::kAddress)->text(), "127.0.0.1");
+    // Back goes to the online page, and on to the title; the reason is gone on the way back.
+    menu.press(Key::Back);
+    EXPECT_EQ(menu.page().title(), menuText::kPlayAFriend);
+    menu.press(Key::Enter);
+    EXPECT_EQ(menu.page().title(), menuText::kJoinAMatch);
+    EXPECT_TRUE(menu.page().notes().empty());
+    menu.press(Key::Back);
+    menu.press(Key::Back);
+    EXPECT_EQ(menu.page().title(), "Velmora");
 }

@@ -138,3 +138,35 @@ TEST_F(MatchConnection, WhatOnePassSendsLeavesInOneWriteInOrderItsBytesCountedWh
     }
     EXPECT_EQ(console.text(), "");
 }
+
+TEST_F(MatchConnection, ASideThatLeavesTellsTheOtherWhichEndsTheMatchWithThatReason)
+{
+    joiner().leave("Bob left the match", "you left the match");
+    EXPECT_TRUE(joiner().isLeaving());
+    std::vector<NetEvent> atHost;
+    std::vector<NetEvent> atJoiner;
+    const auto start = std::chrono::steady_clock::now();
+    const auto within = [&start]
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+               kAtMostSeconds;
+    };
+    // The joiner holds the connection until the host, told, closes it.
+    while ((atHost.empty() || joiner().isLeaving()) && within())
+    {
+        for (NetEvent& event : host.poll())
+            atHost.push_back(std::move(event));
+        for (NetEvent& event : joiner().poll())
+            atJoiner.push_back(std::move(event));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(atHost.size(), 1u);
+    EXPECT_EQ(atHost[0].kind, NetEvent::Kind::Ended);
+    EXPECT_EQ(atHost[0].text, "Bob left the match");
+    EXPECT_FALSE(host.isConnected());
+    ASSERT_EQ(atJoiner.size(), 1u);
+    EXPECT_EQ(atJoiner[0].kind, NetEvent::Kind::Ended);
+    EXPECT_EQ(atJoiner[0].text, "you left the match");
+    EXPECT_FALSE(joiner().isLeaving()) << "the host closed the connection";
+    EXPECT_FALSE(joiner().isConnected());
+}
