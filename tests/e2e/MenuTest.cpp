@@ -171,7 +171,7 @@ TEST(Menu, KeysStartTheBotsEightBallAndEscPausesItHeldStillUntilResumeAndBackToT
     ASSERT_TRUE(showsHighlightOn(game, 0));
     EXPECT_FALSE(moves(game)) << "the menu changed while nothing happened";
     tap(game, {XK_Up});
-    ASSERT_TRUE(showsHighlightOn(game, 4));
+    ASSERT_TRUE(showsHighlightOn(game, 5));
     tap(game, {XK_Return});
     EXPECT_TRUE(exitsWithZero(game));
 }
@@ -184,7 +184,7 @@ TEST(Menu, TheMouseStartsTheFreeTableAsTheGameWithoutOptionsAndItsPauseRacksAnew
     game.x().movePointer(game.window(), 700, rowCentreY(3));
     ASSERT_TRUE(showsHighlightOn(game, 3));
 
-    clickRow(game, 2);
+    clickRow(game, 3);
     ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout))
         << game.trace();
     const auto [aimed, shown] = game.grabFirstAimedFrame();
@@ -245,7 +245,7 @@ TEST(Menu, StartsTwoPlayersAndANewMatchFromThePauseThenWatchesTheBotFromTheMenu)
     tap(game, {XK_Down, XK_Down, XK_Return});
     ASSERT_TRUE(showsHighlightOn(game, 1));
     const std::size_t watching = game.process().lineCount();
-    tap(game, {XK_Down, XK_Down, XK_Return, XK_Return});
+    tap(game, {XK_Down, XK_Down, XK_Down, XK_Return, XK_Return});
     ASSERT_TRUE(game.process().waitForLine("Visit 1: Bot 1 to play", kLineTimeout, watching))
         << game.trace();
     EXPECT_TRUE(startsTheTable(game, watching, {"Visit 1: Bot 1 to play"}));
@@ -275,7 +275,7 @@ TEST(Menu, AWiderWindowShowsTheMenuBetweenBarsWhereThePointerStillFindsItsRows)
     EXPECT_EQ(game.grab().at(120, 300), (Rgb{0, 0, 0})) << "no bar left of the menu";
     game.x().movePointer(game.window(), pixelX(900.0f, placed), rowCentreY(4, placed));
     ASSERT_TRUE(showsHighlightOn(game, 4, placed));
-    clickRow(game, 2, placed, 250.0f);
+    clickRow(game, 3, placed, 250.0f);
     ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout))
         << game.trace();
     EXPECT_TRUE(game.closeCleanly());

@@ -1,0 +1,242 @@
+// Play a friend online from two menus, each game on an X server of its own, over loopback: the
+// host's page and its copied invite, a join refused and back on its page, a paste from a clipboard
+// that another client owns, the match begun, and leaving it.
+
+#include "e2e/ChildProcess.hpp"
+#include "e2e/RunningGame.hpp"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+/// The host's physics fingerprint and the handshake take a second or two on a loaded machine.
+constexpr seconds kLineTimeout{20};
+constexpr milliseconds kKeyGap{60};
+
+/// The highlighted row's band (menu/PageDrawing.hpp), and how much of a row it fills.
+constexpr Rgb kHighlight{240, 200, 80};
+constexpr int kLitPixels = 20000;
+
+PixelRect rowArea(int row)
+{
+    return PixelRect{200, 300 + 76 * row, 800, 64};
+}
+
+/// Whether row `row` of the page shown comes to be highlighted.
+::testing::AssertionResult showsHighlightOn(RunningGame& game, int row)
+{
+    const auto [frame, found] = game.grabUntil(
+        [row](const Frame& shown) { return shown.count(rowArea(row), kHighlight) > kLitPixels; },
+        milliseconds(5000));
+    if (found)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " is not highlighted\n"
+                                         << game.trace();
+}
+
+void tap(RunningGame& game, std::initializer_list<unsigned long> keys)
+{
+    for (const unsigned long key : keys)
+    {
+        game.x().tapKey(key);
+        std::this_thread::sleep_for(kKeyGap);
+    }
+}
+
+void withControl(RunningGame& game, unsigned long key)
+{
+    game.x().pressKey(XK_Control_L);
+    game.x().tapKey(key);
+    game.x().releaseKey(XK_Control_L);
+    std::this_thread::sleep_for(kKeyGap);
+}
+
+/// Types `text` key by key, as a player would: lowercase letters, digits, '.', '-' and ':'.
+void typeText(RunningGame& game, const std::string& text)
+{
+    for (const char c : text)
+    {
+        if (c == ':')
+        {
+            game.x().pressKey(XK_Shift_L);
+            game.x().tapKey(XK_semicolon);
+            game.x().releaseKey(XK_Shift_L);
+        }
+        else if (c == '.')
+            game.x().tapKey(XK_period);
+        else if (c == '-')
+            game.x().tapKey(XK_minus);
+        else
+            game.x().tapKey(static_cast<unsigned long>(c));
+        std::this_thread::sleep_for(kKeyGap);
+    }
+}
+
+/// Waits for a line that starts with `prefix`, from line `from` on; the line, or empty.
+std::string waitForLineStarting(RunningGame& game, const std::string& prefix, std::size_t from = 0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kLineTimeout;
+    while (std::chrono::steady_clock::now() < deadline && game.process().isRunning())
+    {
+        const std::vector<std::string> lines = game.process().lines();
+        for (std::size_t i = from; i < lines.size(); ++i)
+        {
+            if (lines[i].rfind(prefix, 0) == 0)
+                return lines[i];
+        }
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    return "";
+}
+
+/// An xclip that owns the clipboard of `game`'s X server with `text`, until it is destroyed.
+class ClipboardOwner
+{
+public:
+    ClipboardOwner(RunningGame& game, const std::string& text)
+    {
+        // Close-on-exec, so that xclip holds no write end and reads the text to its end.
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe for xclip");
+        SpawnRequest request;
+        // -quiet keeps it in the foreground, serving the selection until it is stopped.
+        request.arguments = {"xclip", "-quiet", "-selection", "clipboard", "-in"};
+        request.environment = currentEnvironmentWithout("DISPLAY");
+        request.environment.push_back("DISPLAY=" + game.x().displayName());
+        request.fds = {{ends[0], 0}};
+        pid = spawnChild(request);
+        close(ends[0]);
+        const ssize_t written = write(ends[1], text.data(), text.size());
+        close(ends[1]);
+        if (written != static_cast<ssize_t>(text.size()))
+            throw std::runtime_error("xclip did not take the text");
+    }
+    ~ClipboardOwner()
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+
+private:
+    pid_t pid = -1;
+};
+} // namespace
+
+TEST(MenuOnline, AHostAndAJoinFromTwoMenusMeetByAPastedInviteAfterAWrongCodeAndLeavingEndsBoth)
+{
+    RunningGame host(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(host.startUpOnMenu());
+    RunningGame joiner(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(joiner.startUpOnMenu());
+
+    // The host: Play a friend online, Host a match, its port field emptied and typed, Enter.
+    tap(host, {XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(host, 0));
+    tap(host, {XK_Return});
+    ASSERT_TRUE(showsHighlightOn(host, 0));
+    tap(host,
+        {XK_Down, XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace});
+    typeText(host, "127.0.0.1:0");
+    tap(host, {XK_Return});
+    const std::string invitePrinted = waitForLineStarting(host, "Invite: ");
+    ASSERT_NE(invitePrinted, "") << host.trace();
+    const std::string invite = invitePrinted.substr(std::string("Invite: ").size());
+    const std::string waiting = waitForLineStarting(host, "Waiting for a player");
+    ASSERT_NE(waiting, "") << host.trace();
+    const std::size_t portAt = invite.rfind(':');
+    ASSERT_NE(portAt, std::string::npos) << invite;
+    const std::string port = invite.substr(portAt + 1);
+
+    // Its page over the table: Copy the invite highlighted; Ctrl+C copies the invite.
+    ASSERT_TRUE(showsHighlightOn(host, 0));
+    withControl(host, XK_c);
+    std::string copied;
+    for (int tries = 0; tries < 20 && copied.empty(); ++tries)
+        copied = host.x().clipboardText(milliseconds(500));
+    EXPECT_EQ(copied, invite);
+
+    // The joiner types a wrong code and the host's address: refused, back on its page.
+    tap(joiner, {XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(joiner, 0));
+    tap(joiner, {XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(joiner, 0));
+    typeText(joiner, "aaa-bbb-ccc");
+    tap(joiner, {XK_Tab});
+    ASSERT_TRUE(showsHighlightOn(joiner, 1));
+    typeText(joiner, "127.0.0.1:" + port);
+    tap(joiner, {XK_Return});
+    ASSERT_TRUE(
+        joiner.process().waitForLine("No match: the host refused: wrong code", kLineTimeout))
+        << joiner.trace();
+    ASSERT_TRUE(host.process().waitForLine("Refused a player: wrong code (1 of 5)", kLineTimeout))
+        << host.trace();
+    // Back on the join page, Join highlighted for another try.
+    ASSERT_TRUE(showsHighlightOn(joiner, 2));
+    EXPECT_TRUE(joiner.process().isRunning());
+
+    // The invite pasted from a clipboard that another client owns fills both fields.
+    const ClipboardOwner clipboard(joiner, invite);
+    std::string offered;
+    for (int tries = 0; tries < 20 && offered != invite; ++tries)
+        offered = joiner.x().clipboardText(milliseconds(500));
+    ASSERT_EQ(offered, invite) << "xclip does not own the clipboard";
+    tap(joiner, {XK_Tab});
+    ASSERT_TRUE(showsHighlightOn(joiner, 0));
+    tap(joiner, {XK_End});
+    for (int i = 0; i < 11; ++i)
+        tap(joiner, {XK_BackSpace});
+    withControl(joiner, XK_v);
+    tap(joiner, {XK_Return});
+    ASSERT_TRUE(joiner.process().waitForLine("Joined Player 1's match", kLineTimeout))
+        << joiner.trace();
+    ASSERT_TRUE(host.process().waitForLine("Player 2 joined the match", kLineTimeout))
+        << host.trace();
+    ASSERT_NE(waitForLineStarting(joiner, "Visit 1: "), "") << joiner.trace();
+
+    // The joiner leaves: the pause asks once more, and the host's match ends with the reason.
+    const std::size_t before = joiner.process().lineCount();
+    tap(joiner, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(joiner, 0));
+    tap(joiner, {XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(joiner, 0));
+    tap(joiner, {XK_Down, XK_Return});
+    ASSERT_TRUE(
+        host.process().waitForLine("Match abandoned: Player 2 left the match", kLineTimeout))
+        << host.trace();
+    ASSERT_TRUE(
+        joiner.process().waitForLine("Match abandoned: you left the match", kLineTimeout, before))
+        << joiner.trace();
+    // The joiner is back on the title, on the row it left from.
+    ASSERT_TRUE(showsHighlightOn(joiner, 2));
+
+    // Hosting where the host listens: the port is in use, said on the host page.
+    tap(joiner, {XK_Return, XK_Return, XK_Down, XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace,
+                 XK_BackSpace, XK_BackSpace});
+    typeText(joiner, "127.0.0.1:" + port);
+    tap(joiner, {XK_Return});
+    const auto deadline = std::chrono::steady_clock::now() + kLineTimeout;
+    while (joiner.process().errorOutput().find("in use") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_NE(joiner.process().errorOutput().find("in use"), std::string::npos)
+        << joiner.process().errorOutput();
+    // Back on the host page, Host highlighted for another try.
+    ASSERT_TRUE(showsHighlightOn(joiner, 2));
+
+    EXPECT_TRUE(joiner.closeCleanly());
+    EXPECT_TRUE(host.closeCleanly());
+}
