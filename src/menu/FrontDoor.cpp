@@ -377,6 +377,10 @@ PauseChoice FrontDoor::playOverNetwork(Session& session, const NetPeer& peer)
         leave(session, overlay.shown());
         return *choice == PauseChoice::Quit ? PauseChoice::Quit : PauseChoice::BackToMenu;
     }
+    // A window closed in the match leaves it too: the other side is told, as far as the
+    // connection still takes it.
+    if (!session.source().matchNeverBegan())
+        session.leaveMatch();
     return PauseChoice::Quit;
 }
 

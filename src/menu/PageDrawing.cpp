@@ -21,6 +21,8 @@ namespace
 using namespace pageLayout;
 
 constexpr unsigned int kTitleSize = 80;
+/// The least room left and right of a title, which a long one is made smaller to keep.
+constexpr float kTitleMargin = 40.0f;
 constexpr unsigned int kRowTextSize = 36;
 /// What darkens the table's picture behind the title, and the frozen table under a pause.
 const sf::Color kTitleDim(0, 0, 0, 170);
@@ -36,12 +38,16 @@ constexpr float kCaretWidth = 2.0f;
 /// The balls shown under the title, by number.
 constexpr int kTitleBalls[] = {1, 9, 2, 10, 8, 3, 11, 4, 12};
 
+/// Draws `string`; centred, it is made smaller where it would be wider than `widest`.
 void drawText(sf::RenderTarget& target, const sf::Font& font, const std::string& string,
-              unsigned int size, sf::Color colour, sf::Vector2f at, bool centred)
+              unsigned int size, sf::Color colour, sf::Vector2f at, bool centred,
+              float widest = kAreaWidth)
 {
     sf::Text text(string, font, size);
     text.setFillColor(colour);
     const sf::FloatRect bounds = text.getLocalBounds();
+    if (centred && bounds.width > widest)
+        text.setScale(widest / bounds.width, widest / bounds.width);
     // Centred on `at` along both axes, or from `at` on the left, centred up and down.
     const float x = centred ? bounds.left + bounds.width / 2.0f : bounds.left;
     text.setOrigin(x, bounds.top + bounds.height / 2.0f);
@@ -157,7 +163,8 @@ void drawPage(sf::RenderTarget& target, const sf::View& view, const MenuPage& pa
 {
     target.setView(view);
     drawBackdrop(target, assets, backdrop);
-    drawText(target, assets.font, page.title(), kTitleSize, kRowTextColour, kTitleCentre, true);
+    drawText(target, assets.font, page.title(), kTitleSize, kRowTextColour, kTitleCentre, true,
+             kAreaWidth - 2.0f * kTitleMargin);
 
     const std::vector<MenuRow>& rows = page.rows();
     for (std::size_t i = 0; i < rows.size(); ++i)

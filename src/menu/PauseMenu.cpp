@@ -13,6 +13,7 @@ const char* const kQuit = "Quit";
 const char* const kAskLeave = "Leave the match?";
 const char* const kYesLeave = "Yes, leave";
 const char* const kPlayOn = "No, play on";
+const char* const kLeavingTold = "Your friend is told, and the match ends there too";
 
 std::vector<MenuRow> pauseRows(bool match, bool network)
 {
@@ -25,6 +26,7 @@ std::vector<MenuRow> pauseRows(bool match, bool network)
 PauseMenu::PauseMenu(bool match, bool network)
     : page("Paused", pauseRows(match, network)), confirm(kAskLeave, {{kPlayOn}, {kYesLeave}})
 {
+    confirm.setNotes({kLeavingTold});
 }
 
 std::optional<PauseChoice> PauseMenu::press(MenuKey key)

@@ -118,6 +118,45 @@ TEST(CommandLine, AMatchIsAgainstTheBotAtNormalUnlessToldOtherwise)
     EXPECT_FALSE(parse({"--demo"}).match.has_value()) << "plain --demo is no match";
 }
 
+TEST(CommandLine, TwoPlayersAtOneKeyboardTakeTheirNamesAndOnlyThey)
+{
+    const CommandLine named =
+        parse({"--versus", "player", "--name", "Ann Lee", "--second-name=Bob"});
+    ASSERT_EQ(named.action, CommandLine::Action::Play) << named.error;
+    EXPECT_EQ(named.name, "Ann Lee");
+    EXPECT_EQ(named.secondName, "Bob");
+    const CommandLine second = parse({"--second-name", "Bob", "--versus", "player"});
+    ASSERT_EQ(second.action, CommandLine::Action::Play) << second.error;
+    EXPECT_EQ(second.name, "");
+    EXPECT_EQ(second.secondName, "Bob");
+
+    const struct
+    {
+        std::vector<const char*> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--second-name", "Bob"}, "velmora: option '--second-name' needs '--versus player'"},
+        {{"--versus", "bot", "--second-name", "Bob"},
+         "velmora: option '--second-name' needs '--versus player'"},
+        {{"--versus", "bot", "--name", "Ann"},
+         "velmora: option '--name' needs '--host', '--join' or '--versus player'"},
+        {{"--versus", "player", "--second-name", " Bob"},
+         "velmora: option '--second-name' takes 1 to 16 printable ASCII characters without a "
+         "space at either end, not ' Bob'"},
+        {{"--versus", "player", "--second-name", "Bob", "--second-name", "Cy"},
+         "velmora: option '--second-name' given more than once"},
+        {{"--menu", "--second-name", "Bob"},
+         "velmora: option '--menu' goes only with '--mute' and '--no-wait': the menu chooses the "
+         "mode"},
+    };
+    for (const auto& c : refused)
+    {
+        const CommandLine line = parse(c.arguments);
+        EXPECT_EQ(line.action, CommandLine::Action::Refuse) << c.error;
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
 TEST(CommandLine, ANetworkMatchHostsOrJoinsWithItsAddressCodeAndName)
 {
     const NetAddress everyAddress{"", kDefaultPort};

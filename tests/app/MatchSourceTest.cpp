@@ -1,5 +1,7 @@
 #include "app/MatchSource.hpp"
 
+#include "app/CommandLine.hpp"
+#include "app/PlayOptions.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"
@@ -143,6 +145,29 @@ TEST_F(MatchPlay, AFinishedMatchWaitsForEnterAndTheNextOneBreaksWithTheOtherSide
     EXPECT_EQ(play.match().score(Side::First), 0);
     EXPECT_EQ(console.lines().back(), "Visit 1: Player 2 to play");
     EXPECT_TRUE(play.takesKeys());
+}
+
+TEST_F(MatchPlay, TwoPlayersNamedOnTheCommandLinePlayUnderTheirNames)
+{
+    leaveTheLastBallOnTheLip();
+    const char* const argv[] = {"velmora", "--versus",      "player", "--name",
+                                "Ann",     "--second-name", "Bob"};
+    const CommandLine line = parseCommandLine(7, argv);
+    ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+    std::optional<PlayOptions> options = openPlayFiles(line);
+    ASSERT_TRUE(options.has_value());
+    const std::unique_ptr<ControlSource> play = makeControlSource(std::move(*options), *game, keys);
+    EXPECT_EQ(play->statusLine()->substr(0, 13), "Ann 0   Bob 0");
+
+    keys.press(sf::Keyboard::Space);
+    for (int i = 0; i < kCutCharge; ++i)
+        step(*play);
+    keys.release(sf::Keyboard::Space);
+    for (long i = 0; i < kMostUpdates && play->statusLine()->find("wins") == std::string::npos; ++i)
+        step(*play);
+    EXPECT_TRUE(contains(console.lines(), "Visit 1: Ann to play"));
+    EXPECT_TRUE(contains(console.lines(), "Ann wins 1-0"));
+    EXPECT_EQ(play->statusLine(), "Ann 1   Bob 0   - Ann wins 1-0, Enter for a new match");
 }
 
 TEST_F(MatchPlay, BotsPlanTheirVisitsOnTheirWorkersWhileTheUpdatesGoOnHoldingNoKey)
