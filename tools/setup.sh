@@ -10,7 +10,7 @@ packages=(
     libopenal-dev libasound2-dev libasio-dev libsodium-dev
     magic-wormhole-transit-relay
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth libgl1-mesa-dri
+    xvfb xauth libgl1-mesa-dri xclip
     libminiupnpc-dev libnatpmp-dev
     iproute2 iputils-ping nftables miniupnpd-nftables stun-server vde2
     "$@"
