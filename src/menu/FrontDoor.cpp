@@ -195,7 +195,9 @@ bool FrontDoor::play(const MenuOutcome& mode)
             options->network = openNetwork(*wanted, dataDirectory, &problem);
             if (!options->network)
             {
-                menu.cameBack("Could not host: " + withoutGameName(problem));
+                menu.cameBack(
+                    std::string(wanted->hosting ? "Could not host: " : "Could not join: ") +
+                    withoutGameName(problem));
                 return true;
             }
         }

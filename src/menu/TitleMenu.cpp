@@ -226,11 +226,21 @@ MenuOutcome TitleMenu::start()
             "--rules", watch.valueOf(kRules)};
         break;
     case Screen::Host:
-        outcome.arguments = {"--host", trimmed(host.field(kPort)->text()), "--rules",
-                             host.valueOf(kRules)};
+    {
+        TextField& port = *host.field(kPort);
+        NetAddress listening;
+        if (const std::string wrong = parseHostAddress(trimmed(port.text()), listening);
+            !wrong.empty())
+        {
+            port.refuse(wrong);
+            host.highlight(kPort);
+            return MenuOutcome{};
+        }
+        outcome.arguments = {"--host", trimmed(port.text()), "--rules", host.valueOf(kRules)};
         if (!relay.empty())
             outcome.arguments.insert(outcome.arguments.end(), {"--relay", relay});
         break;
+    }
     case Screen::Join:
         return startJoin();
     case Screen::Title:
@@ -263,6 +273,14 @@ MenuOutcome TitleMenu::startJoin()
         if (address.empty() && relay.empty())
         {
             addressField.refuse("The host's address, as the host's screen shows it");
+            join.highlight(kAddress);
+            return outcome;
+        }
+        NetAddress reached;
+        if (const std::string wrong = parseJoinAddress(address, reached);
+            !address.empty() && !wrong.empty())
+        {
+            addressField.refuse(wrong);
             join.highlight(kAddress);
             return outcome;
         }

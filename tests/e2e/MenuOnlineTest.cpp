@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -189,7 +191,15 @@ TEST(MenuOnline, AHostAndAJoinFromTwoMenusMeetByAPastedInviteAfterAWrongCodeAndL
     EXPECT_TRUE(joiner.process().isRunning());
 
     // The invite pasted from a clipboard that another client owns fills both fields.
-    const ClipboardOwner clipboard(joiner, invite);
+    std::unique_ptr<ClipboardOwner> clipboard;
+    try
+    {
+        clipboard = std::make_unique<ClipboardOwner>(joiner, invite);
+    }
+    catch (const std::runtime_error& error)
+    {
+        FAIL() << "xclip owns the clipboard here (tools/setup.sh installs it): " << error.what();
+    }
     std::string offered;
     for (int tries = 0; tries < 20 && offered != invite; ++tries)
         offered = joiner.x().clipboardText(milliseconds(500));

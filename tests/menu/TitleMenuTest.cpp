@@ -242,6 +242,10 @@ TEST(TitleMenu, AHostChoosesItsRulesAndPortAndGoesWithTheSettingsNameAndRelay)
     TextField* port = menu.focusedField();
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(port->text(), "47815");
+    port->setText("host.example");
+    EXPECT_EQ(menu.press(Key::Enter).kind, MenuOutcome::Kind::Stay);
+    EXPECT_NE(port->refusal().find("not an IPv4 address"), std::string::npos) << port->refusal();
+    EXPECT_EQ(menu.page().highlightedLabel(), "Port");
     port->setText("127.0.0.1:0");
     const CommandLine line = commandLineOf(menu.press(Key::Enter));
     ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
@@ -327,7 +331,11 @@ TEST(TitleMenu, AJoinThatCannotStartStaysWithTheFieldSayingWhyAndOneThatFailedCo
     EXPECT_EQ(menu.page().highlightedLabel(), menuText::kAddress);
     EXPECT_NE(menu.page().field(menuText::kAddress)->refusal(), "");
 
-    typeInto(menu, "127.0.0.1");
+    typeInto(menu, "127.0.0.1:0");
+    EXPECT_EQ(menu.press(Key::Enter).kind, MenuOutcome::Kind::Stay);
+    EXPECT_NE(menu.page().field(menuText::kAddress)->refusal().find("port '0'"), std::string::npos)
+        << menu.page().field(menuText::kAddress)->refusal();
+    menu.focusedField()->setText("127.0.0.1");
     ASSERT_EQ(menu.press(Key::Enter).kind, MenuOutcome::Kind::Play);
     EXPECT_EQ(menu.page().title(), "Velmora");
     menu.cameBack("Could not join: the host refused: wrong code");
