@@ -260,12 +260,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         result.menu = false;
     if (result.menu)
     {
-        const bool anyOther =
-            result.demo || !values.record.empty() || !values.replay.empty() ||
-            !values.versus.empty() || !values.botLevel.empty() || !values.rules.empty() ||
-            !values.join.empty() || !values.code.empty() || !values.name.empty() ||
-            !values.secondName.empty() || !values.relay.empty() || values.host.has_value();
-        if (anyOther)
+        const bool anyOther = result.demo || !values.record.empty() || !values.replay.empty() ||
+                              !values.versus.empty() || !values.botLevel.empty() ||
+                              !values.rules.empty() || !values.join.empty() ||
+                              !values.code.empty() || !values.name.empty() ||
+                              !values.relay.empty() || values.host.has_value();
+        if (anyOther || !values.secondName.empty())
             return refuse("option '--menu' goes only with '--mute' and '--no-wait': the menu "
                           "chooses the mode");
     }
