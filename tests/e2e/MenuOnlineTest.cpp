@@ -221,6 +221,12 @@ TEST(MenuOnline, AHostAndAJoinFromTwoMenusMeetByAPastedInviteAfterAWrongCodeAndL
     const std::size_t before = joiner.process().lineCount();
     tap(joiner, {XK_Escape});
     ASSERT_TRUE(showsHighlightOn(joiner, 0));
+    // The host plays on, and so does the table under the joiner's pause.
+    const Frame paused = joiner.grab();
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_GT(
+        joiner.grab().countDifferences(paused, PixelRect{0, 0, paused.width(), paused.height()}), 0)
+        << "the table stood still under the pause";
     tap(joiner, {XK_Down, XK_Return});
     ASSERT_TRUE(showsHighlightOn(joiner, 0));
     tap(joiner, {XK_Down, XK_Return});
