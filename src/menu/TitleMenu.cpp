@@ -2,6 +2,7 @@
 
 #include "bot/BotLevel.hpp"
 #include "match/RulesByName.hpp"
+#include "menu/SettingsPage.hpp"
 
 #include <iterator>
 
@@ -25,22 +26,63 @@ MenuRow rulesRow()
 }
 } // namespace
 
-TitleMenu::TitleMenu()
-    : title("Velmora", {{kPlayTheBot}, {kTwoPlayers}, {kFreeTable}, {kWatchTheBot}, {kQuit}}),
+TitleMenu::TitleMenu(const Settings& settings)
+    : title("Velmora",
+            {{kPlayTheBot}, {kTwoPlayers}, {kFreeTable}, {kWatchTheBot}, {kSettings}, {kQuit}}),
       bot(kPlayTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
       twoPlayers(kTwoPlayers, {rulesRow(), {kStart}, {kBack}}),
-      watch(kWatchTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}})
+      watch(kWatchTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
+      settingsScreen(settingsPage(settings))
 {
+    useSettings(settings);
 }
 
 MenuOutcome TitleMenu::press(MenuKey key)
 {
-    return follow(shown().press(key));
+    const Settings before = settings();
+    const MenuOutcome outcome = follow(shown().press(key));
+    takeDefaults(before);
+    return outcome;
 }
 
 MenuOutcome TitleMenu::click(std::size_t row, RowPart part)
 {
-    return follow(shown().click(row, part));
+    const Settings before = settings();
+    const MenuOutcome outcome = follow(shown().click(row, part));
+    takeDefaults(before);
+    return outcome;
+}
+
+Settings TitleMenu::settings() const
+{
+    return settingsShown(settingsScreen, given);
+}
+
+void TitleMenu::useSettings(const Settings& changed)
+{
+    const std::size_t highlighted = settingsScreen.highlighted();
+    given = changed;
+    settingsScreen = settingsPage(changed);
+    settingsScreen.hover(highlighted);
+    for (MenuPage* page : {&bot, &watch})
+        page->choose(kLevel, nameOf(changed.level));
+    for (MenuPage* page : {&bot, &twoPlayers, &watch})
+        page->choose(kRules, changed.rules);
+}
+
+void TitleMenu::takeDefaults(const Settings& before)
+{
+    const Settings now = settings();
+    if (now.level != before.level)
+    {
+        for (MenuPage* page : {&bot, &watch})
+            page->choose(kLevel, nameOf(now.level));
+    }
+    if (now.rules != before.rules)
+    {
+        for (MenuPage* page : {&bot, &twoPlayers, &watch})
+            page->choose(kRules, now.rules);
+    }
 }
 
 template <class Menu> auto& TitleMenu::pageOf(Menu& menu)
@@ -55,6 +97,8 @@ template <class Menu> auto& TitleMenu::pageOf(Menu& menu)
         return menu.twoPlayers;
     case Screen::Watch:
         return menu.watch;
+    case Screen::Settings:
+        return menu.settingsScreen;
     }
     return menu.title;
 }
@@ -91,6 +135,7 @@ MenuOutcome TitleMenu::follow(PageAnswer answer)
         {
             screen = taken == kPlayTheBot   ? Screen::Bot
                      : taken == kTwoPlayers ? Screen::TwoPlayers
+                     : taken == kSettings   ? Screen::Settings
                                             : Screen::Watch;
             shown().hover(0);
         }
@@ -127,6 +172,7 @@ MenuOutcome TitleMenu::start() const
             "--rules", watch.valueOf(kRules)};
         break;
     case Screen::Title:
+    case Screen::Settings:
         break;
     }
     return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/MenuPage.hpp"
+#include "menu/Settings.hpp"
 
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ struct MenuOutcome
 class TitleMenu
 {
 public:
-    TitleMenu();
+    /// The pages start on `settings`' level and rules, and the Settings screen shows them.
+    explicit TitleMenu(const Settings& settings = Settings{});
 
     MenuOutcome press(MenuKey key);
     void hover(std::size_t row) { shown().hover(row); }
@@ -42,6 +44,13 @@ public:
     /// The page on the screen.
     const MenuPage& page() const;
 
+    /// The settings as the Settings screen shows them, with those it does not show as they were
+    /// given.
+    Settings settings() const;
+    /// Shows `changed` on the Settings screen, and its level and rules on every page that chooses
+    /// them, as a change of the defaults does.
+    void useSettings(const Settings& changed);
+
 private:
     enum class Screen
     {
@@ -49,6 +58,7 @@ private:
         Bot,
         TwoPlayers,
         Watch,
+        Settings,
     };
 
     MenuPage& shown();
@@ -58,12 +68,18 @@ private:
     MenuOutcome follow(PageAnswer answer);
     /// The page's Start taken: the mode's command line.
     MenuOutcome start() const;
+    /// The pages choose the default level and rules that the Settings screen changed from
+    /// `before`'s.
+    void takeDefaults(const Settings& before);
 
     Screen screen = Screen::Title;
     MenuPage title;
     MenuPage bot;
     MenuPage twoPlayers;
     MenuPage watch;
+    MenuPage settingsScreen;
+    /// The settings given, which hold what the Settings screen does not show.
+    Settings given;
 };
 
 /// The title's rows and the choices' labels, as the screen shows them.
@@ -73,6 +89,7 @@ inline const char* const kPlayTheBot = "Play the bot";
 inline const char* const kTwoPlayers = "Two players at this keyboard";
 inline const char* const kFreeTable = "The free table";
 inline const char* const kWatchTheBot = "Watch the bot";
+inline const char* const kSettings = "Settings";
 inline const char* const kQuit = "Quit";
 inline const char* const kLevel = "Level";
 inline const char* const kRules = "Rules";
