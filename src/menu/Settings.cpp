@@ -233,9 +233,11 @@ SettingsReading parseSettings(std::string_view text, std::string_view name)
                     " already: this line is left out");
             continue;
         }
-        readAt[k] = lineNumber;
+        // A value that cannot be read leaves the setting free for a later line.
         const std::string wrong = kKeys[k].read(value, reading.settings);
-        if (!wrong.empty())
+        if (wrong.empty())
+            readAt[k] = lineNumber;
+        else
             problem(std::string(kKeys[k].name) + " " + quote(value) + " " + wrong + ": using " +
                     defaultShown(kKeys[k]));
     }
