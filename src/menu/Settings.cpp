@@ -199,7 +199,7 @@ SettingsReading parseSettings(std::string_view text, std::string_view name)
         std::string_view line = text.substr(start, newline - start);
         start = newline == std::string_view::npos ? text.size() : newline + 1;
         // Files edited on some systems end their lines with a carriage return as well.
-        if (!line.empty() && line.back() == '\r')
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.size() > kLongestSettingsLine)
         {

@@ -114,7 +114,7 @@ TEST(SettingsFile, ReadsEachKindOfLineAndSaysEachBadOneWithItsFileAndLine)
          changed([](Settings& s) { s.rules = "eight-ball"; }),
          {"line 2: rules was set on line 1 already: this line is left out"}},
         {"an unknown key is said and kept as it was written",
-         "colour = blue\nvolume = 60\n  later-key= x \n",
+         "colour = blue\r\r\nvolume = 60\n  later-key= x \n",
          changed(
              [](Settings& s)
              {
