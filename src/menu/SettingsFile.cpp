@@ -62,13 +62,17 @@ std::string keptSettingsPath(const std::string& path)
 SettingsFileReading readSettingsFile(const std::string& path)
 {
     SettingsFileReading reading;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe there must not hold the menu up.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0 && errno == ENOENT)
         return reading;
     reading.found = true;
     std::string text;
     int error = descriptor < 0 ? errno : 0;
-    if (descriptor >= 0)
+    struct stat status = {};
+    if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode))
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    if (descriptor >= 0 && error == 0)
     {
         char buffer[4096];
         while (text.size() <= kLargestSettingsFile)
@@ -82,12 +86,14 @@ SettingsFileReading readSettingsFile(const std::string& path)
                 break;
             text.append(buffer, static_cast<std::size_t>(count));
         }
-        ::close(descriptor);
     }
+    if (descriptor >= 0)
+        ::close(descriptor);
     if (error != 0)
     {
+        const std::string reason = error == EINVAL ? "not a regular file" : reasonOf(error);
         reading.problems.push_back(
-            fileLine(path, "cannot be read (" + reasonOf(error) + "): using the default settings"));
+            fileLine(path, "cannot be read (" + reason + "): using the default settings"));
         return reading;
     }
     const bool cut = text.size() > kLargestSettingsFile;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -175,6 +176,13 @@ TEST(SettingsFile, NoFileIsTheDefaultsSaidByNothingAndAFileThatCannotBeReadIsNam
     EXPECT_EQ(unreadable.problems,
               std::vector<std::string>{"velmora: " + folder.path("settings.conf") +
                                        ": cannot be read (Is a directory): using the default "
+                                       "settings"});
+
+    // A named pipe holds nothing up.
+    ASSERT_EQ(mkfifo(folder.path("pipe.conf").c_str(), 0600), 0);
+    EXPECT_EQ(readSettingsFile(folder.path("pipe.conf")).problems,
+              std::vector<std::string>{"velmora: " + folder.path("pipe.conf") +
+                                       ": cannot be read (not a regular file): using the default "
                                        "settings"});
 
     // A file far longer than settings are: its first whole lines count, and the cut is said.
