@@ -6,6 +6,8 @@
 #include "app/WindowIcon.hpp"
 #include "game/GameManager.hpp"
 #include "menu/FrontDoor.hpp"
+#include "menu/SettingsFile.hpp"
+#include "menu/SettingsKeeper.hpp"
 #include "net/NetOpening.hpp"
 #include "sound/SoundPlayer.hpp"
 #include "sound/SoundSeed.hpp"
@@ -17,6 +19,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -68,9 +71,21 @@ int main(int argc, char** argv)
             return kExitCannotListen;
     }
 
+    // The menu starts on the player's settings; a game started with options plays as they say.
+    std::optional<SettingsKeeper> settings;
+    if (commandLine.menu)
+        settings.emplace(settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no
-    // audio device at all.
+    // audio device at all, whatever the settings say.
     SoundPlayer sound(dataDirectory, commandLine.mute, soundSeed);
+    const auto applySettings = [&sound](const Settings& chosen)
+    {
+        sound.setVolume(chosen.volume);
+        sound.setSoundOn(chosen.sound);
+    };
+    if (settings)
+        applySettings(settings->settings());
     sf::RenderWindow window(
         sf::VideoMode(GameManager::kWindowWidth, GameManager::kWindowHeight, 32), "Velmora",
         sf::Style::Default, sf::ContextSettings());
@@ -84,10 +99,13 @@ int main(int argc, char** argv)
     };
     // The menu starts each mode from a command line of its own, which takes main's --no-wait.
     if (commandLine.menu)
-        return FrontDoor(window, dataDirectory, newGame,
-                         commandLine.noWait ? std::vector<std::string>{"--no-wait"}
-                                            : std::vector<std::string>{})
-            .run();
+    {
+        FrontDoor frontDoor(window, dataDirectory, newGame,
+                            commandLine.noWait ? std::vector<std::string>{"--no-wait"}
+                                               : std::vector<std::string>{});
+        frontDoor.useSettings(*settings, applySettings);
+        return frontDoor.run();
+    }
 
     Session session(
         window, newGame,

@@ -128,6 +128,14 @@ FrontDoor::FrontDoor(sf::RenderWindow& window, const std::string& dataDirectory,
 {
 }
 
+void FrontDoor::useSettings(SettingsKeeper& kept, SettingsHook apply)
+{
+    keeper = &kept;
+    applied = std::move(apply);
+    menu.useSettings(kept.settings());
+    notice = kept.notice();
+}
+
 int FrontDoor::run()
 {
     while (window.isOpen())
@@ -154,14 +162,28 @@ MenuOutcome FrontDoor::chooseMode()
     {
         window.clear(kMenuClear);
         drawPage(window, menuView(window), menu.page(), assets, PageBackdrop::Title);
+        drawNotice(window, menuView(window), notice, assets);
         window.display();
         if (!window.waitEvent(event) || event.type == sf::Event::Closed)
             return MenuOutcome{MenuOutcome::Kind::Quit};
         if (editField(event))
             continue;
-        if (const std::optional<MenuOutcome> outcome =
-                answer(menu, window, event, menu.page().rows().size(), stays))
+        const std::optional<MenuOutcome> outcome =
+            answer(menu, window, event, menu.page().rows().size(), stays);
+        // Each change of the settings is saved as it is made.
+        if (keeper != nullptr && menu.settings() != keeper->settings())
+        {
+            keeper->change(menu.settings());
+            notice = keeper->notice();
+            if (applied)
+                applied(keeper->settings());
+        }
+        if (outcome)
+        {
+            if (outcome->kind == MenuOutcome::Kind::Play)
+                notice.clear();
             return *outcome;
+        }
     }
 }
 

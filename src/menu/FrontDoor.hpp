@@ -3,8 +3,10 @@
 #include "app/Session.hpp"
 #include "menu/MenuAssets.hpp"
 #include "menu/PauseMenu.hpp"
+#include "menu/SettingsKeeper.hpp"
 #include "menu/TitleMenu.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,14 @@ public:
     /// ("--no-wait").
     FrontDoor(sf::RenderWindow& window, const std::string& dataDirectory,
               Session::GameMaker newGame, std::vector<std::string> passedOn);
+
+    /// What puts the settings into effect: called with the settings whenever the player changes
+    /// them.
+    using SettingsHook = std::function<void(const Settings&)>;
+    /// The menu starts on `keeper`'s settings and saves each change there, then calls `applied`.
+    /// `keeper` must outlive the front door. Without it the menu starts on the defaults and saves
+    /// nothing.
+    void useSettings(SettingsKeeper& keeper, SettingsHook applied);
 
     /// Shows the menu and plays what it starts until the player quits or the window closes.
     /// Returns the exit code: 0, or main's code for a recording that lost updates.
@@ -61,6 +71,10 @@ private:
     Session::GameMaker newGame;
     std::vector<std::string> passedOn;
     TitleMenu menu;
+    SettingsKeeper* keeper = nullptr;
+    SettingsHook applied;
+    /// The line about the settings under the title; cleared once a mode starts.
+    std::string notice;
     /// Whether a game ended with part of its recording lost.
     bool recordingLost = false;
 };

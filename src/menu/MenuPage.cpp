@@ -88,6 +88,20 @@ void MenuPage::highlight(const std::string& label)
     }
 }
 
+void MenuPage::choose(const std::string& label, const std::string& value)
+{
+    for (MenuRow& row : list)
+    {
+        if (row.label != label)
+            continue;
+        for (std::size_t i = 0; i < row.values.size(); ++i)
+        {
+            if (row.values[i] == value)
+                row.chosen = i;
+        }
+    }
+}
+
 std::size_t MenuPage::firstAction() const
 {
     std::size_t row = 0;

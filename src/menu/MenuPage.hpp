@@ -97,6 +97,8 @@ public:
     std::string valueOf(const std::string& label) const;
     /// Highlights the row labelled `label`, if there is one.
     void highlight(const std::string& label);
+    /// Chooses `value` in the choice labelled `label`, if it has that value.
+    void choose(const std::string& label, const std::string& value);
 
 private:
     /// Moves the highlighted choice's value by `step` (+1 or -1), round.

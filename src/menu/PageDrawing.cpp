@@ -24,6 +24,7 @@ constexpr unsigned int kTitleSize = 80;
 /// The least room left and right of a title, which a long one is made smaller to keep.
 constexpr float kTitleMargin = 40.0f;
 constexpr unsigned int kRowTextSize = 36;
+constexpr unsigned int kNoticeTextSize = 20;
 /// What darkens the table's picture behind the title, and the frozen table under a pause.
 const sf::Color kTitleDim(0, 0, 0, 170);
 const sf::Color kPauseDim(0, 0, 0, 150);
@@ -206,4 +207,20 @@ void drawPage(sf::RenderTarget& target, const sf::View& view, const MenuPage& pa
             top += kNotePitch;
         }
     }
+}
+
+void drawNotice(sf::RenderTarget& target, const sf::View& view, const std::string& line,
+                const MenuAssets& assets)
+{
+    if (line.empty())
+        return;
+    target.setView(view);
+    sf::Text text(sf::String::fromUtf8(line.begin(), line.end()), assets.font, kNoticeTextSize);
+    text.setFillColor(kHighlightColour);
+    const sf::FloatRect bounds = text.getLocalBounds();
+    text.setOrigin(bounds.left + bounds.width / 2.0f, bounds.top + bounds.height / 2.0f);
+    if (bounds.width > kNoticeWidth)
+        text.setScale(kNoticeWidth / bounds.width, kNoticeWidth / bounds.width);
+    text.setPosition(kNoticeCentre);
+    target.draw(text);
 }

@@ -4,6 +4,8 @@
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <string>
+
 class MenuPage;
 struct MenuAssets;
 
@@ -36,3 +38,8 @@ sf::Vector2f menuPoint(const sf::RenderWindow& window, int x, int y);
 /// the balls under the title; over the table the frame is only darkened.
 void drawPage(sf::RenderTarget& target, const sf::View& view, const MenuPage& page,
               const MenuAssets& assets, PageBackdrop backdrop);
+
+/// Draws `line` in the menu's view of `target`, centred between the title's balls and the first
+/// row, made smaller when it is wider than the area.
+void drawNotice(sf::RenderTarget& target, const sf::View& view, const std::string& line,
+                const MenuAssets& assets);

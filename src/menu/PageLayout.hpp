@@ -23,6 +23,11 @@ inline const sf::Vector2f kTitleCentre(kAreaWidth / 2.0f, 110.0f);
 constexpr float kBallsTop = 200.0f;
 constexpr float kBallSize = 56.0f;
 
+/// The centre of the notice line, between the balls and the first row, and the most width it
+/// takes.
+inline const sf::Vector2f kNoticeCentre(kAreaWidth / 2.0f, 278.0f);
+constexpr float kNoticeWidth = 1160.0f;
+
 constexpr float kRowLeft = 200.0f;
 constexpr float kRowWidth = 800.0f;
 constexpr float kFirstRowTop = 300.0f;

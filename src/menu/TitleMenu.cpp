@@ -2,6 +2,7 @@
 
 #include "bot/BotLevel.hpp"
 #include "match/RulesByName.hpp"
+#include "menu/SettingsPage.hpp"
 #include "net/Invite.hpp"
 #include "net/JoinCode.hpp"
 #include "net/NetAddress.hpp"
@@ -55,9 +56,14 @@ std::string trimmed(const std::string& text)
 }
 } // namespace
 
-TitleMenu::TitleMenu()
-    : title("Velmora",
-            {{kPlayTheBot}, {kTwoPlayers}, {kPlayAFriend}, {kFreeTable}, {kWatchTheBot}, {kQuit}}),
+TitleMenu::TitleMenu(const Settings& settings)
+    : title("Velmora", {{kPlayTheBot},
+                        {kTwoPlayers},
+                        {kPlayAFriend},
+                        {kFreeTable},
+                        {kWatchTheBot},
+                        {kSettings},
+                        {kQuit}}),
       bot(kPlayTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
       twoPlayers(kTwoPlayers, {rulesRow(),
                                fieldRow(kFirstPlayer, fieldRules::playerName()),
@@ -73,18 +79,60 @@ TitleMenu::TitleMenu()
       join(kJoinAMatch, {fieldRow(kInviteOrCode, fieldRules::inviteOrCode()),
                          fieldRow(kAddress, fieldRules::address()),
                          {kJoin},
-                         {kBack}})
+                         {kBack}}),
+      settingsScreen(settingsPage(settings))
 {
+    useSettings(settings);
 }
 
 MenuOutcome TitleMenu::press(MenuKey key)
 {
-    return follow(shown().press(key));
+    const Settings before = settings();
+    const MenuOutcome outcome = follow(shown().press(key));
+    takeDefaults(before);
+    return outcome;
 }
 
 MenuOutcome TitleMenu::click(std::size_t row, RowPart part)
 {
-    return follow(shown().click(row, part));
+    const Settings before = settings();
+    const MenuOutcome outcome = follow(shown().click(row, part));
+    takeDefaults(before);
+    return outcome;
+}
+
+Settings TitleMenu::settings() const
+{
+    return settingsShown(settingsScreen, given);
+}
+
+void TitleMenu::useSettings(const Settings& changed)
+{
+    const std::size_t highlighted = settingsScreen.highlighted();
+    given = changed;
+    playerName = changed.name;
+    relay = changed.relay;
+    settingsScreen = settingsPage(changed);
+    settingsScreen.hover(highlighted);
+    for (MenuPage* page : {&bot, &watch})
+        page->choose(kLevel, nameOf(changed.level));
+    for (MenuPage* page : {&bot, &twoPlayers, &watch, &host})
+        page->choose(kRules, changed.rules);
+}
+
+void TitleMenu::takeDefaults(const Settings& before)
+{
+    const Settings now = settings();
+    if (now.level != before.level)
+    {
+        for (MenuPage* page : {&bot, &watch})
+            page->choose(kLevel, nameOf(now.level));
+    }
+    if (now.rules != before.rules)
+    {
+        for (MenuPage* page : {&bot, &twoPlayers, &watch, &host})
+            page->choose(kRules, now.rules);
+    }
 }
 
 template <class Menu> auto& TitleMenu::pageOf(Menu& menu)
@@ -105,6 +153,8 @@ template <class Menu> auto& TitleMenu::pageOf(Menu& menu)
         return menu.host;
     case Screen::Join:
         return menu.join;
+    case Screen::Settings:
+        return menu.settingsScreen;
     }
     return menu.title;
 }
@@ -169,6 +219,7 @@ MenuOutcome TitleMenu::follow(PageAnswer answer)
             screen = taken == kPlayTheBot    ? Screen::Bot
                      : taken == kTwoPlayers  ? Screen::TwoPlayers
                      : taken == kPlayAFriend ? Screen::Online
+                     : taken == kSettings    ? Screen::Settings
                                              : Screen::Watch;
             shown().hover(0);
         }
@@ -245,6 +296,7 @@ MenuOutcome TitleMenu::start()
         return startJoin();
     case Screen::Title:
     case Screen::Online:
+    case Screen::Settings:
         break;
     }
     if ((screen == Screen::Host || screen == Screen::Join) && !playerName.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/MenuPage.hpp"
+#include "menu/Settings.hpp"
 
 #include <string>
 #include <utility>
@@ -35,7 +36,8 @@ struct MenuOutcome
 class TitleMenu
 {
 public:
-    TitleMenu();
+    /// The pages start on `settings`' level and rules, and the Settings screen shows them.
+    explicit TitleMenu(const Settings& settings = Settings{});
 
     MenuOutcome press(MenuKey key);
     void hover(std::size_t row) { shown().hover(row); }
@@ -59,6 +61,13 @@ public:
     /// The page on the screen.
     const MenuPage& page() const;
 
+    /// The settings as the Settings screen shows them, with those it does not show as they were
+    /// given.
+    Settings settings() const;
+    /// Shows `changed` on the Settings screen, and its level and rules on every page that chooses
+    /// them, as a change of the defaults does.
+    void useSettings(const Settings& changed);
+
 private:
     enum class Screen
     {
@@ -69,6 +78,7 @@ private:
         Online,
         Host,
         Join,
+        Settings,
     };
 
     MenuPage& shown();
@@ -81,6 +91,9 @@ private:
     MenuOutcome start();
     /// The join page's Join: the invite, or the address and the code.
     MenuOutcome startJoin();
+    /// The pages choose the default level and rules that the Settings screen changed from
+    /// `before`'s.
+    void takeDefaults(const Settings& before);
 
     Screen screen = Screen::Title;
     /// The page the last mode was started from.
@@ -99,6 +112,9 @@ private:
     std::string invite;
     std::string inviteCode;
     std::string inviteAddress;
+    MenuPage settingsScreen;
+    /// The settings given, which hold what the Settings screen does not show.
+    Settings given;
 };
 
 /// The title's rows and the choices' labels, as the screen shows them.
@@ -109,6 +125,7 @@ inline const char* const kTwoPlayers = "Two players at this keyboard";
 inline const char* const kPlayAFriend = "Play a friend online";
 inline const char* const kFreeTable = "The free table";
 inline const char* const kWatchTheBot = "Watch the bot";
+inline const char* const kSettings = "Settings";
 inline const char* const kQuit = "Quit";
 inline const char* const kLevel = "Level";
 inline const char* const kRules = "Rules";

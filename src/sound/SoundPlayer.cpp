@@ -75,8 +75,22 @@ SoundPlayer::~SoundPlayer()
 
 void SoundPlayer::play(SoundKind kind, float volume, float x)
 {
-    if (accepting.load(std::memory_order_acquire))
+    if (accepting.load(std::memory_order_acquire) && soundOn.load(std::memory_order_acquire))
         queue.push(SoundRequest{kind, volume, x});
+}
+
+void SoundPlayer::setVolume(int percent)
+{
+    volumePercent.store(std::clamp(percent, 0, 100), std::memory_order_release);
+}
+
+void SoundPlayer::setSoundOn(bool on)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        soundOn.store(on, std::memory_order_release);
+    }
+    wake.notify_one();
 }
 
 bool SoundPlayer::waitUntilNeeded()
@@ -85,6 +99,8 @@ bool SoundPlayer::waitUntilNeeded()
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping && queue.isEmpty() && std::chrono::steady_clock::now() < deadline)
         wake.wait_for(lock, kPollPeriod);
+    // With the sound off no device is opened until it is turned on again.
+    wake.wait(lock, [this] { return stopping || soundOn.load(std::memory_order_acquire); });
     return !stopping;
 }
 
@@ -168,12 +184,20 @@ void SoundPlayer::run()
     std::array<float, kSoundKindCount> lastVolume{};
     std::array<SoundRequest, SoundQueue::kCapacity> batch;
     const auto started = std::chrono::steady_clock::now();
+    // SFML's own start: every sound as loud as its file.
+    int volumeApplied = 100;
     ready.store(true, std::memory_order_release);
 
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping)
     {
         lock.unlock();
+        const int volumeWanted = volumePercent.load(std::memory_order_acquire);
+        if (volumeWanted != volumeApplied)
+        {
+            sf::Listener::setGlobalVolume(static_cast<float>(volumeWanted));
+            volumeApplied = volumeWanted;
+        }
         std::size_t count = 0;
         while (count < batch.size() && queue.pop(batch[count]))
             ++count;

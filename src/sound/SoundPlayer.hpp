@@ -35,6 +35,12 @@ public:
     /// and when the queue is full.
     void play(SoundKind kind, float volume, float x) override;
 
+    /// Sets the loudness of every sound, from 0 (silent) to 100 (as the files are, the start).
+    void setVolume(int percent);
+    /// Turns every sound off or on again; while off, sounds asked for are dropped, and a device
+    /// not yet opened is not opened until the sound is on.
+    void setSoundOn(bool on);
+
     /// True once the device is open and the sounds are loaded.
     bool isReady() const { return ready.load(std::memory_order_acquire); }
 
@@ -52,6 +58,8 @@ private:
     /// Whether requests are queued: from the start until the device is known to be missing.
     std::atomic<bool> accepting{false};
     std::atomic<bool> ready{false};
+    std::atomic<int> volumePercent{100};
+    std::atomic<bool> soundOn{true};
     SoundQueue queue;
     std::mutex mutex;
     std::condition_variable wake;

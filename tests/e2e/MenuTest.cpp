@@ -1,9 +1,13 @@
 #include "e2e/RunningGame.hpp"
 #include "support/StartupLines.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace
@@ -115,6 +119,40 @@ void clickRow(RunningGame& game, int row, Placement placed = {}, float x = 400.0
                                          << "as the command line starts it\n"
                                          << game.trace();
 }
+
+/// Waits until the file at `path` holds what `accept` takes; says what it held when it never did.
+::testing::AssertionResult fileComesToHold(const std::string& path,
+                                           const std::function<bool(const std::string&)>& accept)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+    std::string held = readWholeFile(path);
+    while (!accept(held) && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(milliseconds(20));
+        held = readWholeFile(path);
+    }
+    if (accept(held))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " holds:\n" << held;
+}
+
+/// Whether `text` holds `line` as one of its lines.
+bool holdsLine(const std::string& text, const std::string& line)
+{
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+/// How many times `text` holds `part`.
+int timesIn(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+/// The notice line's band, between the title's balls and the first row, at the start size.
+const PixelRect kNoticeBand{20, 262, 1160, 34};
 
 ::testing::AssertionResult exitsWithZero(RunningGame& game)
 {
@@ -288,4 +326,85 @@ TEST(Menu, TheWindowClosedOnTheMenuEndsTheGameWithZero)
     ASSERT_TRUE(showsHighlightOn(game, 0));
     EXPECT_TRUE(game.closeCleanly());
     EXPECT_EQ(game.process().lines(), std::vector<std::string>{"begin program"});
+}
+
+TEST(Menu, ASettingChangedOnTheSettingsScreenIsSavedAndTheNextRunStartsOnIt)
+{
+    TemporaryDirectory config;
+    const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + config.root().string()};
+    const std::string file = config.path("velmora/settings.conf");
+    {
+        RunningGame game(sourceDirectory(), {"--menu", "--mute"}, environment);
+        ASSERT_TRUE(game.startUpOnMenu());
+        ASSERT_TRUE(showsHighlightOn(game, 0));
+        EXPECT_EQ(game.grab().count(kNoticeBand, kHighlight), 0) << "a notice with no file";
+        // Settings, the row above Quit: Up goes round to Quit first.
+        tap(game, {XK_Up, XK_Up, XK_Return});
+        ASSERT_TRUE(showsHighlightOn(game, 0));
+        // Default rules, the fifth row: eight-ball.
+        tap(game, {XK_Down, XK_Down, XK_Down, XK_Down});
+        ASSERT_TRUE(showsHighlightOn(game, 4));
+        tap(game, {XK_Right});
+        EXPECT_TRUE(fileComesToHold(file, [](const std::string& held)
+                                    { return holdsLine(held, "rules = eight-ball"); }));
+        tap(game, {XK_Escape});
+        ASSERT_TRUE(showsHighlightOn(game, 4));
+        EXPECT_TRUE(game.closeCleanly());
+        EXPECT_EQ(timesIn(game.process().errorOutput(), "settings"), 0) << game.trace();
+    }
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+
+    // The next run's Play the bot starts on eight-ball: its one line, and no race score.
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"}, environment);
+    ASSERT_TRUE(game.startUpOnMenu());
+    tap(game, {XK_Return, XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: You to play", kLineTimeout)) << game.trace();
+    const auto [aimed, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown) << game.trace();
+    EXPECT_GT(
+        aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.3f, -2.0f, 2.5f), Rgb{255, 255, 255}),
+        100);
+    EXPECT_EQ(
+        aimed.count(RunningGame::worldArea(aimed, -1.6f, 2.3f, 4.4f, 2.5f), Rgb{255, 255, 255}), 0);
+    EXPECT_TRUE(game.closeCleanly());
+    EXPECT_EQ(timesIn(game.process().errorOutput(), "settings"), 0) << game.trace();
+}
+
+TEST(Menu, ABadSettingsFileIsNamedOnceAndLeftAsItWasUntilAChangeIsSaved)
+{
+    TemporaryDirectory config;
+    std::filesystem::create_directory(config.path("velmora"));
+    const std::string written = "rules = eight-ball\nvolume = loud\nsound = on\n";
+    const std::string file = config.write("velmora/settings.conf", written);
+    const std::string named = "velmora: " + file + ": line 2: volume \"loud\" must be a whole " +
+                              "number from 0 to 100: using 100";
+
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"},
+                     {"XDG_CONFIG_HOME=" + config.root().string()});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    // Said on standard error, and in the menu's line under the balls.
+    EXPECT_EQ(timesIn(game.process().errorOutput(), named + "\n"), 1) << game.trace();
+    EXPECT_GT(game.grab().count(kNoticeBand, kHighlight), 10) << game.trace();
+
+    // Through the Settings screen and back without a change: the file is as it was.
+    tap(game, {XK_Up, XK_Up, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 4));
+    EXPECT_EQ(readWholeFile(file), written);
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+
+    // Sound off: saved with the bad line's default and the rest kept, and the old file beside it.
+    tap(game, {XK_Return, XK_Down, XK_Right});
+    EXPECT_TRUE(fileComesToHold(file,
+                                [](const std::string& held)
+                                {
+                                    return holdsLine(held, "sound = off") &&
+                                           holdsLine(held, "volume = 100") &&
+                                           holdsLine(held, "rules = eight-ball");
+                                }));
+    EXPECT_EQ(readWholeFile(file + ".bak"), written);
+    EXPECT_TRUE(game.closeCleanly());
+    EXPECT_EQ(timesIn(game.process().errorOutput(), file), 1) << game.process().errorOutput();
 }

@@ -1,7 +1,9 @@
 #include "menu/TitleMenu.hpp"
 
 #include "app/CommandLine.hpp"
+#include "menu/SettingsPage.hpp"
 #include "net/NetAddress.hpp"
+#include "support/PrintSettings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,19 @@ CommandLine commandLineOf(const MenuOutcome& outcome)
     for (const std::string& word : outcome.arguments)
         argv.push_back(word.c_str());
     return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+/// Where the title lists `label`, as the pointer finds it.
+std::size_t titleRow(const std::string& label)
+{
+    const std::vector<MenuRow>& rows = TitleMenu().page().rows();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+    {
+        if (rows[row].label == label)
+            return row;
+    }
+    ADD_FAILURE() << "the title has no row " << label;
+    return rows.size();
 }
 } // namespace
 
@@ -80,7 +95,8 @@ TEST(TitleMenu, EveryWayToAModeGivesACommandLineThatAsksForItsChoices)
          "race",
          false},
         {"up goes round to watch the bot, hard",
-         {Key::Up, Key::Up, Key::Enter, Key::Left, Key::Left, Key::Down, Key::Left, Key::Enter},
+         {Key::Up, Key::Up, Key::Up, Key::Enter, Key::Left, Key::Left, Key::Down, Key::Left,
+          Key::Enter},
          MatchMode::BotAgainstBot,
          BotLevel::Hard,
          "eight-ball",
@@ -135,7 +151,7 @@ TEST(TitleMenu, EscOnTheTitleOnlyShowsTheWayOutAndAPagesBackReturnsToTheTitle)
 TEST(TitleMenu, ClicksTakeRowsAndStepAChoiceBothWaysAndThePagesKeepTheirChoices)
 {
     TitleMenu menu;
-    menu.hover(4);
+    menu.hover(titleRow(menuText::kWatchTheBot));
     EXPECT_EQ(menu.page().highlightedLabel(), menuText::kWatchTheBot);
     menu.hover(99);
     EXPECT_EQ(menu.page().highlightedLabel(), menuText::kWatchTheBot);
@@ -169,7 +185,7 @@ TEST(TitleMenu, ClicksTakeRowsAndStepAChoiceBothWaysAndThePagesKeepTheirChoices)
     EXPECT_EQ(menu.page().valueOf(menuText::kRules), "eight-ball");
     EXPECT_EQ(menu.click(3, RowPart::Body).kind, MenuOutcome::Kind::Stay);
     EXPECT_EQ(menu.page().title(), "Velmora");
-    EXPECT_EQ(menu.click(5, RowPart::Body).kind, MenuOutcome::Kind::Quit);
+    EXPECT_EQ(menu.click(titleRow(menuText::kQuit), RowPart::Body).kind, MenuOutcome::Kind::Quit);
 }
 
 namespace
@@ -352,4 +368,72 @@ TEST(TitleMenu, AJoinThatCannotStartStaysWithTheFieldSayingWhyAndOneThatFailedCo
     menu.press(Key::Back);
     menu.press(Key::Back);
     EXPECT_EQ(menu.page().title(), "Velmora");
+}
+
+TEST(TitleMenu, TheSettingsScreenChangesTheSettingsAndThePagesStartOnTheirDefaults)
+{
+    Settings given;
+    given.name = "Ada";
+    given.relay = "relay.example:4001";
+    given.window = WindowSize{1024, 768};
+    given.volume = 35;
+    given.level = BotLevel::Hard;
+    given.rules = "eight-ball";
+    given.recordingsKept = 7;
+    TitleMenu menu(given);
+    EXPECT_EQ(menu.settings(), given);
+
+    // Every page starts on the defaults.
+    EXPECT_EQ(pressAll(menu, {Key::Enter, Key::Enter}).arguments,
+              (std::vector<std::string>{"--versus", "bot", "--bot-level", "hard", "--rules",
+                                        "eight-ball"}));
+    EXPECT_EQ(pressAll(menu, {Key::Down, Key::Enter, Key::Enter}).arguments,
+              (std::vector<std::string>{"--versus", "player", "--rules", "eight-ball"}));
+
+    // The title's row before Quit opens the Settings screen.
+    menu.click(titleRow(menuText::kSettings), RowPart::Body);
+    ASSERT_EQ(menu.page().title(), menuText::kSettings);
+    const std::vector<std::string> labels = {menuText::kVolume,         menuText::kSound,
+                                             menuText::kFullscreen,     menuText::kLevelDefault,
+                                             menuText::kRulesDefault,   menuText::kKeepRecordings,
+                                             menuText::kRecordingsKept, menuText::kBack};
+    ASSERT_EQ(menu.page().rows().size(), labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(menu.page().rows()[i].label, labels[i]);
+    // A volume between the steps is offered where it falls; the steps are of ten.
+    EXPECT_EQ(menu.page().valueOf(menuText::kVolume), "35");
+    menu.press(Key::Right);
+    EXPECT_EQ(menu.settings().volume, 40);
+    pressAll(menu, {Key::Left, Key::Left});
+    EXPECT_EQ(menu.settings().volume, 30);
+    EXPECT_EQ(menu.page().valueOf(menuText::kRecordingsKept), "7");
+    pressAll(menu, {Key::Down, Key::Right, Key::Down, Key::Left, Key::Down, Key::Right, Key::Down,
+                    Key::Right, Key::Down, Key::Right, Key::Down, Key::Right});
+
+    Settings expected = given;
+    expected.volume = 30;
+    expected.sound = false;
+    expected.fullscreen = true;
+    expected.level = BotLevel::Easy;
+    expected.rules = "race";
+    expected.keepRecordings = false;
+    expected.recordingsKept = 10;
+    EXPECT_EQ(menu.settings(), expected);
+    EXPECT_EQ(menu.settings().recordingsToKeep(), 0);
+
+    // Back on the title, on the Settings row; the pages now start on the new defaults.
+    pressAll(menu, {Key::Down, Key::Enter});
+    EXPECT_EQ(menu.page().title(), "Velmora");
+    EXPECT_EQ(menu.page().highlightedLabel(), menuText::kSettings);
+    EXPECT_EQ(pressAll(menu, {Key::Up, Key::Enter, Key::Enter}).arguments,
+              (std::vector<std::string>{"--demo", "--versus", "bot", "--bot-level", "easy",
+                                        "--rules", "race"}));
+
+    // Settings given later are shown as they are, and so are their defaults.
+    menu.useSettings(given);
+    EXPECT_EQ(menu.settings(), given);
+    EXPECT_EQ(
+        pressAll(menu, {Key::Up, Key::Up, Key::Up, Key::Up, Key::Enter, Key::Enter}).arguments,
+        (std::vector<std::string>{"--versus", "bot", "--bot-level", "hard", "--rules",
+                                  "eight-ball"}));
 }
