@@ -1,4 +1,5 @@
 #include "e2e/RunningGame.hpp"
+#include "menu/TitleMenu.hpp"
 #include "support/StartupLines.hpp"
 #include "support/TemporaryDirectory.hpp"
 
@@ -12,6 +13,19 @@
 
 namespace
 {
+/// Where the title lists `label`, counted from its first row.
+int titleRow(const char* label)
+{
+    const std::vector<MenuRow>& rows = TitleMenu().page().rows();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+    {
+        if (rows[row].label == label)
+            return static_cast<int>(row);
+    }
+    ADD_FAILURE() << "the title has no row " << label;
+    return 0;
+}
+
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -209,7 +223,7 @@ TEST(Menu, KeysStartTheBotsEightBallAndEscPausesItHeldStillUntilResumeAndBackToT
     ASSERT_TRUE(showsHighlightOn(game, 0));
     EXPECT_FALSE(moves(game)) << "the menu changed while nothing happened";
     tap(game, {XK_Up});
-    ASSERT_TRUE(showsHighlightOn(game, 5));
+    ASSERT_TRUE(showsHighlightOn(game, titleRow(menuText::kQuit)));
     tap(game, {XK_Return});
     EXPECT_TRUE(exitsWithZero(game));
 }
@@ -219,10 +233,11 @@ TEST(Menu, TheMouseStartsTheFreeTableAsTheGameWithoutOptionsAndItsPauseRacksAnew
     RunningGame game(sourceDirectory(), {"--menu", "--mute"});
     ASSERT_TRUE(game.startUpOnMenu());
     ASSERT_TRUE(showsHighlightOn(game, 0));
-    game.x().movePointer(game.window(), 700, rowCentreY(3));
-    ASSERT_TRUE(showsHighlightOn(game, 3));
+    const int freeTable = titleRow(menuText::kFreeTable);
+    game.x().movePointer(game.window(), 700, rowCentreY(freeTable));
+    ASSERT_TRUE(showsHighlightOn(game, freeTable));
 
-    clickRow(game, 3);
+    clickRow(game, freeTable);
     ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout))
         << game.trace();
     const auto [aimed, shown] = game.grabFirstAimedFrame();
@@ -348,7 +363,7 @@ TEST(Menu, ASettingChangedOnTheSettingsScreenIsSavedAndTheNextRunStartsOnIt)
         EXPECT_TRUE(fileComesToHold(file, [](const std::string& held)
                                     { return holdsLine(held, "rules = eight-ball"); }));
         tap(game, {XK_Escape});
-        ASSERT_TRUE(showsHighlightOn(game, 4));
+        ASSERT_TRUE(showsHighlightOn(game, titleRow(menuText::kSettings)));
         EXPECT_TRUE(game.closeCleanly());
         EXPECT_EQ(timesIn(game.process().errorOutput(), "settings"), 0) << game.trace();
     }
@@ -391,7 +406,7 @@ TEST(Menu, ABadSettingsFileIsNamedOnceAndLeftAsItWasUntilAChangeIsSaved)
     tap(game, {XK_Up, XK_Up, XK_Return});
     ASSERT_TRUE(showsHighlightOn(game, 0));
     tap(game, {XK_Escape});
-    ASSERT_TRUE(showsHighlightOn(game, 4));
+    ASSERT_TRUE(showsHighlightOn(game, titleRow(menuText::kSettings)));
     EXPECT_EQ(readWholeFile(file), written);
     EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
 
