@@ -1,9 +1,11 @@
 #include "app/CommandLine.hpp"
 #include "app/DataDirectory.hpp"
+#include "app/GameWindow.hpp"
 #include "app/PlayOptions.hpp"
 #include "app/Session.hpp"
 #include "app/Usage.hpp"
 #include "app/WindowIcon.hpp"
+#include "app/WindowSize.hpp"
 #include "game/GameManager.hpp"
 #include "menu/FrontDoor.hpp"
 #include "net/NetOpening.hpp"
@@ -15,6 +17,7 @@
 #endif
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/VideoMode.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -71,10 +74,27 @@ int main(int argc, char** argv)
     // Sound starts on a thread of its own and never holds the window up; muted, it opens no
     // audio device at all.
     SoundPlayer sound(dataDirectory, commandLine.mute, soundSeed);
-    sf::RenderWindow window(
-        sf::VideoMode(GameManager::kWindowWidth, GameManager::kWindowHeight, 32), "Velmora",
-        sf::Style::Default, sf::ContextSettings());
-    setWindowIcon(window, dataDirectory + "icon.png");
+    // The menu's window fits the desktop; the game without options keeps its own size.
+    sf::RenderWindow window;
+    std::optional<GameWindow> menuWindow;
+    if (commandLine.menu)
+    {
+        std::optional<sf::IntRect> workArea;
+#ifdef VELMORA_PROBE_X11_DISPLAY
+        workArea = display.workArea();
+#endif
+        const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+        menuWindow.emplace(window,
+                           windowRoom(workArea, sf::Vector2u(desktop.width, desktop.height)),
+                           dataDirectory + "icon.png", WindowStart{});
+        menuWindow->open();
+    }
+    else
+    {
+        window.create(sf::VideoMode(GameManager::kWindowWidth, GameManager::kWindowHeight, 32),
+                      "Velmora", sf::Style::Default, sf::ContextSettings());
+        setWindowIcon(window, dataDirectory + "icon.png");
+    }
 
     const Session::GameMaker newGame = [&dataDirectory, &sound]()
     {
@@ -84,10 +104,13 @@ int main(int argc, char** argv)
     };
     // The menu starts each mode from a command line of its own, which takes main's --no-wait.
     if (commandLine.menu)
-        return FrontDoor(window, dataDirectory, newGame,
-                         commandLine.noWait ? std::vector<std::string>{"--no-wait"}
-                                            : std::vector<std::string>{})
-            .run();
+    {
+        FrontDoor frontDoor(window, dataDirectory, newGame,
+                            commandLine.noWait ? std::vector<std::string>{"--no-wait"}
+                                               : std::vector<std::string>{});
+        frontDoor.setWindow(*menuWindow);
+        return frontDoor.run();
+    }
 
     Session session(
         window, newGame,

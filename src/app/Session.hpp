@@ -7,13 +7,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class GameManager;
 
 namespace sf
 {
+class Event;
 class RenderWindow;
-}
+} // namespace sf
 
 /// How the main loop spends the time between updates.
 enum class Pacing
@@ -74,6 +76,13 @@ public:
     /// Clears the window and draws the game as it stands, with the source's status line, without
     /// showing the frame: what a pause keeps under its overlay.
     void drawTable();
+    /// Offers each of the window's events to `handler` first (the window's own keys, as F11 in
+    /// the menu's modes): an event it uses up goes no further, lets go of the held keys and fits
+    /// the view to the window again. Without one every event is the session's, as ever.
+    void setWindowEvents(std::function<bool(const sf::Event&)> handler)
+    {
+        windowEvents = std::move(handler);
+    }
     /// Fits the game's view to the window's size again, as a new size does during play.
     void refit() { fitToWindow(table.game()); }
 
@@ -101,4 +110,5 @@ private:
     Pacing pacing;
     bool escapePauses = false;
     bool pauseWanted = false;
+    std::function<bool(const sf::Event&)> windowEvents;
 };

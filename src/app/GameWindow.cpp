@@ -1,0 +1,73 @@
+#include "app/GameWindow.hpp"
+
+#include "app/WindowIcon.hpp"
+#include "app/WindowSize.hpp"
+#include "game/GameManager.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/VideoMode.hpp>
+
+#include <utility>
+
+namespace
+{
+const char* const kTitle = "Velmora";
+} // namespace
+
+GameWindow::GameWindow(sf::RenderWindow& window, const sf::IntRect& room, std::string iconFile,
+                       const WindowStart& start, Changed changed)
+    : window(window), room(room), iconFile(std::move(iconFile)), changed(std::move(changed))
+{
+    current.fullscreen = start.fullscreen;
+    current.size = fittingWindowSize(
+        room, sf::Vector2u(GameManager::kWindowWidth, GameManager::kWindowHeight), start.size);
+    reported = current;
+}
+
+void GameWindow::open()
+{
+    create();
+}
+
+void GameWindow::toggleFullscreen()
+{
+    current.fullscreen = !current.fullscreen;
+    create();
+    report();
+}
+
+bool GameWindow::handle(const sf::Event& event)
+{
+    if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::F11)
+    {
+        toggleFullscreen();
+        return true;
+    }
+    if (event.type == sf::Event::Resized && !current.fullscreen && event.size.width > 0 &&
+        event.size.height > 0)
+        current.size = sf::Vector2u(event.size.width, event.size.height);
+    return false;
+}
+
+void GameWindow::report()
+{
+    if (current == reported)
+        return;
+    reported = current;
+    if (changed)
+        changed(current);
+}
+
+void GameWindow::create()
+{
+    if (current.fullscreen)
+        window.create(sf::VideoMode::getDesktopMode(), kTitle, sf::Style::Fullscreen);
+    else
+    {
+        window.create(sf::VideoMode(current.size.x, current.size.y, 32), kTitle,
+                      sf::Style::Default);
+        window.setPosition(centredWindowPosition(room, current.size));
+    }
+    setWindowIcon(window, iconFile);
+}
