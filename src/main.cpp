@@ -5,7 +5,6 @@
 #include "app/Session.hpp"
 #include "app/Usage.hpp"
 #include "app/WindowIcon.hpp"
-#include "app/WindowSize.hpp"
 #include "game/GameManager.hpp"
 #include "menu/FrontDoor.hpp"
 #include "net/NetOpening.hpp"
@@ -84,8 +83,7 @@ int main(int argc, char** argv)
         workArea = display.workArea();
 #endif
         const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-        menuWindow.emplace(window,
-                           windowRoom(workArea, sf::Vector2u(desktop.width, desktop.height)),
+        menuWindow.emplace(window, workArea, sf::Vector2u(desktop.width, desktop.height),
                            dataDirectory + "icon.png", WindowStart{});
         menuWindow->open();
     }

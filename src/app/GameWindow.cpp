@@ -15,9 +15,11 @@ namespace
 const char* const kTitle = "Velmora";
 } // namespace
 
-GameWindow::GameWindow(sf::RenderWindow& window, const sf::IntRect& room, std::string iconFile,
-                       const WindowStart& start, Changed changed)
-    : window(window), room(room), iconFile(std::move(iconFile)), changed(std::move(changed))
+GameWindow::GameWindow(sf::RenderWindow& window, const std::optional<sf::IntRect>& workArea,
+                       sf::Vector2u desktopSize, std::string iconFile, const WindowStart& start,
+                       Changed changed)
+    : window(window), room(windowRoom(workArea, desktopSize)), iconFile(std::move(iconFile)),
+      changed(std::move(changed))
 {
     current.fullscreen = start.fullscreen;
     current.size = fittingWindowSize(
@@ -67,6 +69,8 @@ void GameWindow::create()
     {
         window.create(sf::VideoMode(current.size.x, current.size.y, 32), kTitle,
                       sf::Style::Default);
+        // The window library centres a new window by the screen's width both ways, which puts
+        // it low on a wide screen, partly below the bottom.
         window.setPosition(centredWindowPosition(room, current.size));
     }
     setWindowIcon(window, iconFile);

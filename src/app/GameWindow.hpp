@@ -36,8 +36,8 @@ struct WindowShape
     bool operator!=(const WindowShape& other) const { return !(*this == other); }
 };
 
-/// The window of the menu and the modes it starts: opened in `room` (see windowRoom) at the size
-/// the player left it or the largest 4:3 size that fits, or fullscreen; F11 flips between the
+/// The window of the menu and the modes it starts: opened at the size the player left it or the
+/// largest 4:3 size that fits the desktop (see windowRoom), or fullscreen; F11 flips between the
 /// two. Each flip recreates the window, so that whoever draws in it must fit its views to the new
 /// size.
 class GameWindow
@@ -47,9 +47,12 @@ public:
     /// report() is called (a drag gives many sizes in a row).
     using Changed = std::function<void(const WindowShape&)>;
 
-    /// `window` must outlive this; it is opened by open(). `iconFile` is set on every window made.
-    GameWindow(sf::RenderWindow& window, const sf::IntRect& room, std::string iconFile,
-               const WindowStart& start, Changed changed = {});
+    /// `window` must outlive this; it is opened by open(). The window is centred in `workArea`,
+    /// the desktop's, where it is known, else on the screen of `desktopSize` less a margin.
+    /// `iconFile` is set on every window made.
+    GameWindow(sf::RenderWindow& window, const std::optional<sf::IntRect>& workArea,
+               sf::Vector2u desktopSize, std::string iconFile, const WindowStart& start,
+               Changed changed = {});
 
     /// Opens the window as the start says.
     void open();
