@@ -42,17 +42,24 @@ sf::Vector2u fittingWindowSize(const sf::IntRect& room, sf::Vector2u largest,
     const unsigned int roomWidth = static_cast<unsigned int>(std::max(room.width - kFrameWidth, 0));
     const unsigned int roomHeight =
         static_cast<unsigned int>(std::max(room.height - kFrameHeight, 0));
-    const sf::Vector2u fits = largestFourByThree(std::max(roomWidth, kSmallestWidth),
-                                                 std::max(roomHeight, kSmallestHeight));
+    const unsigned int width = std::max(roomWidth, kSmallestWidth);
+    const unsigned int height = std::max(roomHeight, kSmallestHeight);
     if (!wanted || wanted->x == 0 || wanted->y == 0)
+    {
+        const sf::Vector2u fits = largestFourByThree(width, height);
         return largestFourByThree(std::min(fits.x, largest.x), std::min(fits.y, largest.y));
-    if (wanted->x <= fits.x && wanted->y <= fits.y)
+    }
+    if (wanted->x <= width && wanted->y <= height)
         return *wanted;
-    // A chosen size that no longer fits keeps its proportions as it shrinks.
-    const double scale =
-        std::min(static_cast<double>(fits.x) / wanted->x, static_cast<double>(fits.y) / wanted->y);
-    return sf::Vector2u(std::max(1u, static_cast<unsigned int>(wanted->x * scale)),
-                        std::max(1u, static_cast<unsigned int>(wanted->y * scale)));
+    // A chosen size that no longer fits keeps its proportions as it shrinks: the side that is
+    // too long by the most takes the room's length.
+    const unsigned long long wantedX = wanted->x;
+    const unsigned long long wantedY = wanted->y;
+    if (wantedX * height >= wantedY * width)
+        return sf::Vector2u(width,
+                            std::max(1u, static_cast<unsigned int>(wantedY * width / wantedX)));
+    return sf::Vector2u(std::max(1u, static_cast<unsigned int>(wantedX * height / wantedY)),
+                        height);
 }
 
 sf::Vector2i centredWindowPosition(const sf::IntRect& room, sf::Vector2u size)

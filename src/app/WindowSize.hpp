@@ -12,8 +12,9 @@
 sf::IntRect windowRoom(const std::optional<sf::IntRect>& workArea, sf::Vector2u desktopSize);
 
 /// The size of the window's inside in `room`: `wanted` when one is given (a size the player
-/// chose before), else the largest 4:3 size up to `largest`; either way cut down, still 4:3 when
-/// it was chosen so, until the window and the frame a window manager draws around it fit.
+/// chose before, which may be larger than `largest`), shrunk in its own proportions until the
+/// window and the frame a window manager draws around it fit; else the largest 4:3 size that
+/// fits, up to `largest`. Never less than 320 x 240.
 sf::Vector2u fittingWindowSize(const sf::IntRect& room, sf::Vector2u largest,
                                const std::optional<sf::Vector2u>& wanted = std::nullopt);
 
