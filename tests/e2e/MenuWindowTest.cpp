@@ -18,6 +18,8 @@ using std::chrono::seconds;
 const char* const kLaptopScreen = "1366x768x24";
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
+/// Where the table's 4:3 view begins on the fullscreen window, between bars.
+constexpr int kViewLeft = (kScreenWidth - kScreenHeight * 4 / 3) / 2;
 constexpr seconds kLineTimeout{10};
 constexpr milliseconds kScreenTimeout{5000};
 
@@ -146,14 +148,13 @@ TEST(MenuWindow, F11FlipsTheMenuThePauseAndTheTableToFullscreenAndBackInProporti
     // the view's edges; F11 makes it a window of the size it had, the table filling it.
     startTheBotsMatch(game);
     ASSERT_TRUE(game.process().waitForLine("Visit 1: You to play", kLineTimeout)) << game.trace();
-    const int viewLeft = (kScreenWidth - kScreenHeight * 4 / 3) / 2;
     const auto [full, bars] = game.grabUntil(
-        [viewLeft](const Frame& frame)
+        [](const Frame& frame)
         {
             return frame.width() == kScreenWidth &&
-                   frame.count(PixelRect{0, 0, viewLeft - 1, frame.height()}, kClearWhite) ==
-                       (viewLeft - 1) * frame.height() &&
-                   frame.at(viewLeft + 2, kScreenHeight / 3) == kMaskGrey;
+                   frame.count(PixelRect{0, 0, kViewLeft - 1, frame.height()}, kClearWhite) ==
+                       (kViewLeft - 1) * frame.height() &&
+                   frame.at(kViewLeft + 2, kScreenHeight / 3) == kMaskGrey;
         },
         kScreenTimeout);
     EXPECT_TRUE(bars) << game.trace();
