@@ -137,9 +137,16 @@ TEST(MenuWindow, F11FlipsTheMenuThePauseAndTheTableToFullscreenAndBackInProporti
     ASSERT_TRUE(game.startUpOnMenu());
     const PixelRect windowed = game.openedAt();
 
-    // The menu: the whole screen, the menu between black bars.
-    tap(game, {XK_F11});
+    // The menu: the whole screen, the menu between black bars. F11 held past the keyboard's
+    // repeat delay flips it once: the fullscreen window stays the one it made.
+    game.x().pressKey(XK_F11);
     ASSERT_TRUE(game.waitForWindowOfSize(kScreenWidth, kScreenHeight));
+    const WindowId fullscreen = game.window();
+    std::this_thread::sleep_for(milliseconds(1200));
+    game.x().releaseKey(XK_F11);
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(game.x().waitForWindow("Velmora", milliseconds(100)), fullscreen);
+    EXPECT_EQ(game.x().placement(fullscreen).width, kScreenWidth);
     EXPECT_TRUE(liesOnTheScreen(game.x().placement(game.window())));
     ASSERT_TRUE(showsTheMenuInProportion(game));
     EXPECT_EQ(game.grab().at(20, kScreenHeight / 2), kBlack);
