@@ -44,18 +44,17 @@ bool GameWindow::handle(const sf::Event& event)
     if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::F11)
     {
         // A held F11 repeats its presses; only the first flips.
-        if (!f11Held)
-            toggleFullscreen();
+        const bool flips = !f11Held;
         f11Held = true;
-        return true;
+        if (flips)
+            toggleFullscreen();
+        return flips;
     }
     // F11 counts as held for as long as the keyboard holds it: its repeats come with releases of
     // their own, and its last release may have gone to the window that the flip replaced, so
     // every other event asks the keyboard.
     if (f11Held && !sf::Keyboard::isKeyPressed(sf::Keyboard::F11))
         f11Held = false;
-    if (event.type == sf::Event::KeyReleased && event.key.code == sf::Keyboard::F11)
-        return true;
     if (event.type == sf::Event::Resized && !current.fullscreen && event.size.width > 0 &&
         event.size.height > 0)
         current.size = sf::Vector2u(event.size.width, event.size.height);

@@ -58,9 +58,9 @@ public:
     void open();
     /// Flips between fullscreen and the window at its last size, and reports the new shape.
     void toggleFullscreen();
-    /// Takes the events that concern the window's shape: a press of F11 flips it, its repeats while
-    /// it is held do not, and both are used up (true); a new size of the windowed window is kept
-    /// for the way back from fullscreen.
+    /// Takes the events that concern the window's shape: a press of F11 flips it (its repeats
+    /// while it is held do not), and a new size of the windowed window is kept for the way back
+    /// from fullscreen. Returns whether the window was made anew: the event is then used up.
     bool handle(const sf::Event& event);
     /// Reports the shape when it differs from the last reported: at the end of a run, so that a
     /// size the player dragged the window to is kept.

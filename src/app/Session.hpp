@@ -77,8 +77,9 @@ public:
     /// showing the frame: what a pause keeps under its overlay.
     void drawTable();
     /// Offers each of the window's events to `handler` first (the window's own keys, as F11 in
-    /// the menu's modes): an event it uses up goes no further, lets go of the held keys and fits
-    /// the view to the window again. Without one every event is the session's, as ever.
+    /// the menu's modes), which returns true when it made the window anew: that event goes no
+    /// further, the held keys are let go (their releases went to the old window) and the view
+    /// is fitted to the new one. Without one every event is the session's, as ever.
     void setWindowEvents(std::function<bool(const sf::Event&)> handler)
     {
         windowEvents = std::move(handler);

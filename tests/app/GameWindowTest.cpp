@@ -55,6 +55,10 @@ TEST(GameWindow, F11FlipsToFullscreenAndBackToTheSizeItHadReportingEachFlip)
 
     EXPECT_TRUE(given.shaped.handle(keyPress(sf::Keyboard::F11)));
     EXPECT_EQ(given.window.getSize(), desktopSize());
+    // Its repeat, with no other event between, does not flip again; once another event finds
+    // the key up, the next press does.
+    EXPECT_FALSE(given.shaped.handle(keyPress(sf::Keyboard::F11)));
+    EXPECT_EQ(given.window.getSize(), desktopSize());
     EXPECT_FALSE(given.shaped.handle(keyPress(sf::Keyboard::F10)));
     EXPECT_TRUE(given.shaped.handle(keyPress(sf::Keyboard::F11)));
     EXPECT_EQ(given.window.getSize(), sf::Vector2u(800, 600));
