@@ -11,7 +11,6 @@ constexpr int kPanelMarginY = 64;
 /// title bar above.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 40;
-constexpr int kTitleBarHeight = 32;
 /// The smallest inside a window is given, however small the room.
 constexpr unsigned int kSmallestWidth = 320;
 constexpr unsigned int kSmallestHeight = 240;
@@ -64,8 +63,10 @@ sf::Vector2u fittingWindowSize(const sf::IntRect& room, sf::Vector2u largest,
 
 sf::Vector2i centredWindowPosition(const sf::IntRect& room, sf::Vector2u size)
 {
+    // A window manager places the frame's top-left corner where the window asks to be; without
+    // one the inside stands there, and the frame's room below it is left over.
     const int outerWidth = static_cast<int>(size.x) + kFrameWidth;
     const int outerHeight = static_cast<int>(size.y) + kFrameHeight;
-    return sf::Vector2i(room.left + std::max((room.width - outerWidth) / 2, 0) + kFrameWidth / 2,
-                        room.top + std::max((room.height - outerHeight) / 2, 0) + kTitleBarHeight);
+    return sf::Vector2i(room.left + std::max((room.width - outerWidth) / 2, 0),
+                        room.top + std::max((room.height - outerHeight) / 2, 0));
 }

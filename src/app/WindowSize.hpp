@@ -19,5 +19,5 @@ sf::Vector2u fittingWindowSize(const sf::IntRect& room, sf::Vector2u largest,
                                const std::optional<sf::Vector2u>& wanted = std::nullopt);
 
 /// Where a window whose inside is `size` stands centred in `room`, its frame included: the
-/// inside's top-left corner.
+/// corner to ask for, which a window manager gives the frame and a bare X server the inside.
 sf::Vector2i centredWindowPosition(const sf::IntRect& room, sf::Vector2u size);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 
@@ -76,14 +77,19 @@ TEST_P(WindowSizeFor, IsTheLargestFittingOneOrTheChosenOne)
     EXPECT_EQ(size.x, given.expected.x);
     EXPECT_EQ(size.y, given.expected.y);
 
-    // Centred in its room, with the frame around it inside the screen, where there is room.
+    // Centred in its room with a frame's room around it, where there is room: a frame's
+    // 40 pixels of height and 16 of width, from the corner asked for, stay inside.
     const sf::Vector2i at = centredWindowPosition(room, size);
-    if (size.x < given.desktop.x && size.y < given.desktop.y)
+    if (size.x + 16 <= static_cast<unsigned int>(room.width) &&
+        size.y + 40 <= static_cast<unsigned int>(room.height))
     {
         EXPECT_GE(at.x, room.left);
         EXPECT_GE(at.y, room.top);
-        EXPECT_LE(at.x + static_cast<int>(size.x), room.left + room.width);
-        EXPECT_LE(at.y + static_cast<int>(size.y), room.top + room.height);
+        EXPECT_LE(at.x + static_cast<int>(size.x) + 16, room.left + room.width);
+        EXPECT_LE(at.y + static_cast<int>(size.y) + 40, room.top + room.height);
+        EXPECT_LE(std::abs((at.y - room.top) -
+                           (room.top + room.height - at.y - static_cast<int>(size.y) - 40)),
+                  1);
     }
 }
 
