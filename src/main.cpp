@@ -1,5 +1,6 @@
 #include "app/CommandLine.hpp"
 #include "app/DataDirectory.hpp"
+#include "app/GameWindow.hpp"
 #include "app/PlayOptions.hpp"
 #include "app/Session.hpp"
 #include "app/Usage.hpp"
@@ -17,6 +18,7 @@
 #endif
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/VideoMode.hpp>
 
 #include <cstdint>
 #include <cstdlib>
@@ -86,10 +88,39 @@ int main(int argc, char** argv)
     };
     if (settings)
         applySettings(settings->settings());
-    sf::RenderWindow window(
-        sf::VideoMode(GameManager::kWindowWidth, GameManager::kWindowHeight, 32), "Velmora",
-        sf::Style::Default, sf::ContextSettings());
-    setWindowIcon(window, dataDirectory + "icon.png");
+    // The menu's window fits the desktop, or takes the size and fullscreen the player left it
+    // at; the game without options keeps its own size.
+    sf::RenderWindow window;
+    std::optional<GameWindow> menuWindow;
+    if (commandLine.menu)
+    {
+        std::optional<sf::IntRect> workArea;
+#ifdef VELMORA_PROBE_X11_DISPLAY
+        workArea = display.workArea();
+#endif
+        const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+        WindowStart start;
+        start.fullscreen = settings->settings().fullscreen;
+        if (const std::optional<WindowSize> kept = settings->settings().window)
+            start.size = sf::Vector2u(kept->width, kept->height);
+        menuWindow.emplace(window, workArea, sf::Vector2u(desktop.width, desktop.height),
+                           dataDirectory + "icon.png", start,
+                           [&settings](const WindowShape& shape)
+                           {
+                               Settings changed = settings->settings();
+                               changed.fullscreen = shape.fullscreen;
+                               changed.window = WindowSize{shape.size.x, shape.size.y};
+                               if (changed != settings->settings())
+                                   settings->change(changed);
+                           });
+        menuWindow->open();
+    }
+    else
+    {
+        window.create(sf::VideoMode(GameManager::kWindowWidth, GameManager::kWindowHeight, 32),
+                      "Velmora", sf::Style::Default, sf::ContextSettings());
+        setWindowIcon(window, dataDirectory + "icon.png");
+    }
 
     const Session::GameMaker newGame = [&dataDirectory, &sound]()
     {
@@ -104,6 +135,7 @@ int main(int argc, char** argv)
                             commandLine.noWait ? std::vector<std::string>{"--no-wait"}
                                                : std::vector<std::string>{});
         frontDoor.useSettings(*settings, applySettings);
+        frontDoor.setWindow(*menuWindow);
         return frontDoor.run();
     }
 

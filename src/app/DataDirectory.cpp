@@ -25,6 +25,10 @@ std::string findDataDirectory(const std::filesystem::path& workingDirectory,
                 directory += '/';
             return directory;
         }
+        // The build tree links the source's assets beside the game it builds.
+        const std::filesystem::path beside = executable.parent_path() / "assets";
+        if (std::filesystem::is_directory(beside, error))
+            return beside.string() + '/';
     }
     return kWorkingDirectoryAssets;
 }

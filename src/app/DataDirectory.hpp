@@ -6,7 +6,8 @@
 /// Where the game reads its data files (font, sprite sheet, icon, sounds): "assets/" when the
 /// working directory has an assets folder, as in a source checkout; otherwise the installed data
 /// folder that `installedFromExecutable` leads to from the executable's folder, when it exists;
-/// otherwise "assets/" again, and the game reports each file it cannot load from there by its
+/// otherwise an assets folder beside the executable, as the build tree has one; otherwise
+/// "assets/" again, and the game reports each file it cannot load from there by its
 /// usual message. The result ends with a slash.
 std::string findDataDirectory(const std::filesystem::path& workingDirectory,
                               const std::filesystem::path& executable,

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <SFML/Graphics/Rect.hpp>
+
+#include <optional>
+#include <vector>
+
 struct _XDisplay;
 
 /// A connection to the X display named by DISPLAY, held for as long as this object lives. The
@@ -17,6 +22,9 @@ public:
 
     /// Whether the display could be opened.
     bool isOpen() const { return display != nullptr; }
+    /// The desktop's work area (the screen less the panels that its window manager keeps free),
+    /// pixels; none when no window manager says.
+    std::optional<sf::IntRect> workArea() const;
 
 private:
     _XDisplay* display;

@@ -83,7 +83,12 @@ void Session::handleEvents()
     sf::Event event;
     while (window.pollEvent(event))
     {
-        if (event.type == sf::Event::Closed)
+        if (windowEvents && windowEvents(event))
+        {
+            keys.releaseAll();
+            fitToWindow(table.game());
+        }
+        else if (event.type == sf::Event::Closed)
             window.close();
         else if (event.type == sf::Event::Resized)
             fitToWindow(table.game());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class GameManager;
 
@@ -85,6 +86,14 @@ public:
     void playOn() { pauseWanted = false; }
     /// The player leaves the match over the network (ControlSource::leaveMatch).
     void leaveMatch() { table.source().leaveMatch(); }
+    /// Offers each of the window's events to `handler` first (the window's own keys, as F11 in
+    /// the menu's modes), which returns true when it made the window anew: that event goes no
+    /// further, the held keys are let go (their releases went to the old window) and the view
+    /// is fitted to the new one. Without one every event is the session's, as ever.
+    void setWindowEvents(std::function<bool(const sf::Event&)> handler)
+    {
+        windowEvents = std::move(handler);
+    }
     /// Fits the game's view to the window's size again, as a new size does during play.
     void refit() { fitToWindow(table.game()); }
 
@@ -112,4 +121,5 @@ private:
     Pacing pacing;
     bool escapePauses = false;
     bool pauseWanted = false;
+    std::function<bool(const sf::Event&)> windowEvents;
 };

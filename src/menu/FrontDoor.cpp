@@ -1,6 +1,7 @@
 #include "menu/FrontDoor.hpp"
 
 #include "app/CommandLine.hpp"
+#include "app/GameWindow.hpp"
 #include "app/PlayOptions.hpp"
 #include "menu/PageDrawing.hpp"
 #include "menu/PageLayout.hpp"
@@ -144,6 +145,8 @@ int FrontDoor::run()
         if (chosen.kind != MenuOutcome::Kind::Play || !play(chosen))
             break;
     }
+    if (gameWindow)
+        gameWindow->report();
     if (window.isOpen())
         window.close();
     return recordingLost ? kExitRecordingIncomplete : 0;
@@ -166,6 +169,8 @@ MenuOutcome FrontDoor::chooseMode()
         window.display();
         if (!window.waitEvent(event) || event.type == sf::Event::Closed)
             return MenuOutcome{MenuOutcome::Kind::Quit};
+        if (gameWindow && gameWindow->handle(event))
+            continue;
         if (editField(event))
             continue;
         const std::optional<MenuOutcome> outcome =
@@ -231,6 +236,9 @@ bool FrontDoor::play(const MenuOutcome& mode)
             { return makeControlSource(std::move(*options), game, keys); },
             waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);
         session.setEscapeAsksForPause(true);
+        if (gameWindow)
+            session.setWindowEvents([this](const sf::Event& event)
+                                    { return gameWindow->handle(event); });
         PauseChoice choice = PauseChoice::Quit;
         if (peer)
             choice = playOverNetwork(session, *peer);
@@ -441,6 +449,11 @@ PauseChoice FrontDoor::pause(Session& session, bool match)
         {
             window.close();
             return PauseChoice::Quit;
+        }
+        if (gameWindow && gameWindow->handle(event))
+        {
+            freeze(session, window, frozen);
+            continue;
         }
         if (event.type == sf::Event::Resized)
             freeze(session, window, frozen);

@@ -18,6 +18,8 @@ class RenderWindow;
 class Event;
 } // namespace sf
 
+class GameWindow;
+
 /// The title menu in the window, and the games it starts in that window, one after another. Each
 /// mode is started from the command line the menu gives for it, read and opened as main reads and
 /// opens its own, so that it plays as that command line does. Esc in a game started here brings up
@@ -38,6 +40,10 @@ public:
     /// `keeper` must outlive the front door. Without it the menu starts on the defaults and saves
     /// nothing.
     void useSettings(SettingsKeeper& keeper, SettingsHook applied);
+    /// From now on F11 flips `shaped` (the window's shape, which must outlive this) between
+    /// fullscreen and windowed in the menu, the pause and the games; the run's end reports its
+    /// last shape.
+    void setWindow(GameWindow& shaped) { gameWindow = &shaped; }
 
     /// Shows the menu and plays what it starts until the player quits or the window closes.
     /// Returns the exit code: 0, or main's code for a recording that lost updates.
@@ -75,6 +81,8 @@ private:
     SettingsHook applied;
     /// The line about the settings under the title; cleared once a mode starts.
     std::string notice;
+    /// The window's shape, when F11 flips it.
+    GameWindow* gameWindow = nullptr;
     /// Whether a game ended with part of its recording lost.
     bool recordingLost = false;
 };

@@ -48,6 +48,25 @@ TEST_F(ScratchTree, WithoutAssetsHereTheTreeBesideTheExecutableIsUsed)
         (root / "usr/share/games/velmora").string() + "/");
 }
 
+TEST_F(ScratchTree, ABuildTreesAssetsBesideItsGameAreUsedOnlyWhenNoInstalledTreeIs)
+{
+    fs::create_directories(root / "elsewhere");
+    fs::create_directories(root / "build/assets");
+
+    EXPECT_EQ(
+        findDataDirectory(root / "elsewhere", root / "build/velmora", "../share/games/velmora"),
+        (root / "build/assets").string() + "/");
+    // Started from the source's root, its own assets/ win as ever.
+    fs::create_directories(root / "source/assets");
+    EXPECT_EQ(findDataDirectory(root / "source", root / "build/velmora", "../share/games/velmora"),
+              "assets/");
+    // An installed tree beside the game comes before an assets folder there.
+    fs::create_directories(root / "share/games/velmora");
+    EXPECT_EQ(
+        findDataDirectory(root / "elsewhere", root / "build/velmora", "../share/games/velmora"),
+        (root / "share/games/velmora").string() + "/");
+}
+
 TEST_F(ScratchTree, WithNeitherTheWorkingDirectorysAssetsAreAskedForAsAlways)
 {
     fs::create_directories(root / "elsewhere");

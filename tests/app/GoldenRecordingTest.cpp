@@ -46,8 +46,8 @@ std::string firstLineDifference(const std::vector<std::string>& expected,
 
 std::string regenerateHint()
 {
-    return "\n(if the change is meant, write the expectations again with velmora-golden, see the "
-           "README, and say why in the commit)";
+    return "\n(if the change is meant, write the expectations again with velmora-golden, see "
+           "docs/contributing.md, and say why in the commit)";
 }
 
 } // namespace

@@ -113,11 +113,28 @@ TEST(InstalledGame, ReportsADamagedSpriteSheetAndPlaysOn)
     EXPECT_TRUE(game.closeCleanly());
 }
 
-TEST(DataFolder, WithNeitherAssetsHereNorAnInstalledTreeBothLoadFailuresAreReported)
+TEST(DataFolder, TheBuildTreesGameFindsItsDataFromItsOwnFolderAndFromAnother)
 {
-    // This build's game has no data folder beside it, and the empty directory has no assets/.
+    TemporaryDirectory elsewhere;
+    for (const std::string& folder : {std::string(VELMORA_BUILD_DIR), elsewhere.root().string()})
+    {
+        SCOPED_TRACE(folder);
+        RunningGame game(folder);
+        ASSERT_TRUE(game.startUp());
+        EXPECT_EQ(game.process().lines(), cleanStartupLines()) << game.trace();
+        EXPECT_TRUE(game.grabFirstAimedFrame().second) << game.trace();
+        EXPECT_TRUE(game.closeCleanly());
+    }
+}
+
+TEST(DataFolder, WithNeitherAssetsHereNorBesideTheGameBothLoadFailuresAreReported)
+{
+    // A copy of this build's game with no data folder beside it, started in an empty directory.
+    TemporaryDirectory lonely;
+    const fs::path program = lonely.root() / "velmora";
+    fs::copy_file(gameBinary(), program);
     TemporaryDirectory empty;
-    RunningGame game(empty.root().string());
+    RunningGame game(empty.root().string(), {}, {}, program.string());
     ASSERT_TRUE(game.startUp());
     ASSERT_TRUE(game.process().isRunning()) << game.trace();
     const std::vector<std::string> lines = game.process().lines();

@@ -4,13 +4,15 @@
 
 #include "e2e/ChildProcess.hpp"
 #include "e2e/RunningGame.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -108,22 +110,16 @@ class ClipboardOwner
 public:
     ClipboardOwner(RunningGame& game, const std::string& text)
     {
-        // Close-on-exec, so that xclip holds no write end and reads the text to its end.
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            throw std::runtime_error("no pipe for xclip");
+        // From a file rather than a pipe: xclip takes the selection only once its input ends,
+        // and a file ends whatever else holds a pipe's write end.
+        const std::filesystem::path file = folder.root() / "offered";
+        std::ofstream(file, std::ios::binary) << text;
         SpawnRequest request;
         // -quiet keeps it in the foreground, serving the selection until it is stopped.
-        request.arguments = {"xclip", "-quiet", "-selection", "clipboard", "-in"};
+        request.arguments = {"xclip", "-quiet", "-selection", "clipboard", "-in", file.string()};
         request.environment = currentEnvironmentWithout("DISPLAY");
         request.environment.push_back("DISPLAY=" + game.x().displayName());
-        request.fds = {{ends[0], 0}};
         pid = spawnChild(request);
-        close(ends[0]);
-        const ssize_t written = write(ends[1], text.data(), text.size());
-        close(ends[1]);
-        if (written != static_cast<ssize_t>(text.size()))
-            throw std::runtime_error("xclip did not take the text");
     }
     ~ClipboardOwner()
     {
@@ -134,6 +130,7 @@ public:
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
 private:
+    TemporaryDirectory folder;
     pid_t pid = -1;
 };
 } // namespace
@@ -191,18 +188,25 @@ TEST(MenuOnline, AHostAndAJoinFromTwoMenusMeetByAPastedInviteAfterAWrongCodeAndL
     EXPECT_TRUE(joiner.process().isRunning());
 
     // The invite pasted from a clipboard that another client owns fills both fields.
+    // An xclip now and then never comes to serve the selection on a loaded machine; one that
+    // has not answered in 2 s makes way for another.
     std::unique_ptr<ClipboardOwner> clipboard;
-    try
-    {
-        clipboard = std::make_unique<ClipboardOwner>(joiner, invite);
-    }
-    catch (const std::runtime_error& error)
-    {
-        FAIL() << "xclip owns the clipboard here (tools/setup.sh installs it): " << error.what();
-    }
     std::string offered;
-    for (int tries = 0; tries < 20 && offered != invite; ++tries)
-        offered = joiner.x().clipboardText(milliseconds(500));
+    for (int owners = 0; owners < 4 && offered != invite; ++owners)
+    {
+        clipboard.reset();
+        try
+        {
+            clipboard = std::make_unique<ClipboardOwner>(joiner, invite);
+        }
+        catch (const std::runtime_error& error)
+        {
+            FAIL() << "xclip owns the clipboard here (tools/setup.sh installs it): "
+                   << error.what();
+        }
+        for (int tries = 0; tries < 4 && offered != invite; ++tries)
+            offered = joiner.x().clipboardText(milliseconds(500));
+    }
     ASSERT_EQ(offered, invite) << "xclip does not own the clipboard";
     tap(joiner, {XK_Tab});
     ASSERT_TRUE(showsHighlightOn(joiner, 0));

@@ -2,6 +2,7 @@
 
 #include "support/StartupLines.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -11,6 +12,8 @@ constexpr std::chrono::seconds kStartupTimeout{30};
 constexpr std::chrono::seconds kWindowTimeout{10};
 constexpr std::chrono::seconds kExitTimeout{10};
 constexpr std::chrono::milliseconds kGrabInterval{30};
+/// How long a window that the game moves after opening it must stand still to count as placed.
+constexpr std::chrono::milliseconds kSettleTime{300};
 constexpr std::chrono::seconds kFirstFrameTimeout{10};
 /// The aim line is about 510 pixels long at start; most of it lies in its band.
 constexpr int kAimLinePixels = 300;
@@ -42,23 +45,33 @@ const std::vector<std::string>& cleanStartupLines()
 }
 
 RunningGame::RunningGame(std::string workingDirectory, std::vector<std::string> arguments,
-                         std::vector<std::string> environment, std::string program)
+                         std::vector<std::string> environment, std::string program,
+                         const std::string& screen)
     : directory(std::move(workingDirectory)), program(std::move(program)),
-      arguments(std::move(arguments)), environment(std::move(environment))
+      arguments(std::move(arguments)), environment(std::move(environment)), session(screen)
 {
+    const std::string named = "XDG_CONFIG_HOME=";
+    const bool given = std::any_of(this->environment.begin(), this->environment.end(),
+                                   [&named](const std::string& entry)
+                                   { return entry.compare(0, named.size(), named) == 0; });
+    if (!given)
+    {
+        settingsFolder.emplace();
+        this->environment.push_back(named + settingsFolder->root().string());
+    }
 }
 
 ::testing::AssertionResult RunningGame::startUp()
 {
-    return startUpUntil("done balls, gameworld created");
+    return startUpUntil("done balls, gameworld created", false);
 }
 
 ::testing::AssertionResult RunningGame::startUpOnMenu()
 {
-    return startUpUntil("begin program");
+    return startUpUntil("begin program", true);
 }
 
-::testing::AssertionResult RunningGame::startUpUntil(const std::string& lastLine)
+::testing::AssertionResult RunningGame::startUpUntil(const std::string& lastLine, bool settle)
 {
     game = std::make_unique<GameProcess>(
         LaunchOptions{program, directory, session.displayName(), arguments, environment});
@@ -69,9 +82,52 @@ RunningGame::RunningGame(std::string workingDirectory, std::vector<std::string> 
     gameWindow = session.waitForWindow("Velmora", kWindowTimeout);
     if (gameWindow == 0)
         return ::testing::AssertionFailure() << "no window titled Velmora appeared\n" << trace();
+    opened = session.placement(gameWindow);
+    if (settle)
+    {
+        // The game moves its window once the window library has opened it (and made its OpenGL
+        // context), which takes a moment; a move of ours before that would be undone.
+        const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+        auto stillSince = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - stillSince < kSettleTime &&
+               std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(kGrabInterval);
+            const PixelRect now = session.placement(gameWindow);
+            if (now.left != opened.left || now.top != opened.top)
+            {
+                opened = now;
+                stillSince = std::chrono::steady_clock::now();
+            }
+        }
+    }
     if (!session.focus(gameWindow))
         return ::testing::AssertionFailure() << "the game window did not take the focus";
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RunningGame::waitForWindowOfSize(int width, int height)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+    PixelRect placed;
+    for (;;)
+    {
+        const WindowId found = session.waitForWindow("Velmora", kWindowTimeout);
+        placed = session.placement(found);
+        if (found != 0 && placed.width == width && placed.height == height)
+        {
+            gameWindow = found;
+            if (!session.moveFocus(gameWindow))
+                return ::testing::AssertionFailure() << "the new window did not take the focus";
+            return ::testing::AssertionSuccess();
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ::testing::AssertionFailure()
+                   << "no window of " << width << " x " << height << " appeared; the last was "
+                   << placed.width << " x " << placed.height << "\n"
+                   << trace();
+        std::this_thread::sleep_for(kGrabInterval);
+    }
 }
 
 ::testing::AssertionResult RunningGame::closeCleanly(int exitCode)

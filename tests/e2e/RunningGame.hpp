@@ -2,12 +2,14 @@
 
 #include "e2e/GameProcess.hpp"
 #include "e2e/XSession.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,16 +25,19 @@ const std::vector<std::string>& cleanStartupLines();
 class RunningGame
 {
 public:
-    /// Nothing starts until startUp(); `program` is the game binary, this build's by default.
+    /// Nothing starts until startUp(); `program` is the game binary, this build's by default,
+    /// and `screen` the X server's screen.
     explicit RunningGame(std::string workingDirectory = sourceDirectory(),
                          std::vector<std::string> arguments = {},
                          std::vector<std::string> environment = {},
-                         std::string program = gameBinary());
+                         std::string program = gameBinary(),
+                         const std::string& screen = kDefaultScreen);
 
     /// Starts the binary and waits for the end of start-up, its window and the keyboard focus.
     ::testing::AssertionResult startUp();
     /// Starts the binary and waits for its first line, its window and the keyboard focus: a game
-    /// that opens on its menu builds no table until a mode is chosen.
+    /// that opens on its menu builds no table until a mode is chosen. The menu's window is moved
+    /// by the game once it is open, so this waits for it to stand still first.
     ::testing::AssertionResult startUpOnMenu();
     /// Sends a window manager's close request and expects the game to end with `exitCode`.
     ::testing::AssertionResult closeCleanly(int exitCode = 0);
@@ -40,6 +45,12 @@ public:
     XSession& x() { return session; }
     GameProcess& process() { return *game; }
     WindowId window() const { return gameWindow; }
+    /// Where the window stood on the screen as the game opened it, before startUp() moved it.
+    PixelRect openedAt() const { return opened; }
+    /// Waits for the game's window to be one of `width` x `height` pixels, as after F11 makes a
+    /// new one, and takes it as the game's window, with the keyboard focus and without moving
+    /// it. Fails when no such window appears in time.
+    ::testing::AssertionResult waitForWindowOfSize(int width, int height);
 
     Frame grab() { return session.grab(gameWindow); }
     /// Grabs frames until `accept` holds for one or `timeout` passes; returns the last frame
@@ -60,16 +71,21 @@ public:
     std::string trace() const;
 
 private:
-    /// Starts the binary and waits for `lastLine`, the window and the focus.
-    ::testing::AssertionResult startUpUntil(const std::string& lastLine);
+    /// Starts the binary and waits for `lastLine`, the window and the focus; with `settle`, also
+    /// for the window to stand still where the game puts it after opening it.
+    ::testing::AssertionResult startUpUntil(const std::string& lastLine, bool settle);
 
     std::string directory;
     std::string program;
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
+    /// The game's own settings folder, fresh and empty, unless the test names one: what one game
+    /// saves (a window's size, a setting) never reaches the next.
+    std::optional<TemporaryDirectory> settingsFolder;
     XSession session;
     std::unique_ptr<GameProcess> game;
     WindowId gameWindow = 0;
+    PixelRect opened;
 };
 
 /// Pure red, the aim line's colour.

@@ -69,14 +69,14 @@ void stopServer(pid_t pid)
 /// Starts Xvfb and returns its pid; the display number is written to `numberFd` when it is
 /// ready for clients. Unless `resetWhenIdle`, the server keeps its state when its last client
 /// leaves, as a desktop's server does.
-pid_t spawnServer(int numberFd, bool resetWhenIdle)
+pid_t spawnServer(int numberFd, bool resetWhenIdle, const std::string& screen)
 {
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (devNull < 0)
         throw std::runtime_error("cannot open /dev/null");
     SpawnRequest request;
     request.arguments = {"Xvfb",      "-displayfd", std::to_string(kDisplayFd),
-                         "-screen",   "0",          "1280x1024x24",
+                         "-screen",   "0",          screen,
                          "-nolisten", "tcp"};
     if (!resetWhenIdle)
         request.arguments.push_back("-noreset");
@@ -164,7 +164,8 @@ int shiftOf(unsigned long mask)
 }
 
 /// Starts a server and waits until it accepts clients; returns its pid and display name.
-std::pair<pid_t, std::string> startServer(bool resetWhenIdle)
+std::pair<pid_t, std::string> startServer(bool resetWhenIdle,
+                                          const std::string& screen = kDefaultScreen)
 {
     int numberPipe[2];
     if (::pipe2(numberPipe, O_CLOEXEC) != 0)
@@ -172,7 +173,7 @@ std::pair<pid_t, std::string> startServer(bool resetWhenIdle)
     pid_t pid = -1;
     try
     {
-        pid = spawnServer(numberPipe[1], resetWhenIdle);
+        pid = spawnServer(numberPipe[1], resetWhenIdle, screen);
     }
     catch (...)
     {
@@ -202,9 +203,9 @@ IdleXServer::~IdleXServer()
     stopServer(server);
 }
 
-XSession::XSession()
+XSession::XSession(const std::string& screen)
 {
-    std::tie(server, name) = startServer(false);
+    std::tie(server, name) = startServer(false, screen);
 
     XSetErrorHandler(recordXError);
     const auto deadline = std::chrono::steady_clock::now() + kServerStartTimeout;
@@ -289,6 +290,26 @@ bool XSession::focus(WindowId window)
     int revert = 0;
     XGetInputFocus(display, &focused, &revert);
     return lastXError == Success && focused == window;
+}
+
+PixelRect XSession::placement(WindowId window)
+{
+    lastXError = Success;
+    XWindowAttributes attributes;
+    Window child = None;
+    int x = 0;
+    int y = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ||
+        lastXError != Success)
+        return PixelRect{};
+    return PixelRect{x, y, attributes.width, attributes.height};
+}
+
+PixelRect XSession::screen()
+{
+    return PixelRect{0, 0, DisplayWidth(display, DefaultScreen(display)),
+                     DisplayHeight(display, DefaultScreen(display))};
 }
 
 bool XSession::resize(WindowId window, unsigned int width, unsigned int height)

@@ -33,14 +33,18 @@ private:
     std::string name;
 };
 
+/// The screen of the sessions' servers unless a test asks for another: width x height x depth.
+inline const char* const kDefaultScreen = "1280x1024x24";
+
 /// A private Xvfb server and a client connection to it, with the window-manager-like and
 /// input-device-like actions the end-to-end tests need. The server picks a free display number
 /// itself (-displayfd), so sessions never share a display; the destructor stops it.
 class XSession
 {
 public:
-    /// Starts the server and connects; throws std::runtime_error when either fails in time.
-    XSession();
+    /// Starts the server with a screen of `screen` ("1366x768x24") and connects; throws
+    /// std::runtime_error when either fails in time.
+    explicit XSession(const std::string& screen = kDefaultScreen);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -55,6 +59,10 @@ public:
     /// pixels off the screen cannot be read), raises it, gives it the keyboard focus and moves
     /// the pointer to its centre. Returns false if the server refused.
     bool focus(WindowId window);
+    /// Where `window`'s inside stands on the screen and its size, pixels; empty when it is gone.
+    PixelRect placement(WindowId window);
+    /// The whole screen, pixels.
+    PixelRect screen();
     /// Gives `window` a size of `width` x `height` pixels, keeping its top-left corner, as a
     /// window manager does when the user drags its border or maximises it. Returns false if the
     /// server refused.

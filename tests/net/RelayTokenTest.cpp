@@ -13,8 +13,8 @@
 
 namespace
 {
-/// The token by the parameters the README and the relay's header give, derived here on its own:
-/// Argon2id, the interactive limits, 32 bytes, with `salt`.
+/// The token by the parameters docs/network.md and the relay's header give, derived here on its
+/// own: Argon2id, the interactive limits, 32 bytes, with `salt`.
 std::string derivedWith(const std::string& code, const std::string& salt,
                         unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE)
 {
