@@ -1,11 +1,13 @@
 #pragma once
 
 #include "game/BallSet.hpp"
+#include "match/MatchNews.hpp"
 #include "match/Side.hpp"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GameManager;
 class Match;
@@ -42,6 +44,10 @@ struct VisitVerdict
     /// The match is over without a result and starts again on a fresh table, the same side
     /// breaking.
     bool startsAgain = false;
+    /// Why the turn passes to the other side, for the screen; empty when it does not.
+    std::string turnPassed;
+    /// What the window tells of the visit: its result, its fouls, a group taken.
+    std::vector<MatchNews> news;
 };
 
 /// What a match is played for: how a visit is judged, who plays next, who wins, and what the

@@ -80,6 +80,9 @@ public:
     Side side() const { return mySide; }
     /// The match once the other side has joined; null before.
     const Match* match() const { return matchPlay ? &matchPlay->match() : nullptr; }
+    /// What the window tells since the last call: the match's events and the connection's
+    /// changes, each as the console says it.
+    std::vector<MatchNews> takeNews();
     /// Whether the connection sends without Nagle's delay; false while not connected.
     bool sendsWithoutDelay() const { return peer->sendsWithoutDelay(); }
     /// The bytes this side has sent and received.
@@ -137,6 +140,8 @@ private:
     Side mySide;
     std::unique_ptr<NetPeer> peer;
     std::unique_ptr<MatchPlayer> matchPlay;
+    /// The connection's changes the window has yet to tell.
+    std::vector<MatchNews> heard;
     std::string theirName;
 
     MatchStream stream;
