@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/ControlSource.hpp"
+#include "app/SeriesScore.hpp"
+#include "app/StoryPanel.hpp"
 #include "app/TablePlay.hpp"
 #include "game/InputState.hpp"
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <SFML/System/Clock.hpp>
 
 class GameManager;
 
@@ -74,6 +78,14 @@ public:
     /// Clears the window and draws the game as it stands, with the source's status line, without
     /// showing the frame: what a pause keeps under its overlay.
     void drawTable();
+    /// From now on the window tells the match's story, as in the modes started from the menu:
+    /// the names with their roles and the trays, the message line of its events, help that
+    /// lists only the keys that act now, the status line kept inside the window, the series
+    /// (whose results `series` keeps, and which must outlive the session), and touched shapes
+    /// drawn in their own colours.
+    void tellStory(SeriesScore& series);
+    /// The window's story, while it tells one; null otherwise.
+    const StoryPanel* story() const { return storyPanel.get(); }
     /// Fits the game's view to the window's size again, as a new size does during play.
     void refit() { fitToWindow(table.game()); }
 
@@ -87,6 +99,8 @@ private:
     void letGoOfKeysThatDoNotAct();
     /// Render: the game as it stands, with the source's status line.
     void draw();
+    /// The story's part of a frame of `game`: its help, status line, colours and panel.
+    void prepareStory(GameManager& game);
 
     /// A new game, its view fitted to the window.
     std::unique_ptr<GameManager> makeGame();
@@ -101,4 +115,9 @@ private:
     Pacing pacing;
     bool escapePauses = false;
     bool pauseWanted = false;
+    /// The window's story of the match; null unless tellStory was called.
+    std::unique_ptr<StoryPanel> storyPanel;
+    SeriesScore* seriesScore = nullptr;
+    /// The time since the story's last frame.
+    sf::Clock storyClock;
 };

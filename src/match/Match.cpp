@@ -178,6 +178,7 @@ void Match::endVisit(const GameManager& game)
     visit.firstContact = visit.shot ? game.firstContactSinceShot(shot) : BallSet();
     broken = broken || visit.shot;
     potted[index(toPlay)] += visit.downByShot.count();
+    pottedBalls[index(toPlay)] = pottedBalls[index(toPlay)] | visit.downByShot;
     ++visitsEnded[index(toPlay)];
 
     VisitVerdict verdict = playedUnder->judge(*this, visit);
@@ -225,7 +226,7 @@ void Match::finish(bool stalemate)
     std::string result = onScreen([this] { return playedUnder->resultText(*this); });
     if (stalemate)
         result = "Stalemate: " + result;
-    news.push_back({MatchNews::Kind::Result, result});
+    news.push_back({MatchNews::Kind::Result, result, won, !restart});
 }
 
 std::string Match::saveState() const

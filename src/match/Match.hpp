@@ -61,6 +61,9 @@ public:
     int visitsOf(Side side) const { return visitsEnded[index(side)]; }
     /// Balls that `side`'s shots pocketed.
     int pottedBy(Side side) const { return potted[index(side)]; }
+    /// The numbered balls that `side`'s shots pocketed in this match so far; a table rebuilt from
+    /// a saved state starts with none.
+    BallSet ballsPottedBy(Side side) const { return pottedBalls[index(side)]; }
     /// Visits in a row, up to the last one ended, in which no ball went down.
     int emptyVisits() const { return visitsWithoutPot; }
     /// Whether the bot plays `side`.
@@ -153,6 +156,7 @@ private:
     int visits = 0;
     std::array<int, 2> visitsEnded{0, 0};
     std::array<int, 2> potted{0, 0};
+    std::array<BallSet, 2> pottedBalls;
     int visitsWithoutPot = 0;
     std::optional<Side> won;
     bool restart = false;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "match/Side.hpp"
+
+#include <optional>
 #include <string>
+#include <utility>
 
 /// One event of a match as the window tells it, beside the console's lines: the text is written
 /// for the screen, with "You" for the side played from this window.
@@ -24,6 +28,16 @@ struct MatchNews
         Connection,
     };
 
-    Kind kind = Kind::Visit;
+    MatchNews(Kind kind, std::string text, std::optional<Side> winner = std::nullopt,
+              bool counts = false)
+        : kind(kind), text(std::move(text)), winner(winner), counts(counts)
+    {
+    }
+
+    Kind kind;
     std::string text;
+    /// For a result: the winner, none for a draw.
+    std::optional<Side> winner;
+    /// For a result: whether it counts, as a match that starts again does not.
+    bool counts = false;
 };

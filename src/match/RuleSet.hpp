@@ -87,6 +87,13 @@ public:
     /// The side's score: the balls it scored in a race, the balls of its group that are down in
     /// eight-ball.
     virtual int score(Side side) const = 0;
+    /// The group `side` plays for, once it has one (eight-ball's solids or stripes); nothing
+    /// while the table is open and under rules without groups.
+    virtual std::optional<BallSet> groupBallsOf(Side side) const
+    {
+        static_cast<void>(side);
+        return std::nullopt;
+    }
 
     /// Everything the rules keep of the match so far, as words of printable ASCII that start
     /// with name(); Match::saveState ends with them.

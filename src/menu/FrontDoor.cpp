@@ -137,6 +137,8 @@ bool FrontDoor::play(const MenuOutcome& mode)
         return true;
     }
 
+    // The results of every match played in this mode until the player leaves it.
+    SeriesScore series;
     for (;;)
     {
         std::optional<PlayOptions> options = openPlayFiles(commandLine);
@@ -148,12 +150,20 @@ bool FrontDoor::play(const MenuOutcome& mode)
             { return makeControlSource(std::move(*options), game, keys); },
             waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);
         session.setEscapeAsksForPause(true);
+        session.tellStory(series);
         PauseChoice choice = PauseChoice::Quit;
         while (window.isOpen())
         {
             session.runOnce();
             if (!session.pauseAsked())
                 continue;
+            // Once a match is over, Esc goes straight back to the menu.
+            const Match* shown = session.source().shownMatch();
+            if (shown != nullptr && shown->isOver())
+            {
+                choice = PauseChoice::BackToMenu;
+                break;
+            }
             choice = pause(session, mode.isMatch);
             if (choice != PauseChoice::Resume)
                 break;
