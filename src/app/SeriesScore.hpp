@@ -1,9 +1,9 @@
 #pragma once
 
+#include "match/MatchNews.hpp"
+
 #include <array>
 #include <string>
-
-#include "match/MatchNews.hpp"
 
 class Match;
 

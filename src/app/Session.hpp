@@ -6,11 +6,11 @@
 #include "app/TablePlay.hpp"
 #include "game/InputState.hpp"
 
+#include <SFML/System/Clock.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include <SFML/System/Clock.hpp>
 
 class GameManager;
 

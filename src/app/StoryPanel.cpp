@@ -170,13 +170,11 @@ void StoryPanel::draw(sf::RenderTarget& target, sf::RenderStates) const
                 continue;
             // The balls close up when a long tray would pass the side's half of the band.
             const float first = names[side].getGlobalBounds().left +
-                                names[side].getGlobalBounds().width + kTrayGap +
-                                kTrayBallRadius;
+                                names[side].getGlobalBounds().width + kTrayGap + kTrayBallRadius;
             const float room = rightOf(side) - kTrayBallRadius - first;
             const float step =
-                tray.size() < 2
-                    ? kTrayStep
-                    : std::min(kTrayStep, room / static_cast<float>(tray.size() - 1));
+                tray.size() < 2 ? kTrayStep
+                                : std::min(kTrayStep, room / static_cast<float>(tray.size() - 1));
             sf::CircleShape ball(kTrayBallRadius, 24);
             ball.setOrigin(kTrayBallRadius, kTrayBallRadius);
             ball.setTexture(sheet);
