@@ -113,7 +113,7 @@ void Session::prepareStory(GameManager& game)
     const Match* match = source.shownMatch();
     game.keepsColours = true;
     Hud& hud = game.hudTexts();
-    hud.fitStatusLine(sf::Vector2f(StoryPanel::kLeft, StoryPanel::kStatusTop), StoryPanel::kWidth,
+    hud.fitStatusLine(StoryPanel::kLeft + StoryPanel::kWidth - hud.statusText().getPosition().x,
                       StoryPanel::kStatusLines);
     hud.showScore(false);
     hud.setHelp(StoryPanel::helpText(match, source.takesKeys(), !source.textToCopy().empty()));

@@ -16,8 +16,8 @@ namespace
 /// Glyphs are rasterised at this size in pixels and scaled down into metres, as the HUD's are.
 constexpr unsigned int kCharacterSize = 25;
 constexpr float kNameScale = 0.007f;
-constexpr float kMessageScale = 0.007f;
-constexpr float kSeriesScale = 0.008f;
+constexpr float kMessageScale = 0.0065f;
+constexpr float kSeriesScale = 0.0065f;
 /// The second side's name and tray start at the band's middle.
 constexpr float kSecondSideLeft = 0.1f;
 /// A tray's balls: their radius, the widest step between their centres, and the gap after the

@@ -67,14 +67,13 @@ public:
     const sf::Text& messageText() const { return messageLines; }
     const sf::Text& seriesText() const { return series; }
 
-    /// Where the names and trays stand, metres from the view's centre: under the help.
+    /// Where the names and trays stand, metres from the view's centre: under the help, over the
+    /// status line, which keeps its place (Hud) and has two lines.
     static constexpr float kNamesTop = 1.9f;
-    /// The status line, under the names.
-    static constexpr float kStatusTop = 2.14f;
     static constexpr std::size_t kStatusLines = 2;
     /// The message line, under the status line, and the series at the bottom.
-    static constexpr float kMessagesTop = 2.58f;
-    static constexpr float kSeriesTop = 3.05f;
+    static constexpr float kMessagesTop = 2.78f;
+    static constexpr float kSeriesTop = 3.15f;
     /// The left edge of every text and the width none may pass, metres.
     static constexpr float kLeft = -4.4f;
     static constexpr float kWidth = 8.8f;

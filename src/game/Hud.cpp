@@ -110,11 +110,10 @@ void Hud::setHelp(const std::string& text)
         help.setString(text);
 }
 
-void Hud::fitStatusLine(sf::Vector2f position, float width, std::size_t mostLines)
+void Hud::fitStatusLine(float width, std::size_t mostLines)
 {
-    if (status.getPosition() == position && statusWidth == width && statusLines == mostLines)
+    if (statusWidth == width && statusLines == mostLines)
         return;
-    status.setPosition(position);
     statusWidth = width;
     statusLines = mostLines;
     status.setString(fitText(statusLine, status, statusWidth, statusLines));

@@ -34,9 +34,9 @@ public:
     void setStatusLine(const std::string& line);
     /// Replaces the help with `text`, as a mode that says which keys act now does.
     void setHelp(const std::string& text);
-    /// From now on the status line stands at `position` and is wrapped at `width` metres, at
-    /// most `mostLines` lines, the last shortened with "..." (fitText).
-    void fitStatusLine(sf::Vector2f position, float width, std::size_t mostLines);
+    /// From now on the status line is wrapped at `width` metres from where it stands, at most
+    /// `mostLines` lines, the last shortened with "..." (fitText).
+    void fitStatusLine(float width, std::size_t mostLines);
     /// Whether the score ("Balls pocketed") is drawn; it is unless a mode says otherwise.
     void showScore(bool shown) { scoreShown = shown; }
     /// The font every text of the HUD uses.

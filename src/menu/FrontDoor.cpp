@@ -150,7 +150,9 @@ bool FrontDoor::play(const MenuOutcome& mode)
             { return makeControlSource(std::move(*options), game, keys); },
             waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);
         session.setEscapeAsksForPause(true);
-        session.tellStory(series);
+        // The free table stays as the game without options shows it.
+        if (mode.isMatch)
+            session.tellStory(series);
         PauseChoice choice = PauseChoice::Quit;
         while (window.isOpen())
         {
