@@ -159,9 +159,12 @@ bool FrontDoor::play(const MenuOutcome& mode)
             session.runOnce();
             if (!session.pauseAsked())
                 continue;
-            // Once a match is over, Esc goes straight back to the menu.
+            // Once a match at this computer is over, Esc goes straight back to the menu; over
+            // the network the pause still says goodbye to the other side.
             const Match* shown = session.source().shownMatch();
-            if (shown != nullptr && shown->isOver())
+            const bool overHere =
+                shown != nullptr && shown->isOver() && !commandLine.host && !commandLine.join;
+            if (overHere)
             {
                 choice = PauseChoice::BackToMenu;
                 break;
