@@ -223,10 +223,12 @@ void Match::finish(bool stalemate)
         std::cout << "Stalemate: " << kMostEmptyVisits << " visits in a row without a ball down"
                   << std::endl;
     std::cout << playedUnder->resultText(*this) << std::endl;
-    std::string result = onScreen([this] { return playedUnder->resultText(*this); });
+    // The stalemate is the reason, told before the result it leads to.
     if (stalemate)
-        result = "Stalemate: " + result;
-    news.push_back({MatchNews::Kind::Result, result, won, !restart});
+        news.push_back({MatchNews::Kind::Result, "Stalemate: " + std::to_string(kMostEmptyVisits) +
+                                                     " visits in a row without a ball down"});
+    news.push_back({MatchNews::Kind::Result,
+                    onScreen([this] { return playedUnder->resultText(*this); }), won, !restart});
 }
 
 std::string Match::saveState() const

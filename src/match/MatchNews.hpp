@@ -22,7 +22,8 @@ struct MatchNews
         Group,
         /// The turn passed to the other side, and why.
         Turn,
-        /// The match is over: the winner and the reason, or a draw.
+        /// The match is over: the winner and the reason, or a draw; a stalemate's reason comes
+        /// first, as a result that does not count.
         Result,
         /// The connection to the other side changed.
         Connection,
@@ -38,6 +39,6 @@ struct MatchNews
     std::string text;
     /// For a result: the winner, none for a draw.
     std::optional<Side> winner;
-    /// For a result: whether it counts, as a match that starts again does not.
+    /// For a result: whether it counts in a series, as a match that starts again does not.
     bool counts = false;
 };

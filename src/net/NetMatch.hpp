@@ -78,6 +78,11 @@ public:
     const std::string& rules() const { return settings.rules; }
     /// The side this window plays: the host's the first, the joiner's the second.
     Side side() const { return mySide; }
+    /// The level of the bot playing `side` here; nothing for a player's side and the other's.
+    std::optional<BotLevel> botLevelOf(Side side) const
+    {
+        return botPlays && side == mySide ? std::optional<BotLevel>(botLevel) : std::nullopt;
+    }
     /// The match once the other side has joined; null before.
     const Match* match() const { return matchPlay ? &matchPlay->match() : nullptr; }
     /// What the window tells since the last call: the match's events and the connection's
