@@ -72,8 +72,8 @@ public:
     static constexpr float kNamesTop = 1.9f;
     static constexpr std::size_t kStatusLines = 2;
     /// The message line, under the status line, and the series at the bottom.
-    static constexpr float kMessagesTop = 2.78f;
-    static constexpr float kSeriesTop = 3.15f;
+    static constexpr float kMessagesTop = 2.8f;
+    static constexpr float kSeriesTop = 3.17f;
     /// The left edge of every text and the width none may pass, metres.
     static constexpr float kLeft = -4.4f;
     static constexpr float kWidth = 8.8f;
