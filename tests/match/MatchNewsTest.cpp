@@ -112,3 +112,24 @@ TEST_F(MatchNewsTold, AResultIsToldWithItsWinnerAndCountsInTheSeriesUnlessTheMat
     series.count(MatchNews(Kind::Result, "Bot wins 8-7", Side::Second, true));
     EXPECT_EQ(series.text(*next.match), "Series: You 1 - 1 Bot, 1 drawn");
 }
+
+TEST_F(MatchNewsTold, AStalemateIsToldAsTheReasonBeforeTheDrawThatCounts)
+{
+    table.start(MatchMode::VersusPlayer);
+    for (int visit = 1; visit <= Match::kMostEmptyVisits; ++visit)
+        table.miss(visit % 2 == 0);
+    ASSERT_TRUE(table.match->endedInStalemate());
+    const std::vector<MatchNews> news = table.match->takeNews();
+    ASSERT_GE(news.size(), 2u);
+    const MatchNews& reason = news[news.size() - 2];
+    const MatchNews& result = news.back();
+    EXPECT_EQ(reason.text, "Stalemate: 30 visits in a row without a ball down");
+    EXPECT_FALSE(reason.counts);
+    EXPECT_EQ(result.text, "Draw 0-0");
+    EXPECT_TRUE(result.counts);
+    EXPECT_EQ(result.winner, std::nullopt);
+    SeriesScore series;
+    for (const MatchNews& each : news)
+        series.count(each);
+    EXPECT_EQ(series.text(*table.match), "Series: Player 1 0 - 0 Player 2, 1 drawn");
+}
