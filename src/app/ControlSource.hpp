@@ -2,10 +2,12 @@
 
 #include "app/ReplayFormat.hpp"
 #include "game/UpdateInput.hpp"
+#include "match/MatchNews.hpp"
 #include "match/SavedTable.hpp"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class GameManager;
 
@@ -39,6 +41,18 @@ public:
     /// What Ctrl+C copies to the clipboard: a network host's invite link; empty for nothing, and
     /// then C is a key like any other.
     virtual std::string textToCopy() const { return {}; }
+
+    /// The events the window tells, oldest first, since the last call: a match's visits, fouls,
+    /// turns and result, and the connection's changes; none for a game without a match.
+    virtual std::vector<MatchNews> takeNews() { return {}; }
+    /// The match being played, for the window's trays and names; null for none.
+    virtual const Match* shownMatch() const { return nullptr; }
+    /// The level of the bot playing `side` of that match; nothing for a player's side.
+    virtual std::optional<BotLevel> botLevelOf(Side side) const
+    {
+        static_cast<void>(side);
+        return std::nullopt;
+    }
 
     /// Enter: asks for a new game where the source has one to give (a match that is over).
     virtual void askForNewGame() {}

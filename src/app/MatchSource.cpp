@@ -34,6 +34,13 @@ std::optional<std::string> MatchSource::statusLine() const
     return play.statusLine();
 }
 
+std::optional<BotLevel> MatchSource::botLevelOf(Side side) const
+{
+    if (!play.match().isBot(side))
+        return std::nullopt;
+    return play.levelOf(side);
+}
+
 void MatchSource::askForNewGame()
 {
     play.askForNewMatch();

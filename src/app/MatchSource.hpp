@@ -24,6 +24,9 @@ public:
     void played(const GameManager& game, float seconds) override;
     bool takesKeys() const override;
     std::optional<std::string> statusLine() const override;
+    std::vector<MatchNews> takeNews() override { return play.takeNews(); }
+    const Match* shownMatch() const override { return &play.match(); }
+    std::optional<BotLevel> botLevelOf(Side side) const override;
     void askForNewGame() override;
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;

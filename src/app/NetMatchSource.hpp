@@ -21,6 +21,9 @@ public:
     void played(const GameManager& game, float seconds) override;
     bool takesKeys() const override;
     std::optional<std::string> statusLine() const override;
+    std::vector<MatchNews> takeNews() override { return match.takeNews(); }
+    const Match* shownMatch() const override { return match.match(); }
+    std::optional<BotLevel> botLevelOf(Side side) const override { return match.botLevelOf(side); }
     std::string textToCopy() const override { return match.invite(); }
     void askForNewGame() override;
     bool wantsNewGame() const override;

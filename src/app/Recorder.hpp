@@ -23,6 +23,12 @@ public:
     bool takesKeys() const override { return source->takesKeys(); }
     std::optional<std::string> statusLine() const override { return source->statusLine(); }
     std::string textToCopy() const override { return source->textToCopy(); }
+    std::vector<MatchNews> takeNews() override { return source->takeNews(); }
+    const Match* shownMatch() const override { return source->shownMatch(); }
+    std::optional<BotLevel> botLevelOf(Side side) const override
+    {
+        return source->botLevelOf(side);
+    }
     void askForNewGame() override { source->askForNewGame(); }
     bool wantsNewGame() const override { return source->wantsNewGame(); }
     void startNewGame(const GameManager& game) override;

@@ -25,6 +25,9 @@ public:
     bool takesKeys() const override { return then->takesKeys(); }
     std::optional<std::string> statusLine() const override { return then->statusLine(); }
     std::string textToCopy() const override { return then->textToCopy(); }
+    std::vector<MatchNews> takeNews() override { return then->takeNews(); }
+    const Match* shownMatch() const override { return then->shownMatch(); }
+    std::optional<BotLevel> botLevelOf(Side side) const override { return then->botLevelOf(side); }
     void askForNewGame() override { then->askForNewGame(); }
     bool wantsNewGame() const override;
     void startNewGame(const GameManager& game) override;

@@ -45,6 +45,8 @@ std::optional<UpdateInput> Session::runOnce()
     }
     letGoOfKeysThatDoNotAct();
     const std::optional<UpdateInput> played = table.pass();
+    if (storyPanel)
+        storyPanel->tell(table.source().takeNews(), *seriesScore);
     draw();
     return played;
 }
@@ -129,6 +131,29 @@ void Session::resume()
 {
     pauseWanted = false;
     table.restartClock();
+    storyClock.restart();
+}
+
+void Session::tellStory(SeriesScore& series)
+{
+    seriesScore = &series;
+    storyPanel = std::make_unique<StoryPanel>();
+    storyClock.restart();
+}
+
+void Session::prepareStory(GameManager& game)
+{
+    const ControlSource& source = table.source();
+    const Match* match = source.shownMatch();
+    game.keepsColours = true;
+    Hud& hud = game.hudTexts();
+    hud.fitStatusLine(StoryPanel::kLeft + StoryPanel::kWidth - hud.statusText().getPosition().x,
+                      StoryPanel::kStatusLines);
+    hud.showScore(false);
+    hud.setHelp(StoryPanel::helpText(match, source.takesKeys(), !source.textToCopy().empty()));
+    const std::array<std::optional<BotLevel>, 2> levels{source.botLevelOf(Side::First),
+                                                        source.botLevelOf(Side::Second)};
+    storyPanel->show(game, match, levels, *seriesScore, storyClock.restart().asSeconds());
 }
 
 void Session::draw()
@@ -140,10 +165,14 @@ void Session::draw()
 void Session::drawTable()
 {
     GameManager& game = table.game();
+    if (storyPanel)
+        prepareStory(game);
     if (const std::optional<std::string> line = table.source().statusLine())
         game.setStatusLine(*line);
     window.clear(sf::Color(255, 255, 255, 255));
     window.draw(game, sf::RenderStates::Default);
+    if (storyPanel)
+        window.draw(*storyPanel, sf::RenderStates::Default);
 }
 
 std::unique_ptr<GameManager> Session::makeGame()

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "app/ControlSource.hpp"
+#include "app/SeriesScore.hpp"
+#include "app/StoryPanel.hpp"
 #include "app/TablePlay.hpp"
 #include "game/InputState.hpp"
+
+#include <SFML/System/Clock.hpp>
 
 #include <functional>
 #include <memory>
@@ -94,6 +98,14 @@ public:
     {
         windowEvents = std::move(handler);
     }
+    /// From now on the window tells the match's story, as in the modes started from the menu:
+    /// the names with their roles and the trays, the message line of its events, help that
+    /// lists only the keys that act now, the status line kept inside the window, the series
+    /// (whose results `series` keeps, and which must outlive the session), and touched shapes
+    /// drawn in their own colours.
+    void tellStory(SeriesScore& series);
+    /// The window's story, while it tells one; null otherwise.
+    const StoryPanel* story() const { return storyPanel.get(); }
     /// Fits the game's view to the window's size again, as a new size does during play.
     void refit() { fitToWindow(table.game()); }
 
@@ -107,6 +119,8 @@ private:
     void letGoOfKeysThatDoNotAct();
     /// Render: the game as it stands, with the source's status line.
     void draw();
+    /// The story's part of a frame of `game`: its help, status line, colours and panel.
+    void prepareStory(GameManager& game);
 
     /// A new game, its view fitted to the window.
     std::unique_ptr<GameManager> makeGame();
@@ -122,4 +136,9 @@ private:
     bool escapePauses = false;
     bool pauseWanted = false;
     std::function<bool(const sf::Event&)> windowEvents;
+    /// The window's story of the match; null unless tellStory was called.
+    std::unique_ptr<StoryPanel> storyPanel;
+    SeriesScore* seriesScore = nullptr;
+    /// The time since the story's last frame.
+    sf::Clock storyClock;
 };

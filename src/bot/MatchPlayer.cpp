@@ -4,6 +4,7 @@
 #include "match/MatchSides.hpp"
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -65,6 +66,15 @@ std::string MatchPlayer::statusLine() const
     return current->statusLine(bot != nullptr && bot->isThinking());
 }
 
+std::vector<MatchNews> MatchPlayer::takeNews()
+{
+    std::vector<MatchNews> told = std::move(earlierNews);
+    earlierNews.clear();
+    for (MatchNews& later : current->takeNews())
+        told.push_back(std::move(later));
+    return told;
+}
+
 void MatchPlayer::askForNewMatch()
 {
     if (current->isOver())
@@ -84,6 +94,8 @@ void MatchPlayer::startNewMatch(const GameManager& game)
 {
     const Side breaker =
         current->startsAgain() ? current->breaker() : otherSide(current->breaker());
+    for (MatchNews& told : current->takeNews())
+        earlierNews.push_back(std::move(told));
     // The old bots may still be planning on their workers: they finish before they go.
     current = std::make_unique<Match>(game, sides, breaker, makeRules(rulesName));
     makeBots();

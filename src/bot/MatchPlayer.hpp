@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class GameManager;
 class InputState;
@@ -70,6 +71,10 @@ public:
     void rebuilt(const SavedTable& saved);
 
     const Match& match() const { return *current; }
+    /// The events of the match the window has yet to tell (Match::takeNews).
+    std::vector<MatchNews> takeNews();
+    /// The strength of the bot on `side`, were the bot to play it.
+    BotLevel levelOf(Side side) const { return setup.levels[static_cast<std::size_t>(side)]; }
     /// The bot playing `side`; null for a player's side.
     const Bot* botOf(Side side) const { return bots[static_cast<std::size_t>(side)].get(); }
 
@@ -106,6 +111,8 @@ private:
     std::array<int, 2> botVisits{0, 0};
     BotPace pace;
     bool newMatchAsked = false;
+    /// The news of a match that ended before the window took it.
+    std::vector<MatchNews> earlierNews;
     /// Seconds of updates since the match ended.
     float secondsOver = 0.0f;
 };

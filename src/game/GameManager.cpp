@@ -59,19 +59,45 @@ void GameManager::attachSound(SoundSink* sink)
     physics->SetContactListener(&impactListener);
 }
 
+namespace
+{
+/// `shape` in its own colours, untinted.
+template <class Shape> void drawUntinted(sf::RenderTarget& target, const Shape& shape)
+{
+    Shape plain(shape);
+    plain.setFillColor(sf::Color::White);
+    target.draw(plain, sf::RenderStates::Default);
+}
+} // namespace
+
 void GameManager::draw(sf::RenderTarget& target, sf::RenderStates states) const
 {
     target.setView(camera);
     target.draw(tablePicture, sf::RenderStates::Default);
     for (const PhysicalObject* object : updateList)
-        object->draw(target, states);
+    {
+        // Only the cue ball and the cube among these take the contact's tint.
+        if (keepsColours && (object == &cueBall || object == &drivenCube))
+            drawUntinted<sf::CircleShape>(target, *static_cast<const DynamicPolygon*>(object));
+        else
+            object->draw(target, states);
+    }
     for (const sf::RectangleShape& mask : greyMasks)
         target.draw(mask, sf::RenderStates::Default);
     for (const Block& wall : walls)
-        target.draw(wall, sf::RenderStates::Default);
+    {
+        if (keepsColours)
+            drawUntinted<sf::RectangleShape>(target, wall);
+        else
+            target.draw(wall, sf::RenderStates::Default);
+    }
     for (const DynamicPolygon& ball : rack)
     {
-        if (!ball.pocketed)
+        if (ball.pocketed)
+            continue;
+        if (keepsColours)
+            drawUntinted<sf::CircleShape>(target, ball);
+        else
             ball.draw(target, states);
     }
     if (cueBall.isAtRest())

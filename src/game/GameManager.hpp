@@ -71,6 +71,9 @@ public:
     /// after the other texts; an empty line shows nothing, as in a game that never sets one.
     void setStatusLine(const std::string& line) { overlayTexts.setStatusLine(line); }
 
+    /// The HUD, for a mode that shapes its help and status line.
+    Hud& hudTexts() { return overlayTexts; }
+
     /// Shots fired so far: releases of Space that sent the resting cue ball off.
     int shotsFired() const { return static_cast<int>(shots.size()); }
     /// Whether every numbered ball in play, the cue ball and the cube move slower than the cue
@@ -167,6 +170,9 @@ public:
     /// The table's picture under everything else.
     const sf::RectangleShape& table() const { return tablePicture; }
 
+    /// Whether touched shapes are drawn in their own colours rather than tinted while the
+    /// contact lasts; the tint itself is kept, saved and restored either way.
+    bool keepsColours = false;
     /// Whether the physics overlay is drawn over the frame; the player switches it.
     bool debugDrawEnabled = false;
     /// The physics overlay. Each update empties it while it is enabled, and each frame that

@@ -1,6 +1,7 @@
 #include "game/Hud.hpp"
 
 #include "game/TableLayout.hpp"
+#include "game/TextFit.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
@@ -100,14 +101,30 @@ void Hud::setStatusLine(const std::string& line)
     if (line == statusLine)
         return;
     statusLine = line;
-    status.setString(line);
+    status.setString(statusWidth > 0.0f ? fitText(line, status, statusWidth, statusLines) : line);
+}
+
+void Hud::setHelp(const std::string& text)
+{
+    if (help.getString() != text)
+        help.setString(text);
+}
+
+void Hud::fitStatusLine(float width, std::size_t mostLines)
+{
+    if (statusWidth == width && statusLines == mostLines)
+        return;
+    statusWidth = width;
+    statusLines = mostLines;
+    status.setString(fitText(statusLine, status, statusWidth, statusLines));
 }
 
 void Hud::draw(sf::RenderTarget& target, sf::RenderStates) const
 {
     target.draw(barBackground, sf::RenderStates::Default);
     target.draw(bar, sf::RenderStates::Default);
-    target.draw(score, sf::RenderStates::Default);
+    if (scoreShown)
+        target.draw(score, sf::RenderStates::Default);
     target.draw(help, sf::RenderStates::Default);
     if (!statusLine.empty())
         target.draw(status, sf::RenderStates::Default);

@@ -32,6 +32,15 @@ public:
     void showPocketed(int pocketed, std::size_t total);
     /// Shows `line` between the help and the score; an empty line shows nothing.
     void setStatusLine(const std::string& line);
+    /// Replaces the help with `text`, as a mode that says which keys act now does.
+    void setHelp(const std::string& text);
+    /// From now on the status line is wrapped at `width` metres from where it stands, at most
+    /// `mostLines` lines, the last shortened with "..." (fitText).
+    void fitStatusLine(float width, std::size_t mostLines);
+    /// Whether the score ("Balls pocketed") is drawn; it is unless a mode says otherwise.
+    void showScore(bool shown) { scoreShown = shown; }
+    /// The font every text of the HUD uses.
+    const sf::Font& textFont() const { return font; }
 
     const sf::Text& scoreText() const { return score; }
     const sf::Text& helpText() const { return help; }
@@ -58,4 +67,8 @@ private:
     std::string statusLine;
     /// The pocketed count the score was last written with; -1 until the first update.
     int shownPocketedCount = -1;
+    /// The width the status line is wrapped at, metres; 0 for none.
+    float statusWidth = 0.0f;
+    std::size_t statusLines = 0;
+    bool scoreShown = true;
 };

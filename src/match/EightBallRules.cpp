@@ -6,6 +6,8 @@
 
 #include <iostream>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -150,6 +152,22 @@ VisitVerdict EightBallRules::judge(const Match& match, const Visit& visit)
         ++fouls[indexOf(side)];
         std::cout << "Foul by " << match.nameOf(side) << ": " << foul << std::endl;
     }
+    std::vector<MatchNews> news;
+    news.push_back(
+        {MatchNews::Kind::Visit, match.visitResultText(visit, numbersOf(visit.downByShot))});
+    if (takes)
+        news.push_back({MatchNews::Kind::Group, match.onScreen(
+                                                    [&]
+                                                    {
+                                                        return match.nameWith(side, "take") + " " +
+                                                               nameOf(*groupOf(side)) + ", " +
+                                                               match.nameOf(other) + " " +
+                                                               nameOf(*groupOf(other));
+                                                    })});
+    if (!foul.empty() && !breakBlack)
+        news.push_back(
+            {MatchNews::Kind::Foul,
+             match.onScreen([&] { return "Foul by " + match.nameOf(side) + ": " + foul; })});
 
     if (blackDown)
     {
@@ -157,27 +175,34 @@ VisitVerdict EightBallRules::judge(const Match& match, const Visit& visit)
         {
             restart = true;
             VisitVerdict again;
+            again.news = std::move(news);
             again.over = true;
             again.startsAgain = true;
             again.next = side;
             return again;
         }
+        VisitVerdict ended;
         if (visit.downBeforeShot.contains(kBlack))
-            return end(other, kBlackBeforeShot);
-        if (!foul.empty())
-            return end(other, kBlackWithFoul);
-        if (!onTheBlack)
-            return end(other, kBlackEarly);
-        return end(side, kBlackPotted);
+            ended = end(other, kBlackBeforeShot);
+        else if (!foul.empty())
+            ended = end(other, kBlackWithFoul);
+        else if (!onTheBlack)
+            ended = end(other, kBlackEarly);
+        else
+            ended = end(side, kBlackPotted);
+        ended.news = std::move(news);
+        return ended;
     }
 
     VisitVerdict verdict;
+    verdict.news = std::move(news);
     if (!foul.empty())
     {
         lastFoul = foul;
         givenVisits = other;
         foulVisitsLeft = 2;
         verdict.next = other;
+        verdict.turnPassed = "two visits after the foul";
         return verdict;
     }
     // A legal shot keeps the turn with a ball of the side's group, or any ball on an open table.
@@ -189,6 +214,13 @@ VisitVerdict EightBallRules::judge(const Match& match, const Visit& visit)
     if (givenVisits == side && foulVisitsLeft > 0)
         --foulVisitsLeft;
     verdict.next = keepsTurn || secondVisitDue ? side : other;
+    if (!visit.shot)
+        verdict.turnPassed = "no shot";
+    else if (group)
+        verdict.turnPassed =
+            std::string("no ") + (*group == Group::Solids ? "solid" : "stripe") + " down";
+    else
+        verdict.turnPassed = "no ball down";
     if (verdict.next != side || foulVisitsLeft == 0)
     {
         foulVisitsLeft = 0;

@@ -44,6 +44,11 @@ public:
     BallSet ballsThatLose(Side side, BallSet down) const override;
     /// The balls of the side's group that are down; 0 while the table is open.
     int score(Side side) const override;
+    std::optional<BallSet> groupBallsOf(Side side) const override
+    {
+        const std::optional<Group> group = groupOf(side);
+        return group ? std::optional<BallSet>(ballsOf(*group)) : std::nullopt;
+    }
 
     /// The side's group; nothing while the table is open.
     std::optional<Group> groupOf(Side side) const;

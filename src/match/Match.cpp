@@ -23,6 +23,8 @@ Match::Match(const GameManager& game, MatchSides sides, Side breaker,
       toPlay(breaker)
 {
     startVisit(game, breaker);
+    news.push_back(
+        {MatchNews::Kind::Break, onScreen([this, breaker] { return nameWith(breaker, "break"); })});
 }
 
 void Match::afterUpdate(const GameManager& game, float seconds)
@@ -75,6 +77,19 @@ std::string Match::visitEndText(const Visit& visit, const std::string& numbers) 
     if (visit.cueBallPocketed)
         text += ", cue ball pocketed";
     return text;
+}
+
+std::string Match::visitResultText(const Visit& visit, const std::string& numbers) const
+{
+    return onScreen(
+        [this, &visit, &numbers]
+        {
+            const std::string start = "Visit " + std::to_string(visit.number) + ": ";
+            if (!visit.shot)
+                return start + nameOf(visit.side) + " took no shot";
+            return start + nameOf(visit.side) + " potted " +
+                   std::to_string(visit.downByShot.count()) + numbers;
+        });
 }
 
 std::string Match::nameWith(Side side, const std::string& verb) const
@@ -163,9 +178,12 @@ void Match::endVisit(const GameManager& game)
     visit.firstContact = visit.shot ? game.firstContactSinceShot(shot) : BallSet();
     broken = broken || visit.shot;
     potted[index(toPlay)] += visit.downByShot.count();
+    pottedBalls[index(toPlay)] = pottedBalls[index(toPlay)] | visit.downByShot;
     ++visitsEnded[index(toPlay)];
 
-    const VisitVerdict verdict = playedUnder->judge(*this, visit);
+    VisitVerdict verdict = playedUnder->judge(*this, visit);
+    for (MatchNews& told : verdict.news)
+        news.push_back(std::move(told));
     const bool anyDown = !(visit.downByShot | visit.downBeforeShot).empty();
     visitsWithoutPot = anyDown ? 0 : visitsWithoutPot + 1;
     if (verdict.over)
@@ -180,7 +198,22 @@ void Match::endVisit(const GameManager& game)
         finish(true);
     }
     else
+    {
+        if (verdict.next != toPlay && !verdict.turnPassed.empty())
+            news.push_back({MatchNews::Kind::Turn, turnPassedText(verdict)});
         startVisit(game, verdict.next);
+    }
+}
+
+std::string Match::turnPassedText(const VisitVerdict& verdict) const
+{
+    return onScreen(
+        [this, &verdict]
+        {
+            const std::string name = nameOf(verdict.next);
+            return (name == "You" ? std::string("Your") : name + "'s") +
+                   " turn: " + verdict.turnPassed;
+        });
 }
 
 void Match::finish(bool stalemate)
@@ -190,6 +223,12 @@ void Match::finish(bool stalemate)
         std::cout << "Stalemate: " << kMostEmptyVisits << " visits in a row without a ball down"
                   << std::endl;
     std::cout << playedUnder->resultText(*this) << std::endl;
+    // The stalemate is the reason, told before the result it leads to.
+    if (stalemate)
+        news.push_back({MatchNews::Kind::Result, "Stalemate: " + std::to_string(kMostEmptyVisits) +
+                                                     " visits in a row without a ball down"});
+    news.push_back({MatchNews::Kind::Result,
+                    onScreen([this] { return playedUnder->resultText(*this); }), won, !restart});
 }
 
 std::string Match::saveState() const

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class GameManager;
 
@@ -59,6 +61,9 @@ public:
     int visitsOf(Side side) const { return visitsEnded[index(side)]; }
     /// Balls that `side`'s shots pocketed.
     int pottedBy(Side side) const { return potted[index(side)]; }
+    /// The numbered balls that `side`'s shots pocketed in this match so far; a table rebuilt from
+    /// a saved state starts with none.
+    BallSet ballsPottedBy(Side side) const { return pottedBalls[index(side)]; }
     /// Visits in a row, up to the last one ended, in which no ball went down.
     int emptyVisits() const { return visitsWithoutPot; }
     /// Whether the bot plays `side`.
@@ -74,6 +79,9 @@ public:
     /// potted 2", `numbers` (the balls' numbers, where the rules name them), then ", cue ball
     /// pocketed" if it was.
     std::string visitEndText(const Visit& visit, const std::string& numbers = "") const;
+    /// The window's line for the end of `visit`: "Visit 4: You potted 2 (3, 11)", or "Visit 4:
+    /// Bot took no shot" when its cue ball never rested; the cue ball is told as a foul.
+    std::string visitResultText(const Visit& visit, const std::string& numbers = "") const;
     /// The balls the side to play may hit first with its shot, as the rules say with the balls
     /// down in `game`.
     BallSet firstContactsAllowed(const GameManager& game) const;
@@ -87,6 +95,19 @@ public:
     /// other side is gone: the standing and "match abandoned", or the result once it was over;
     /// no turn and nothing to come.
     std::string abandonedStatusLine() const;
+    /// What `write` returns with the names as the screen gives them: "You" for the side played
+    /// from this window.
+    template <class Write> std::string onScreen(const Write& write) const
+    {
+        const bool before = namingOnScreen;
+        namingOnScreen = true;
+        std::string text = write();
+        namingOnScreen = before;
+        return text;
+    }
+    /// The events told since the last call, oldest first, for the window; the console has had
+    /// its own lines.
+    std::vector<MatchNews> takeNews() { return std::move(news); }
 
     /// Everything the match keeps, its rules' state included, as one line of printable ASCII of
     /// at most kLongestStateText bytes. Who plays the sides (the mode) is not in it: each side of
@@ -119,6 +140,8 @@ private:
     bool isShotFired(const GameManager& game) const;
     void endVisit(const GameManager& game);
     void finish(bool stalemate);
+    /// "Your turn: no ball down", "Bot's turn: foul": the window's line for the turn passing.
+    std::string turnPassedText(const VisitVerdict& verdict) const;
     /// "your turn", "Bot is thinking", "waiting for the balls to stop", or the result and what
     /// comes next.
     std::string turnText(bool botThinking) const;
@@ -133,9 +156,12 @@ private:
     int visits = 0;
     std::array<int, 2> visitsEnded{0, 0};
     std::array<int, 2> potted{0, 0};
+    std::array<BallSet, 2> pottedBalls;
     int visitsWithoutPot = 0;
     std::optional<Side> won;
     bool restart = false;
+    /// The events the window has yet to take.
+    std::vector<MatchNews> news;
     /// Whether a shot has been fired in this match: the first is the break.
     bool broken = false;
     /// The balls down when the visit started.

@@ -37,12 +37,42 @@ VisitVerdict RaceRules::judge(const Match& match, const Visit& visit)
     VisitVerdict verdict;
     const bool keepsTurn = byShot > 0 && !visit.cueBallPocketed && beforeShot == 0;
     verdict.next = keepsTurn ? visit.side : other;
+    tell(match, visit, verdict);
     if ((visit.downBefore | visit.downBeforeShot | visit.downByShot) == BallSet::all())
     {
         verdict.over = true;
         verdict.winner = leader();
     }
     return verdict;
+}
+
+void RaceRules::tell(const Match& match, const Visit& visit, VisitVerdict& verdict)
+{
+    verdict.news.push_back({MatchNews::Kind::Visit, match.visitResultText(visit)});
+    const int beforeShot = visit.downBeforeShot.count();
+    const std::string foul = match.onScreen(
+        [&match, &visit, beforeShot]
+        {
+            std::string why;
+            if (visit.cueBallPocketed)
+                why = "cue ball pocketed";
+            if (beforeShot > 0)
+                why += (why.empty() ? "" : ", ") + std::to_string(beforeShot) +
+                       " down before the shot, for " + match.nameOf(otherSide(visit.side));
+            return why.empty() ? why : "Foul by " + match.nameOf(visit.side) + ": " + why;
+        });
+    if (!foul.empty())
+        verdict.news.push_back({MatchNews::Kind::Foul, foul});
+    if (verdict.next == visit.side)
+        return;
+    if (visit.cueBallPocketed)
+        verdict.turnPassed = "cue ball pocketed";
+    else if (beforeShot > 0)
+        verdict.turnPassed = "balls down before the shot";
+    else if (!visit.shot)
+        verdict.turnPassed = "no shot";
+    else
+        verdict.turnPassed = "no ball down";
 }
 
 std::optional<Side> RaceRules::leader() const

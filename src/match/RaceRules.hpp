@@ -35,6 +35,9 @@ public:
 private:
     /// The side with the higher score; nothing when they are level.
     std::optional<Side> leader() const;
+    /// Puts the window's lines for `visit` into `verdict`: the result, a foul, why the turn
+    /// passed.
+    static void tell(const Match& match, const Visit& visit, VisitVerdict& verdict);
 
     std::array<int, 2> scores{0, 0};
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "game/BallSet.hpp"
+#include "match/MatchNews.hpp"
 #include "match/Side.hpp"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GameManager;
 class Match;
@@ -42,6 +44,10 @@ struct VisitVerdict
     /// The match is over without a result and starts again on a fresh table, the same side
     /// breaking.
     bool startsAgain = false;
+    /// Why the turn passes to the other side, for the screen; empty when it does not.
+    std::string turnPassed;
+    /// What the window tells of the visit: its result, its fouls, a group taken.
+    std::vector<MatchNews> news;
 };
 
 /// What a match is played for: how a visit is judged, who plays next, who wins, and what the
@@ -81,6 +87,13 @@ public:
     /// The side's score: the balls it scored in a race, the balls of its group that are down in
     /// eight-ball.
     virtual int score(Side side) const = 0;
+    /// The group `side` plays for, once it has one (eight-ball's solids or stripes); nothing
+    /// while the table is open and under rules without groups.
+    virtual std::optional<BallSet> groupBallsOf(Side side) const
+    {
+        static_cast<void>(side);
+        return std::nullopt;
+    }
 
     /// Everything the rules keep of the match so far, as words of printable ASCII that start
     /// with name(); Match::saveState ends with them.

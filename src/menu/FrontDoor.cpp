@@ -209,6 +209,8 @@ bool FrontDoor::play(const MenuOutcome& mode)
         return true;
     }
 
+    // The results of every match played in this mode until the player leaves it.
+    SeriesScore series;
     for (;;)
     {
         std::optional<PlayOptions> options = openPlayFiles(commandLine);
@@ -239,6 +241,9 @@ bool FrontDoor::play(const MenuOutcome& mode)
         if (gameWindow)
             session.setWindowEvents([this](const sf::Event& event)
                                     { return gameWindow->handle(event); });
+        // The free table stays as the game without options shows it.
+        if (mode.isMatch)
+            session.tellStory(series);
         PauseChoice choice = PauseChoice::Quit;
         if (peer)
             choice = playOverNetwork(session, *peer);
@@ -247,6 +252,16 @@ bool FrontDoor::play(const MenuOutcome& mode)
             session.runOnce();
             if (!session.pauseAsked())
                 continue;
+            // Once a match at this computer is over, Esc goes straight back to the menu; over
+            // the network the pause still says goodbye to the other side.
+            const Match* shown = session.source().shownMatch();
+            const bool overHere =
+                shown != nullptr && shown->isOver() && !commandLine.host && !commandLine.join;
+            if (overHere)
+            {
+                choice = PauseChoice::BackToMenu;
+                break;
+            }
             choice = pause(session, mode.isMatch);
             if (choice != PauseChoice::Resume)
                 break;

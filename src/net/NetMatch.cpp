@@ -494,4 +494,17 @@ void NetMatch::onEnded(const NetEvent& event)
 void NetMatch::say(const std::string& line)
 {
     std::cout << line << std::endl;
+    heard.push_back({MatchNews::Kind::Connection, line});
+}
+
+std::vector<MatchNews> NetMatch::takeNews()
+{
+    std::vector<MatchNews> told = std::move(heard);
+    heard.clear();
+    if (matchPlay)
+    {
+        std::vector<MatchNews> played = matchPlay->takeNews();
+        told.insert(told.end(), played.begin(), played.end());
+    }
+    return told;
 }

@@ -85,8 +85,16 @@ public:
     const std::string& rules() const { return settings.rules; }
     /// The side this window plays: the host's the first, the joiner's the second.
     Side side() const { return mySide; }
+    /// The level of the bot playing `side` here; nothing for a player's side and the other's.
+    std::optional<BotLevel> botLevelOf(Side side) const
+    {
+        return botPlays && side == mySide ? std::optional<BotLevel>(botLevel) : std::nullopt;
+    }
     /// The match once the other side has joined; null before.
     const Match* match() const { return matchPlay ? &matchPlay->match() : nullptr; }
+    /// What the window tells since the last call: the match's events and the connection's
+    /// changes, each as the console says it.
+    std::vector<MatchNews> takeNews();
     /// Whether the connection sends without Nagle's delay; false while not connected.
     bool sendsWithoutDelay() const { return peer->sendsWithoutDelay(); }
     /// The bytes this side has sent and received.
@@ -145,6 +153,8 @@ private:
     Side mySide;
     std::unique_ptr<NetPeer> peer;
     std::unique_ptr<MatchPlayer> matchPlay;
+    /// The connection's changes the window has yet to tell.
+    std::vector<MatchNews> heard;
     std::string theirName;
 
     MatchStream stream;

@@ -4,6 +4,7 @@
 #include "app/PlayOptions.hpp"
 #include "app/Recorder.hpp"
 #include "app/ReplaySource.hpp"
+#include "app/StoryPanel.hpp"
 #include "game/GameManager.hpp"
 #include "game/InputState.hpp"
 #include "support/CoutCapture.hpp"
@@ -229,5 +230,50 @@ TEST_F(MatchPlay, ARecordingAndARecorderAroundAMatchPassOnWhatItAnswers)
     chain.startNewGame(*game);
     EXPECT_EQ(play.match().breaker(), Side::Second);
     EXPECT_TRUE(chain.takesKeys());
+    EXPECT_TRUE(chain.finish());
+}
+
+TEST_F(MatchPlay, TheWindowHearsTheMatchThroughARecordingAndARecorderWithTheKeysThatActNow)
+{
+    leaveTheLastBallOnTheLip();
+    std::vector<UpdateInput> shot(kCutCharge, UpdateInput{kStep, true});
+    shot.push_back(UpdateInput{kStep});
+    MatchBots bots = inlineBots();
+    bots.levels[1] = BotLevel::Easy;
+    auto made = std::make_unique<MatchSource>(*game, MatchMode::VersusBot, keys, bots);
+    const MatchSource& play = *made;
+    TemporaryDirectory directory;
+    Recorder chain(std::make_unique<ReplaySource>(shot, std::move(made)),
+                   std::make_unique<ReplayWriter>(
+                       directory.path("told.replay"),
+                       replayHeader(RecordedMatch{MatchMode::VersusBot, BotLevel::Easy})));
+    ASSERT_EQ(chain.shownMatch(), &play.match());
+    EXPECT_EQ(chain.botLevelOf(Side::First), std::nullopt);
+    EXPECT_EQ(chain.botLevelOf(Side::Second), BotLevel::Easy);
+    EXPECT_EQ(StoryPanel::helpText(chain.shownMatch(), chain.takesKeys(), false),
+              "WASD: move the cube, Q/E: turn it\n"
+              "Left/Right: aim, Space: hold to charge, release to shoot\nEsc: menu");
+
+    std::vector<std::string> told;
+    SeriesScore series;
+    for (long i = 0; i < kMostUpdates && !play.match().isOver(); ++i)
+    {
+        step(chain);
+        if (!chain.takesKeys() && !play.match().isOver())
+        {
+            EXPECT_EQ(StoryPanel::helpText(chain.shownMatch(), false, false), "Esc: menu");
+        }
+        for (const MatchNews& news : chain.takeNews())
+        {
+            told.push_back(news.text);
+            series.count(news);
+        }
+    }
+    ASSERT_TRUE(play.match().isOver());
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"You break", "Visit 1: You potted 1", "You win 1-0"}));
+    EXPECT_EQ(series.text(play.match()), "Series: You 1 - 0 Bot");
+    EXPECT_EQ(StoryPanel::helpText(chain.shownMatch(), chain.takesKeys(), false),
+              "Enter: next match\nEsc: menu");
     EXPECT_TRUE(chain.finish());
 }

@@ -423,3 +423,37 @@ TEST(Menu, ABadSettingsFileIsNamedOnceAndLeftAsItWasUntilAChangeIsSaved)
     EXPECT_TRUE(game.closeCleanly());
     EXPECT_EQ(timesIn(game.process().errorOutput(), file), 1) << game.process().errorOutput();
 }
+
+TEST(Menu, AMatchFromTheMenuTellsItsEventsNamesItsSidesAndGoesBackToTheMenu)
+{
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("Visit 1: You to play", kLineTimeout)) << game.trace();
+    EXPECT_TRUE(startsTheTable(game, 1, {"Visit 1: You to play"}));
+    const auto [aimed, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown) << game.trace();
+    // "You break" on the message line, in its own colour (app/StoryPanel.cpp), and the names:
+    // "You" on the left, "Bot (normal)" from the middle, in black.
+    constexpr Rgb kMessage{255, 255, 170};
+    constexpr Rgb kName{0, 0, 0};
+    EXPECT_GT(aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.78f, -3.0f, 2.98f), kMessage), 40)
+        << game.trace();
+    EXPECT_EQ(aimed.count(RunningGame::worldArea(aimed, -2.5f, 2.78f, 4.4f, 3.36f), kMessage), 0)
+        << "one short message so far";
+    EXPECT_GT(aimed.count(RunningGame::worldArea(aimed, -4.4f, 1.9f, -4.0f, 2.1f), kName), 20);
+    EXPECT_GT(aimed.count(RunningGame::worldArea(aimed, 1.0f, 1.9f, 1.4f, 2.1f), kName), 20)
+        << "the bot's level beside its name";
+    EXPECT_EQ(aimed.count(RunningGame::worldArea(aimed, -4.4f, 3.0f, 4.4f, 3.37f), kName), 0)
+        << "no balls-pocketed score in a match, and no series before a result";
+
+    // Esc pauses a match that goes on; Back to the menu.
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    tap(game, {XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    EXPECT_TRUE(game.closeCleanly());
+}
