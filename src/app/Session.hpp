@@ -4,9 +4,12 @@
 #include "app/TablePlay.hpp"
 #include "game/InputState.hpp"
 
+#include <SFML/Window/Keyboard.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class GameManager;
 
@@ -82,6 +85,10 @@ private:
     /// game; Esc asks for the pause where it does, leaving the events after it unread; a new size
     /// refits the view; a close request closes the window.
     void handleEvents();
+    /// While a recording plays back: Space pauses it, `+` and `-` change its pace, N skips to
+    /// the next visit, and Esc leaves it, closing the window (a game started from the menu asks
+    /// for its pause instead). Returns whether `key` was one of those.
+    bool answersReplayKey(sf::Keyboard::Key key);
     /// Derived input: keys act only while the source takes them, and no key held across a
     /// change to that acts once it is over.
     void letGoOfKeysThatDoNotAct();
@@ -101,4 +108,6 @@ private:
     Pacing pacing;
     bool escapePauses = false;
     bool pauseWanted = false;
+    /// The replay's keys held down, whose repeats are passed over.
+    std::set<sf::Keyboard::Key> heldReplayKeys;
 };
