@@ -1,17 +1,22 @@
 #pragma once
 
+#include "app/RecordingFolder.hpp"
 #include "app/Session.hpp"
 #include "menu/MenuAssets.hpp"
 #include "menu/PauseMenu.hpp"
+#include "menu/ReplaysScreen.hpp"
 #include "menu/TitleMenu.hpp"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace sf
 {
 class RenderWindow;
 class Event;
 } // namespace sf
+struct PlayOptions;
 
 /// The title menu in the window, and the games it starts in that window, one after another. Each
 /// mode is started from the command line the menu gives for it, read and opened as main reads and
@@ -26,6 +31,16 @@ public:
     FrontDoor(sf::RenderWindow& window, const std::string& dataDirectory,
               Session::GameMaker newGame, std::vector<std::string> passedOn);
 
+    /// Where the matches started here are recorded, and how many are kept: by default
+    /// recordingsFolder() of the environment, keeping kKeptRecordings.
+    void setRecordings(RecordingFolder folder) { recordings = std::move(folder); }
+    /// Told, once, the line that says why matches cannot be recorded (the folder cannot be made,
+    /// the disk is full), which also goes to standard error; play goes on all the same.
+    void setRecordingNotice(RecordingFolder::Notice notice)
+    {
+        recordings.setNotice(std::move(notice));
+    }
+
     /// Shows the menu and plays what it starts until the player quits or the window closes.
     /// Returns the exit code: 0, or main's code for a recording that lost updates.
     int run();
@@ -39,6 +54,15 @@ private:
     /// The pause over `session`'s table, frozen, until the player chooses; Quit when the window
     /// closes.
     PauseChoice pause(Session& session, bool match);
+    /// The Replays screen, and the recordings chosen there played back, until the player goes
+    /// back to the title (true) or leaves, or the window closes (false).
+    bool showReplays();
+    /// The Replays screen until the player chooses a recording or goes back; Back when the
+    /// window closes.
+    ReplaysAnswer chooseReplay(ReplaysScreen& screen);
+    /// Records the match `options` play into the folder, each match after it too, when
+    /// recordings are kept.
+    void record(PlayOptions& options);
 
     sf::RenderWindow& window;
     MenuAssets assets;
@@ -47,4 +71,8 @@ private:
     TitleMenu menu;
     /// Whether a game ended with part of its recording lost.
     bool recordingLost = false;
+    RecordingFolder recordings;
 };
+
+/// How many recordings of the menu's matches are kept unless told otherwise.
+constexpr std::size_t kKeptRecordings = 50;

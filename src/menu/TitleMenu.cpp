@@ -26,7 +26,7 @@ MenuRow rulesRow()
 } // namespace
 
 TitleMenu::TitleMenu()
-    : title("Velmora", {{kPlayTheBot}, {kTwoPlayers}, {kFreeTable}, {kWatchTheBot}, {kQuit}}),
+    : title("Velmora", {{kPlayTheBot}, {kTwoPlayers}, {kFreeTable}, {kWatchTheBot}, {kReplays}, {kQuit}}),
       bot(kPlayTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
       twoPlayers(kTwoPlayers, {rulesRow(), {kStart}, {kBack}}),
       watch(kWatchTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}})
@@ -87,6 +87,8 @@ MenuOutcome TitleMenu::follow(PageAnswer answer)
             outcome.kind = MenuOutcome::Kind::Quit;
         else if (taken == kFreeTable)
             outcome.kind = MenuOutcome::Kind::Play;
+        else if (taken == kReplays)
+            outcome.kind = MenuOutcome::Kind::Replays;
         else
         {
             screen = taken == kPlayTheBot   ? Screen::Bot

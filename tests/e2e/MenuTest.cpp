@@ -16,6 +16,8 @@ constexpr milliseconds kScreenTimeout{5000};
 /// Long enough for the spinners to turn by many pixels while a game plays.
 constexpr milliseconds kStillFor{500};
 constexpr seconds kExitTimeout{10};
+/// The title's last row, Quit.
+constexpr int kQuitRow = 5;
 
 /// The highlighted row's band (menu/PageDrawing.hpp).
 constexpr Rgb kHighlight{240, 200, 80};
@@ -171,7 +173,7 @@ TEST(Menu, KeysStartTheBotsEightBallAndEscPausesItHeldStillUntilResumeAndBackToT
     ASSERT_TRUE(showsHighlightOn(game, 0));
     EXPECT_FALSE(moves(game)) << "the menu changed while nothing happened";
     tap(game, {XK_Up});
-    ASSERT_TRUE(showsHighlightOn(game, 4));
+    ASSERT_TRUE(showsHighlightOn(game, kQuitRow));
     tap(game, {XK_Return});
     EXPECT_TRUE(exitsWithZero(game));
 }

@@ -90,10 +90,11 @@ TEST(RecordAndReplay, ASessionTypedWithRealKeysReplaysWithTheSameLinesOfPlay)
 
     RunningGame replay(sourceDirectory(), {"--replay", path});
     ASSERT_TRUE(replay.startUp());
-    // The replay takes as long as the session did; the keys typed now must change nothing.
-    replay.x().pressKey(XK_space);
+    // The replay takes as long as the session did; the keys of play typed now must change
+    // nothing (Space is the replay's pause while it plays).
+    replay.x().pressKey(XK_Left);
     std::this_thread::sleep_for(milliseconds(300));
-    replay.x().releaseKey(XK_space);
+    replay.x().releaseKey(XK_Left);
     ASSERT_TRUE(replay.process().waitForLine(played.back(), seconds(30), played.size() - 1))
         << replay.trace();
     ASSERT_TRUE(replay.closeCleanly());

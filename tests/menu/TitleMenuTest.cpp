@@ -168,5 +168,6 @@ TEST(TitleMenu, ClicksTakeRowsAndStepAChoiceBothWaysAndThePagesKeepTheirChoices)
     EXPECT_EQ(menu.page().valueOf(menuText::kRules), "eight-ball");
     EXPECT_EQ(menu.click(3, RowPart::Body).kind, MenuOutcome::Kind::Stay);
     EXPECT_EQ(menu.page().title(), "Velmora");
-    EXPECT_EQ(menu.click(4, RowPart::Body).kind, MenuOutcome::Kind::Quit);
+    EXPECT_EQ(menu.click(menu.page().rows().size() - 1, RowPart::Body).kind,
+              MenuOutcome::Kind::Quit);
 }
