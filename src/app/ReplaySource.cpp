@@ -54,18 +54,14 @@ std::optional<UpdateInput> ReplaySource::nextUpdate(float elapsedSeconds, const 
         if (!skipFrom)
             skipFrom = now;
         if (now <= *skipFrom)
-            return recorded[given++];
+            return give();
         // The next visit has begun: the replay goes on at its pace from here.
         skipping = false;
         skipFrom.reset();
         credit = 0.0f;
-        rebase = true;
-    }
-    if (rebase)
-    {
-        rebase = false;
         base = elapsedSeconds;
     }
+    lastAsked = elapsedSeconds;
     if (paused)
         return std::nullopt;
     const float played =
@@ -73,8 +69,24 @@ std::optional<UpdateInput> ReplaySource::nextUpdate(float elapsedSeconds, const 
     if (played < recorded[given].seconds)
         return std::nullopt;
     credit = std::min(played - recorded[given].seconds, kMostCredit);
+    return give();
+}
+
+UpdateInput ReplaySource::give()
+{
+    // The clock of the next update starts once this one is played.
     base = 0.0f;
+    lastAsked = 0.0f;
     return recorded[given++];
+}
+
+void ReplaySource::settle()
+{
+    if (controlled && !paused && !skipping)
+        credit = std::min(credit + std::max(0.0f, lastAsked - base) * static_cast<float>(speed()),
+                          kMostCredit);
+    base = lastAsked;
+    controlled = true;
 }
 
 std::optional<std::string> ReplaySource::statusLine() const
@@ -99,28 +111,25 @@ bool ReplaySource::hasUpdatesInHand() const
 
 void ReplaySource::togglePause()
 {
-    controlled = true;
+    settle();
     paused = !paused;
-    rebase = true;
 }
 
 void ReplaySource::faster()
 {
-    controlled = true;
+    settle();
     pace = std::min(pace + 1, std::size(kSpeeds) - 1);
-    rebase = true;
 }
 
 void ReplaySource::slower()
 {
-    controlled = true;
+    settle();
     pace = pace == 0 ? 0 : pace - 1;
-    rebase = true;
 }
 
 void ReplaySource::skipToNextVisit()
 {
-    controlled = true;
+    settle();
     skipping = true;
     skipFrom.reset();
 }
@@ -138,7 +147,7 @@ float ReplaySource::dueAfter() const
         return 0.0f;
     if (!controlled)
         return recorded[given].seconds;
-    if (skipping || rebase)
+    if (skipping)
         return 0.0f;
     if (paused)
         return kUpdateInterval;

@@ -73,6 +73,10 @@ public:
 private:
     /// Whether a recorded rebuild comes before the next recorded update.
     bool isRebuildNext() const;
+    /// The next recorded update, its wait begun afresh for the one after.
+    UpdateInput give();
+    /// Before a change of pace: the time waited so far counts at the pace it was waited at.
+    void settle();
 
     std::vector<UpdateInput> recorded;
     std::vector<RecordedRebuild> rebuilds;
@@ -87,12 +91,13 @@ private:
     bool paused = false;
     /// Into kSpeeds.
     std::size_t pace = 0;
-    /// Recorded seconds that had passed beyond the last update given, when it was given.
+    /// Recorded seconds played ahead of the next update: what was left over when the last one
+    /// was given, and what passed at an earlier pace since.
     float credit = 0.0f;
-    /// Whether the time since the last update counts only from the next call on, after a change
-    /// of pace; and the time it counts from.
-    bool rebase = false;
+    /// The seconds since the last update from which the present pace counts, and the seconds
+    /// since the last update when the source was last asked.
     float base = 0.0f;
+    float lastAsked = 0.0f;
     /// Skipping to the next visit, from the visit (or shot) it was asked in, once known.
     bool skipping = false;
     std::optional<int> skipFrom;
