@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,8 @@ TEST(TitleMenu, EveryWayToAModeGivesACommandLineThatAsksForItsChoices)
          BotLevel::Normal,
          "race",
          false},
-        {"up goes round to watch the bot, hard",
-         {Key::Up, Key::Up, Key::Enter, Key::Left, Key::Left, Key::Down, Key::Left, Key::Enter},
+        {"up goes round past Quit and Replays to watch the bot, hard",
+         {Key::Up, Key::Up, Key::Up, Key::Enter, Key::Left, Key::Left, Key::Down, Key::Left, Key::Enter},
          MatchMode::BotAgainstBot,
          BotLevel::Hard,
          "eight-ball",
@@ -170,4 +171,22 @@ TEST(TitleMenu, ClicksTakeRowsAndStepAChoiceBothWaysAndThePagesKeepTheirChoices)
     EXPECT_EQ(menu.page().title(), "Velmora");
     EXPECT_EQ(menu.click(menu.page().rows().size() - 1, RowPart::Body).kind,
               MenuOutcome::Kind::Quit);
+}
+
+TEST(TitleMenu, ReplaysStandsAfterTheModesBeforeQuitAndAsksForItsScreen)
+{
+    TitleMenu menu;
+    const std::vector<MenuRow>& rows = menu.page().rows();
+    const auto rowOf = [&rows](const char* label)
+    {
+        return std::find_if(rows.begin(), rows.end(),
+                            [label](const MenuRow& row) { return row.label == label; }) -
+               rows.begin();
+    };
+    const auto replays = rowOf(menuText::kReplays);
+    EXPECT_GT(replays, rowOf(menuText::kWatchTheBot));
+    EXPECT_LT(replays, rowOf(menuText::kQuit));
+    EXPECT_EQ(menu.click(static_cast<std::size_t>(replays), RowPart::Body).kind,
+              MenuOutcome::Kind::Replays);
+    EXPECT_EQ(menu.page().title(), "Velmora");
 }
