@@ -185,8 +185,8 @@ ListingText listingText(const ReplayListing& listing)
         shown.detail = fileName;
         return shown;
     }
-    shown.heading = std::string(date) + "  " + modeText(*listing.match) + ", " +
-                    listing.match->rules;
+    shown.heading =
+        std::string(date) + "  " + modeText(*listing.match) + ", " + listing.match->rules;
     shown.detail = playersText(*listing.match) + ": " + resultText(listing);
     if (listing.cutOff)
         shown.detail += " (cut off)";

@@ -151,8 +151,7 @@ float ReplaySource::dueAfter() const
         return 0.0f;
     if (paused)
         return kUpdateInterval;
-    return base +
-           std::max(0.0f, recorded[given].seconds - credit) / static_cast<float>(speed());
+    return base + std::max(0.0f, recorded[given].seconds - credit) / static_cast<float>(speed());
 }
 
 void ReplaySource::played(const GameManager& game, float seconds)

@@ -239,8 +239,7 @@ void FrontDoor::record(PlayOptions& options)
 
 bool FrontDoor::showReplays()
 {
-    const auto listed = [this]
-    {
+    const auto listed = [this] {
         return recordings.path() ? listRecordings(*recordings.path())
                                  : std::vector<ReplayListing>{};
     };
@@ -285,8 +284,8 @@ ReplaysAnswer FrontDoor::chooseReplay(ReplaysScreen& screen)
         }
         else if (event.type == sf::Event::MouseMoved)
         {
-            if (const auto slot = replaysLayout::slotAt(
-                    menuPoint(window, event.mouseMove.x, event.mouseMove.y)))
+            if (const auto slot =
+                    replaysLayout::slotAt(menuPoint(window, event.mouseMove.x, event.mouseMove.y)))
                 screen.hover(*slot);
         }
         else if (event.type == sf::Event::MouseButtonPressed &&

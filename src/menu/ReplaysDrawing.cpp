@@ -78,8 +78,8 @@ void drawReplays(sf::RenderTarget& target, const sf::View& view, const ReplaysSc
     {
         const sf::FloatRect box = slotBox(0);
         drawLine(target, assets.font, replaysText::kNone, kHeadingSize, kRowTextColour,
-                 sf::Vector2f(box.left + box.width / 2.0f, box.top + box.height / 2.0f),
-                 box.width, true);
+                 sf::Vector2f(box.left + box.width / 2.0f, box.top + box.height / 2.0f), box.width,
+                 true);
     }
     for (std::size_t slot = 0; slot < ReplaysScreen::kShownListings; ++slot)
     {
@@ -91,8 +91,7 @@ void drawReplays(sf::RenderTarget& target, const sf::View& view, const ReplaysSc
         drawBand(target, box, lit ? kHighlightColour : kBand);
         const ListingText text = listingText(listings[index]);
         const sf::Color ink = lit ? kHighlightTextColour : kRowTextColour;
-        const sf::Color detailInk =
-            lit || listings[index].isPlayable() ? ink : kProblemColour;
+        const sf::Color detailInk = lit || listings[index].isPlayable() ? ink : kProblemColour;
         const float width = box.width - 2.0f * kTextIndent - kMoreInset;
         drawLine(target, assets.font, text.heading, kHeadingSize, ink,
                  sf::Vector2f(box.left + kTextIndent, box.top + box.height * 0.3f), width, false);

@@ -26,7 +26,8 @@ MenuRow rulesRow()
 } // namespace
 
 TitleMenu::TitleMenu()
-    : title("Velmora", {{kPlayTheBot}, {kTwoPlayers}, {kFreeTable}, {kWatchTheBot}, {kReplays}, {kQuit}}),
+    : title("Velmora",
+            {{kPlayTheBot}, {kTwoPlayers}, {kFreeTable}, {kWatchTheBot}, {kReplays}, {kQuit}}),
       bot(kPlayTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
       twoPlayers(kTwoPlayers, {rulesRow(), {kStart}, {kBack}}),
       watch(kWatchTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}})

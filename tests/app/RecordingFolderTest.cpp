@@ -45,8 +45,7 @@ const std::string kHeader = "velmora-replay 1 match player";
 /// A clock that stands still at 2026-12-18 07:36:12.123 UTC until moved.
 struct StillClock
 {
-    system_clock::time_point now =
-        system_clock::from_time_t(1797579372) + milliseconds(123);
+    system_clock::time_point now = system_clock::from_time_t(1797579372) + milliseconds(123);
     RecordingFolder::Clock clock()
     {
         return [this] { return now; };
@@ -96,10 +95,9 @@ TEST(RecordingFolder, NamesSortByTimeNeverCollideAndReadBackAsTheirMoment)
     open.push_back(folder.open(kHeader));
     for (const auto& writer : open)
         ASSERT_TRUE(writer && writer->isOpen());
-    EXPECT_EQ(namesIn(folder),
-              (std::vector<std::string>{"20261218-073612-123-00.replay",
-                                        "20261218-073612-123-01.replay",
-                                        "20261218-073613-123-00.replay"}));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"20261218-073612-123-00.replay",
+                                                         "20261218-073612-123-01.replay",
+                                                         "20261218-073613-123-00.replay"}));
     open.clear();
     EXPECT_EQ(readWholeFile(folder.recordings().front()), kHeader + "\n");
 
@@ -126,10 +124,9 @@ TEST(RecordingFolder, KeepsTheNewestNOfItsOwnAndNoneForZeroLeavingOtherFilesAlon
             clock.now += std::chrono::minutes(1);
             EXPECT_TRUE(folder.open(kHeader)) << i;
         }
-        EXPECT_EQ(namesIn(folder),
-                  (std::vector<std::string>{"20261218-073912-123-00.replay",
-                                            "20261218-074012-123-00.replay",
-                                            "20261218-074112-123-00.replay"}));
+        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"20261218-073912-123-00.replay",
+                                                             "20261218-074012-123-00.replay",
+                                                             "20261218-074112-123-00.replay"}));
     }
     {
         RecordingFolder none(path, 0, clock.clock());
@@ -153,8 +150,8 @@ TEST(RecordingFolder, AFolderThatCannotBeMadeIsSaidOnceAndPlayGoesOnUnrecorded)
     EXPECT_EQ(folder.open(kHeader), nullptr);
     folder.say("velmora: cannot write the recording: No space left on device");
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("velmora: cannot make the recordings folder " +
-                                directory.path("data") + "/velmora/recordings/: ",
+    EXPECT_EQ(told[0].rfind("velmora: cannot make the recordings folder " + directory.path("data") +
+                                "/velmora/recordings/: ",
                             0),
               0u)
         << told[0];

@@ -1,6 +1,6 @@
 #include "app/ReplayListing.hpp"
-#include "app/VisitNote.hpp"
 
+#include "app/VisitNote.hpp"
 #include "support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,9 @@ TEST(ReplayListing, ReadsEachModesHeaderAndItsLastVisitLineIntoWhatTheListShows)
         const char* heading;
         const char* detail;
     } cases[] = {
-        {"the bot, easy, a race, over", "velmora-replay 1 match bot easy\n" + kUpdate +
-             "visit 1 score 1 0\n" + kUpdate + "visit 2 score 8 7 over You win 8-7\n",
+        {"the bot, easy, a race, over",
+         "velmora-replay 1 match bot easy\n" + kUpdate + "visit 1 score 1 0\n" + kUpdate +
+             "visit 2 score 8 7 over You win 8-7\n",
          "Play the bot, easy, race", "You v Bot: You win 8-7"},
         {"the bot, hard, eight-ball, under way",
          "velmora-replay 1 match bot hard rules eight-ball\n" + kUpdate + "visit 3 score 2 1\n" +
@@ -40,18 +41,20 @@ TEST(ReplayListing, ReadsEachModesHeaderAndItsLastVisitLineIntoWhatTheListShows)
          "Play the bot, hard, eight-ball", "You v Bot: unfinished after 3 visits, 2-1"},
         {"two players, no visit ended", "velmora-replay 1 match player\n" + kUpdate,
          "Two players, race", "Player 1 v Player 2: no visit ended"},
-        {"two players, one visit", "velmora-replay 1 match player rules race\n" + kUpdate +
-             "visit 1 score 0 0\n",
+        {"two players, one visit",
+         "velmora-replay 1 match player rules race\n" + kUpdate + "visit 1 score 0 0\n",
          "Two players, race", "Player 1 v Player 2: unfinished after 1 visit, 0-0"},
-        {"the bot against itself", "velmora-replay 1 match bots normal rules eight-ball\n" +
-             kUpdate + "visit 9 score 0 7 over Bot 2 wins: black potted\n",
+        {"the bot against itself",
+         "velmora-replay 1 match bots normal rules eight-ball\n" + kUpdate +
+             "visit 9 score 0 7 over Bot 2 wins: black potted\n",
          "Watch the bot, normal, eight-ball", "Bot 1 v Bot 2: Bot 2 wins: black potted"},
-        {"a network match", "velmora-replay 2 network rules race names 3 Sam 8 Player 2\n" +
-             kUpdate + "visit 4 score 2 2\r\n",
+        {"a network match",
+         "velmora-replay 2 network rules race names 3 Sam 8 Player 2\n" + kUpdate +
+             "visit 4 score 2 2\r\n",
          "Online, race", "Sam v Player 2: unfinished after 4 visits, 2-2"},
         {"the free table", "velmora-replay 1\n" + kUpdate, "The free table", ""},
-        {"a cut-off last line", "velmora-replay 1 match player\n" + kUpdate +
-             "visit 1 score 1 0\n0.01666",
+        {"a cut-off last line",
+         "velmora-replay 1 match player\n" + kUpdate + "visit 1 score 1 0\n0.01666",
          "Two players, race", "unfinished after 1 visit, 1-0 (cut off)"},
     };
     for (const auto& c : cases)

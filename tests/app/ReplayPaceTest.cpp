@@ -59,24 +59,23 @@ protected:
                                                   std::move(extras));
             });
         int spaceUpdates = 0;
-        recording.play(
-            [](long update) { return kLengths[static_cast<std::size_t>(update) % 8]; },
-            [&](long)
-            {
-                if (match->match().visitNumber() > kVisitsRecorded)
-                    return false;
-                if (!match->takesKeys())
-                    return true;
-                if (spaceUpdates == 0)
-                    hands.press(sf::Keyboard::Space);
-                if (++spaceUpdates > kSoftShot)
-                {
-                    hands.release(sf::Keyboard::Space);
-                    spaceUpdates = 0;
-                }
-                return true;
-            },
-            kMostUpdates);
+        recording.play([](long update) { return kLengths[static_cast<std::size_t>(update) % 8]; },
+                       [&](long)
+                       {
+                           if (match->match().visitNumber() > kVisitsRecorded)
+                               return false;
+                           if (!match->takesKeys())
+                               return true;
+                           if (spaceUpdates == 0)
+                               hands.press(sf::Keyboard::Space);
+                           if (++spaceUpdates > kSoftShot)
+                           {
+                               hands.release(sf::Keyboard::Space);
+                               spaceUpdates = 0;
+                           }
+                           return true;
+                       },
+                       kMostUpdates);
         ASSERT_EQ(match->match().visitNumber(), kVisitsRecorded + 1);
         recording.source().finish();
         ASSERT_EQ(folder.recordings().size(), 1u);
@@ -145,8 +144,8 @@ TEST_F(ReplayPace, TheMenusRecordingTellsEachVisitToTheListAndReplaysAsPlayed)
     ASSERT_TRUE(listing.lastVisit.has_value());
     EXPECT_EQ(listing.lastVisit->number, kVisitsRecorded);
     EXPECT_TRUE(listing.lastVisit->result.empty());
-    EXPECT_EQ(listingText(listing).detail.rfind("Player 1 v Player 2: unfinished after 3 visits", 0),
-              0u)
+    EXPECT_EQ(
+        listingText(listing).detail.rfind("Player 1 v Player 2: unfinished after 3 visits", 0), 0u)
         << listingText(listing).detail;
 
     const std::unique_ptr<PlayedGame> game = replayGame();
@@ -165,9 +164,9 @@ TEST_F(ReplayPace, AtEveryPaceItPlaysEveryUpdateWholeAndEndsAsAtItsOwn)
         // Past 8x there is no faster pace.
         EXPECT_EQ(replaying->speed(), presses == 4 ? 8 : 1 << presses);
         // Not due before its length at that pace.
-        EXPECT_FALSE(game->source().nextUpdate(
-            played.updates[0].seconds / static_cast<float>(replaying->speed()) * 0.9f,
-            game->game()));
+        EXPECT_FALSE(game->source().nextUpdate(played.updates[0].seconds /
+                                                   static_cast<float>(replaying->speed()) * 0.9f,
+                                               game->game()));
         playOut(*game);
         EXPECT_TRUE(endsAsPlayed(*game));
     }
