@@ -224,6 +224,23 @@ PauseChoice FrontDoor::pause(Session& session, bool match)
     }
 }
 
+void FrontDoor::setKeptRecordings(std::size_t keep)
+{
+    setRecordings(RecordingFolder(recordings.path(), keep));
+}
+
+void FrontDoor::setRecordings(RecordingFolder folder)
+{
+    recordings = std::move(folder);
+    recordings.setNotice(recordingNotice);
+}
+
+void FrontDoor::setRecordingNotice(RecordingFolder::Notice notice)
+{
+    recordingNotice = std::move(notice);
+    recordings.setNotice(recordingNotice);
+}
+
 void FrontDoor::record(PlayOptions& options)
 {
     if (options.recording || !options.match)

@@ -31,15 +31,15 @@ public:
     FrontDoor(sf::RenderWindow& window, const std::string& dataDirectory,
               Session::GameMaker newGame, std::vector<std::string> passedOn);
 
+    /// How many recordings of the matches started here are kept, the newest, 0 for none (and
+    /// nothing recorded): kKeptRecordings unless told otherwise.
+    void setKeptRecordings(std::size_t keep);
     /// Where the matches started here are recorded, and how many are kept: by default
     /// recordingsFolder() of the environment, keeping kKeptRecordings.
-    void setRecordings(RecordingFolder folder) { recordings = std::move(folder); }
+    void setRecordings(RecordingFolder folder);
     /// Told, once, the line that says why matches cannot be recorded (the folder cannot be made,
     /// the disk is full), which also goes to standard error; play goes on all the same.
-    void setRecordingNotice(RecordingFolder::Notice notice)
-    {
-        recordings.setNotice(std::move(notice));
-    }
+    void setRecordingNotice(RecordingFolder::Notice notice);
 
     /// Shows the menu and plays what it starts until the player quits or the window closes.
     /// Returns the exit code: 0, or main's code for a recording that lost updates.
@@ -72,6 +72,7 @@ private:
     /// Whether a game ended with part of its recording lost.
     bool recordingLost = false;
     RecordingFolder recordings;
+    RecordingFolder::Notice recordingNotice;
 };
 
 /// How many recordings of the menu's matches are kept unless told otherwise.

@@ -207,3 +207,44 @@ TEST_F(ReplayPace, PausedItHoldsStillAndSkippedItPlaysOnAtOnceToTheNextVisitThen
     EXPECT_TRUE(endsAsPlayed(*game));
     EXPECT_EQ(game->source().replayControls(), nullptr);
 }
+
+TEST(MenuRecording, EachNewMatchGetsARecordingOfItsOwnWithItsHeaderAndNoLineSaid)
+{
+    sf::Context context;
+    TemporaryDirectory directory;
+    RecordingFolder folder(directory.path("recordings") + "/", 5);
+    const std::string header = replayHeader(RecordedMatch{MatchMode::VersusPlayer});
+    InputState hands;
+    std::vector<std::string> said;
+    PlayedGame game(
+        [&](const GameManager& made)
+        {
+            RecorderExtras extras;
+            extras.notesVisits = true;
+            extras.nextRecording = [&] { return folder.open(header); };
+            extras.report = [&said](const std::string& line) { said.push_back(line); };
+            return std::make_unique<Recorder>(
+                std::make_unique<MatchSource>(made, MatchMode::VersusPlayer, hands),
+                folder.open(header), std::move(extras));
+        });
+    const auto idle = [](long) { return 1.0f / 58.0f; };
+    game.play(
+        idle, [](long update) { return update < 10; }, 10);
+    game.source().startNewGame(game.game());
+    game.play(
+        idle, [](long update) { return update < 5; }, 5);
+    EXPECT_TRUE(game.source().finish());
+    EXPECT_TRUE(said.empty());
+
+    const std::vector<std::string> recordings = folder.recordings();
+    ASSERT_EQ(recordings.size(), 2u);
+    const std::size_t counts[] = {10, 5};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        const ReplayReading reading = readReplay(recordings[i]);
+        ASSERT_TRUE(reading.error.empty()) << reading.error;
+        EXPECT_EQ(reading.updates.size(), counts[i]);
+        ASSERT_TRUE(reading.match.has_value());
+        EXPECT_EQ(reading.match->mode, MatchMode::VersusPlayer);
+    }
+}
