@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -223,7 +224,12 @@ TEST(Menu, TheMouseStartsTheFreeTableAsTheGameWithoutOptionsAndItsPauseRacksAnew
 
 TEST(Menu, StartsTwoPlayersAndANewMatchFromThePauseThenWatchesTheBotFromTheMenu)
 {
-    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    // A file stands where the recordings' folder would be made: the first match says so once,
+    // and every match plays all the same.
+    TemporaryDirectory data;
+    data.write("velmora", "");
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"},
+                     {"XDG_DATA_HOME=" + data.root().string()});
     ASSERT_TRUE(game.startUpOnMenu());
     ASSERT_TRUE(showsHighlightOn(game, 0));
     tap(game, {XK_Down, XK_Return});
@@ -255,6 +261,17 @@ TEST(Menu, StartsTwoPlayersAndANewMatchFromThePauseThenWatchesTheBotFromTheMenu)
         << game.trace();
     EXPECT_TRUE(startsTheTable(game, watching, {"Visit 1: Bot 1 to play"}));
     EXPECT_TRUE(game.closeCleanly());
+    std::vector<std::string> said;
+    std::istringstream errors(game.process().errorOutput());
+    for (std::string line; std::getline(errors, line);)
+    {
+        if (line.rfind("velmora:", 0) == 0)
+            said.push_back(line);
+    }
+    EXPECT_EQ(said, std::vector<std::string>{"velmora: cannot make the recordings folder " +
+                                             data.path("velmora") +
+                                             "/recordings/: Not a directory; matches are not "
+                                             "recorded"});
 }
 
 TEST(Menu, EscStillDoesNothingInTheGameWithoutOptions)
