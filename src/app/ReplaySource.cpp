@@ -92,8 +92,11 @@ void ReplaySource::settle()
 std::optional<std::string> ReplaySource::statusLine() const
 {
     std::optional<std::string> line = then->statusLine();
-    if (!controlled || isFinished())
+    if (!controlled)
         return line;
+    // Once it is over, the replay's pace is no longer shown, where nothing else is either.
+    if (isFinished())
+        return line ? line : std::string();
     const std::string pace =
         paused ? std::string("Replay paused") : "Replay " + std::to_string(speed()) + "x";
     return line ? *line + "   [" + pace + "]" : pace;

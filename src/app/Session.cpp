@@ -84,7 +84,10 @@ void Session::handleEvents()
             keys.release(event.key.code);
         }
         else if (event.type == sf::Event::LostFocus)
+        {
+            heldReplayKeys.clear();
             keys.releaseAll();
+        }
     }
 }
 
