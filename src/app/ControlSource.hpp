@@ -10,6 +10,8 @@
 #include <vector>
 
 class GameManager;
+class Match;
+class ReplaySource;
 
 /// Where main's updates come from: when the next one is due, its controls and its length, and
 /// what the source has to say between updates. The sources are the keyboard (KeyboardSource), the
@@ -92,6 +94,13 @@ public:
     /// Tells the source that a pass of main's loop is over: a network match sends what the pass
     /// gave it to send, in one write.
     virtual void passEnded() {}
+
+    /// The match the source plays, read after each update for what a recording tells of it;
+    /// null for a game without a match.
+    virtual const Match* playedMatch() const { return nullptr; }
+    /// The recording being played back, for the keys that pause it, change its speed or skip
+    /// on; null once it has ended, and for a source that plays none.
+    virtual ReplaySource* replayControls() { return nullptr; }
 
     /// Ends the source's part in the session: a recorder closes its recording. Returns false
     /// when something the source had to keep was lost, so that the run fails.

@@ -32,6 +32,8 @@ public:
     void startNewGame(const GameManager& game) override;
     void rebuilt(const GameManager& game, const SavedTable& saved) override;
 
+    const Match* playedMatch() const override { return &play.match(); }
+
     const Match& match() const { return play.match(); }
     /// The bot playing `side`; null for a player's side.
     const Bot* botOf(Side side) const { return play.botOf(side); }

@@ -115,6 +115,7 @@ std::unique_ptr<ControlSource> makeControlSource(PlayOptions options, const Game
         source = std::make_unique<ReplaySource>(std::move(*options.replayed), std::move(source),
                                                 std::move(options.replayedRebuilds));
     if (options.recording)
-        source = std::make_unique<Recorder>(std::move(source), std::move(options.recording));
+        source = std::make_unique<Recorder>(std::move(source), std::move(options.recording),
+                                            std::move(options.recorderExtras));
     return source;
 }

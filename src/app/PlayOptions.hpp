@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Recorder.hpp"
 #include "app/ReplayFormat.hpp"
 #include "app/ReplayWriter.hpp"
 #include "game/UpdateInput.hpp"
@@ -39,6 +40,8 @@ struct PlayOptions
     /// The recording to write, open; null when not recording. A network match's waits for its
     /// header until the match begins.
     std::unique_ptr<ReplayWriter> recording;
+    /// What the recorder does beyond writing the updates: nothing for `--record`.
+    RecorderExtras recorderExtras;
 };
 
 /// The options `commandLine` asks for, with the recording it names to play back read and checked

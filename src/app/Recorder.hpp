@@ -3,7 +3,23 @@
 #include "app/ControlSource.hpp"
 #include "app/ReplayWriter.hpp"
 
+#include <functional>
 #include <memory>
+#include <string>
+
+/// What a recorder does beyond writing the updates: for the recordings the menu keeps of its
+/// matches.
+struct RecorderExtras
+{
+    /// Write a visit line (app/VisitNote.hpp) after each visit of the source's match.
+    bool notesVisits = false;
+    /// Opens the recording of the next game when a fresh game replaces the one recorded, or
+    /// gives null to record no more; when empty, the recording ends there with a line saying so.
+    std::function<std::unique_ptr<ReplayWriter>()> nextRecording;
+    /// Says a line about the recording, such as a write that failed; when empty, the line goes
+    /// to standard error.
+    std::function<void(const std::string& line)> report;
+};
 
 /// Passes on the updates of another source and writes each one to a recording as it goes, and
 /// each rebuild of the game. A recording replays on the table it began with, so it ends when a
@@ -13,7 +29,8 @@ class Recorder : public ControlSource
 {
 public:
     /// `writer` must be open.
-    Recorder(std::unique_ptr<ControlSource> source, std::unique_ptr<ReplayWriter> writer);
+    Recorder(std::unique_ptr<ControlSource> source, std::unique_ptr<ReplayWriter> writer,
+             RecorderExtras extras = {});
     /// Closes the recording, writing the rest of it.
     ~Recorder() override;
 
@@ -42,6 +59,8 @@ public:
     std::string whyEnded() const override { return source->whyEnded(); }
     void leaveMatch() override { source->leaveMatch(); }
     bool isLeaving() const override { return source->isLeaving(); }
+    const Match* playedMatch() const override { return source->playedMatch(); }
+    ReplaySource* replayControls() override { return source->replayControls(); }
 
     /// Closes the recording, if it is still open, and returns whether all of it reached the
     /// file, and whether the source it wraps finished well. A failure to write the recording is
@@ -54,7 +73,17 @@ private:
     bool headerWritten();
     /// Closes the recording, if it is still open, and returns whether all of it reached the file.
     bool closeRecording();
+    /// Writes the visit line of each visit of the source's match that has ended since the last.
+    void noteVisits();
+    /// Says `line` as the extras ask.
+    void report(const std::string& line) const;
 
     std::unique_ptr<ControlSource> source;
     std::unique_ptr<ReplayWriter> writer;
+    RecorderExtras extras;
+    /// Visits of the match whose lines are written, and whether its result is.
+    int notedVisits = 0;
+    bool notedResult = false;
+    /// Whether a recording closed before the one written now lost part of itself.
+    bool lostEarlier = false;
 };

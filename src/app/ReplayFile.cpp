@@ -1,5 +1,6 @@
 #include "app/ReplayFile.hpp"
 
+#include "app/VisitNote.hpp"
 #include "common/Printable.hpp"
 
 #include <cerrno>
@@ -74,6 +75,17 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
             if (!wrong.empty())
                 return fail(lineNumber, wrong);
             reading.rebuilds.push_back(std::move(rebuild));
+            continue;
+        }
+        // The menu's recordings say how each visit ended; a replay plays on past that.
+        if (line.substr(0, std::strlen(kVisitWord)) == kVisitWord)
+        {
+            if (!reading.match)
+                return fail(lineNumber, "a visit's line is read only in the recording of a match");
+            VisitNote note;
+            const std::string wrong = parseVisitLine(line, note);
+            if (!wrong.empty())
+                return fail(lineNumber, wrong);
             continue;
         }
         UpdateInput update;

@@ -85,6 +85,13 @@ bool ReplayWriter::writeRebuild(const SavedTable& saved)
     return writeLine(formatRebuildLine(saved));
 }
 
+bool ReplayWriter::writeNote(const std::string& line)
+{
+    if (file == nullptr)
+        return false;
+    return writeLine(line);
+}
+
 bool ReplayWriter::writeLine(const std::string& line)
 {
     // A line before the header would make a file that no game reads.

@@ -42,6 +42,9 @@ public:
     /// Adds a line saying that the game was rebuilt from `saved` before the next update, so that
     /// a replay rebuilds it at the same point. Returns false as write() does.
     bool writeRebuild(const SavedTable& saved);
+    /// Adds `line`, a visit's line (formatVisitLine), without its newline. Returns false as
+    /// write() does.
+    bool writeNote(const std::string& line);
     /// Writes whatever is left and closes the file; later updates are not recorded. Returns
     /// whether the whole recording reached the file, on every call. A file this writer created
     /// and never wrote a header into holds nothing and is removed.

@@ -1,6 +1,7 @@
 #include "app/Session.hpp"
 
 #include "app/Letterbox.hpp"
+#include "app/ReplaySource.hpp"
 #include "game/GameManager.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -110,13 +111,56 @@ void Session::handleEvents()
                 pauseWanted = true;
                 return;
             }
-            else
+            else if (!answersReplayKey(event.key.code))
                 keys.press(event.key.code);
         }
         else if (event.type == sf::Event::KeyReleased)
+        {
+            heldReplayKeys.erase(event.key.code);
             keys.release(event.key.code);
+        }
         else if (event.type == sf::Event::LostFocus)
+        {
+            heldReplayKeys.clear();
             keys.releaseAll();
+        }
+    }
+}
+
+bool Session::answersReplayKey(sf::Keyboard::Key key)
+{
+    ReplaySource* const replay = table.source().replayControls();
+    if (replay == nullptr)
+        return false;
+    // A held key's repeats do not act again.
+    const bool repeat = !heldReplayKeys.insert(key).second;
+    switch (key)
+    {
+    case sf::Keyboard::Space:
+        if (!repeat)
+            replay->togglePause();
+        return true;
+    case sf::Keyboard::Equal:
+    case sf::Keyboard::Add:
+        if (!repeat)
+            replay->faster();
+        return true;
+    case sf::Keyboard::Hyphen:
+    case sf::Keyboard::Subtract:
+        if (!repeat)
+            replay->slower();
+        return true;
+    case sf::Keyboard::N:
+        if (!repeat)
+            replay->skipToNextVisit();
+        return true;
+    case sf::Keyboard::Escape:
+        // Nothing is behind a replay started on the command line: Esc leaves it.
+        window.close();
+        return true;
+    default:
+        heldReplayKeys.erase(key);
+        return false;
     }
 }
 

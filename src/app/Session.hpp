@@ -7,10 +7,12 @@
 #include "game/InputState.hpp"
 
 #include <SFML/System/Clock.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 class GameManager;
@@ -114,6 +116,10 @@ private:
     /// game; Esc asks for the pause where it does, leaving the events after it unread; a new size
     /// refits the view; a close request closes the window.
     void handleEvents();
+    /// While a recording plays back: Space pauses it, `+` and `-` change its pace, N skips to
+    /// the next visit, and Esc leaves it, closing the window (a game started from the menu asks
+    /// for its pause instead). Returns whether `key` was one of those.
+    bool answersReplayKey(sf::Keyboard::Key key);
     /// Derived input: keys act only while the source takes them, and no key held across a
     /// change to that acts once it is over.
     void letGoOfKeysThatDoNotAct();
@@ -141,4 +147,6 @@ private:
     SeriesScore* seriesScore = nullptr;
     /// The time since the story's last frame.
     sf::Clock storyClock;
+    /// The replay's keys held down, whose repeats are passed over.
+    std::set<sf::Keyboard::Key> heldReplayKeys;
 };

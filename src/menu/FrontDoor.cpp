@@ -5,6 +5,7 @@
 #include "app/PlayOptions.hpp"
 #include "menu/PageDrawing.hpp"
 #include "menu/PageLayout.hpp"
+#include "menu/ReplaysDrawing.hpp"
 #include "net/JoinCode.hpp"
 #include "net/NetOpening.hpp"
 #include "net/NetPeer.hpp"
@@ -16,6 +17,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -125,7 +127,9 @@ void freeze(Session& session, sf::RenderWindow& window, sf::Texture& frozen)
 FrontDoor::FrontDoor(sf::RenderWindow& window, const std::string& dataDirectory,
                      Session::GameMaker newGame, std::vector<std::string> passedOn)
     : window(window), dataDirectory(dataDirectory), assets(dataDirectory),
-      newGame(std::move(newGame)), passedOn(std::move(passedOn))
+      newGame(std::move(newGame)), passedOn(std::move(passedOn)),
+      recordings(recordingsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
+                 kKeptRecordings)
 {
 }
 
@@ -135,6 +139,7 @@ void FrontDoor::useSettings(SettingsKeeper& kept, SettingsHook apply)
     applied = std::move(apply);
     menu.useSettings(kept.settings());
     notice = kept.notice();
+    setKeptRecordings(static_cast<std::size_t>(kept.settings().recordingsToKeep()));
 }
 
 int FrontDoor::run()
@@ -142,6 +147,12 @@ int FrontDoor::run()
     while (window.isOpen())
     {
         const MenuOutcome chosen = chooseMode();
+        if (chosen.kind == MenuOutcome::Kind::Replays)
+        {
+            if (!showReplays())
+                break;
+            continue;
+        }
         if (chosen.kind != MenuOutcome::Kind::Play || !play(chosen))
             break;
     }
@@ -180,6 +191,7 @@ MenuOutcome FrontDoor::chooseMode()
         {
             keeper->change(menu.settings());
             notice = keeper->notice();
+            setKeptRecordings(static_cast<std::size_t>(keeper->settings().recordingsToKeep()));
             if (applied)
                 applied(keeper->settings());
         }
@@ -232,6 +244,8 @@ bool FrontDoor::play(const MenuOutcome& mode)
         }
         // The peer lives in the session's source as long as the session does.
         const NetPeer* const peer = options->network.get();
+        if (mode.isMatch && !mode.isReplay && !playsOverNetwork(commandLine))
+            record(*options);
         Session session(
             window, newGame,
             [&options](const GameManager& game, const InputState& keys)
@@ -257,7 +271,8 @@ bool FrontDoor::play(const MenuOutcome& mode)
             const Match* shown = session.source().shownMatch();
             const bool overHere =
                 shown != nullptr && shown->isOver() && !commandLine.host && !commandLine.join;
-            if (overHere)
+            // Esc leaves a replay for the list it was chosen from.
+            if (overHere || mode.isReplay)
             {
                 choice = PauseChoice::BackToMenu;
                 break;
@@ -482,5 +497,101 @@ PauseChoice FrontDoor::pause(Session& session, bool match)
         if (const std::optional<PauseChoice> choice =
                 answer(overlay, window, event, overlay.shown().rows().size(), chose))
             return *choice;
+    }
+}
+
+void FrontDoor::setKeptRecordings(std::size_t keep)
+{
+    setRecordings(RecordingFolder(recordings.path(), keep));
+}
+
+void FrontDoor::setRecordings(RecordingFolder folder)
+{
+    recordings = std::move(folder);
+    recordings.setNotice(recordingNotice);
+}
+
+void FrontDoor::setRecordingNotice(RecordingFolder::Notice notice)
+{
+    recordingNotice = std::move(notice);
+    recordings.setNotice(recordingNotice);
+}
+
+void FrontDoor::record(PlayOptions& options)
+{
+    if (options.recording || !options.match)
+        return;
+    const std::string header = replayHeader(options.match);
+    options.recording = recordings.open(header);
+    if (!options.recording)
+        return;
+    options.recorderExtras.notesVisits = true;
+    options.recorderExtras.nextRecording = [this, header] { return recordings.open(header); };
+    options.recorderExtras.report = [this](const std::string& line) { recordings.say(line); };
+}
+
+bool FrontDoor::showReplays()
+{
+    const auto listed = [this] {
+        return recordings.path() ? listRecordings(*recordings.path())
+                                 : std::vector<ReplayListing>{};
+    };
+    ReplaysScreen screen(listed());
+    for (;;)
+    {
+        const ReplaysAnswer answer = chooseReplay(screen);
+        if (!window.isOpen())
+            return false;
+        if (answer.kind != ReplaysAnswer::Kind::Play)
+            return true;
+        MenuOutcome replay;
+        replay.kind = MenuOutcome::Kind::Play;
+        replay.arguments = {"--replay", answer.path};
+        replay.isReplay = true;
+        if (!play(replay))
+            return false;
+        // Back on the list, on the recording just played.
+        screen = ReplaysScreen(listed());
+        screen.highlight(answer.path);
+    }
+}
+
+ReplaysAnswer FrontDoor::chooseReplay(ReplaysScreen& screen)
+{
+    sf::Event event;
+    for (;;)
+    {
+        window.clear(kMenuClear);
+        drawReplays(window, menuView(window), screen, assets);
+        window.display();
+        if (!window.waitEvent(event) || event.type == sf::Event::Closed)
+        {
+            window.close();
+            return ReplaysAnswer{ReplaysAnswer::Kind::Back};
+        }
+        ReplaysAnswer answer;
+        if (event.type == sf::Event::KeyPressed)
+        {
+            if (const std::optional<MenuKey> key = menuKeyOf(event.key.code))
+                answer = screen.press(*key);
+        }
+        else if (event.type == sf::Event::MouseMoved)
+        {
+            if (const auto slot =
+                    replaysLayout::slotAt(menuPoint(window, event.mouseMove.x, event.mouseMove.y)))
+                screen.hover(*slot);
+        }
+        else if (event.type == sf::Event::MouseButtonPressed &&
+                 event.mouseButton.button == sf::Mouse::Left)
+        {
+            if (const auto slot = replaysLayout::slotAt(
+                    menuPoint(window, event.mouseButton.x, event.mouseButton.y)))
+                answer = screen.click(*slot);
+        }
+        else if (event.type == sf::Event::MouseWheelScrolled &&
+                 event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel)
+            screen.scroll(event.mouseWheelScroll.delta);
+        if (answer.kind != ReplaysAnswer::Kind::Stay)
+            return answer;
     }
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/RecordingFolder.hpp"
 #include "app/Session.hpp"
 #include "menu/MenuAssets.hpp"
 #include "menu/PauseMenu.hpp"
+#include "menu/ReplaysScreen.hpp"
 #include "menu/SettingsKeeper.hpp"
 #include "menu/TitleMenu.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ namespace sf
 class RenderWindow;
 class Event;
 } // namespace sf
+struct PlayOptions;
 
 class GameWindow;
 
@@ -44,6 +48,15 @@ public:
     /// fullscreen and windowed in the menu, the pause and the games; the run's end reports its
     /// last shape.
     void setWindow(GameWindow& shaped) { gameWindow = &shaped; }
+    /// How many recordings of the matches started here are kept, the newest, 0 for none (and
+    /// nothing recorded): kKeptRecordings unless told otherwise.
+    void setKeptRecordings(std::size_t keep);
+    /// Where the matches started here are recorded, and how many are kept: by default
+    /// recordingsFolder() of the environment, keeping kKeptRecordings.
+    void setRecordings(RecordingFolder folder);
+    /// Told, once, the line that says why matches cannot be recorded (the folder cannot be made,
+    /// the disk is full), which also goes to standard error; play goes on all the same.
+    void setRecordingNotice(RecordingFolder::Notice notice);
 
     /// Shows the menu and plays what it starts until the player quits or the window closes.
     /// Returns the exit code: 0, or main's code for a recording that lost updates.
@@ -70,6 +83,15 @@ private:
     /// Typing, the caret keys, Tab and the clipboard on the menu's focused field; whether `event`
     /// was one of them.
     bool editField(const sf::Event& event);
+    /// The Replays screen, and the recordings chosen there played back, until the player goes
+    /// back to the title (true) or leaves, or the window closes (false).
+    bool showReplays();
+    /// The Replays screen until the player chooses a recording or goes back; Back when the
+    /// window closes.
+    ReplaysAnswer chooseReplay(ReplaysScreen& screen);
+    /// Records the match `options` play into the folder, each match after it too, when
+    /// recordings are kept.
+    void record(PlayOptions& options);
 
     sf::RenderWindow& window;
     std::string dataDirectory;
@@ -85,4 +107,9 @@ private:
     GameWindow* gameWindow = nullptr;
     /// Whether a game ended with part of its recording lost.
     bool recordingLost = false;
+    RecordingFolder recordings;
+    RecordingFolder::Notice recordingNotice;
 };
+
+/// How many recordings of the menu's matches are kept unless told otherwise.
+constexpr std::size_t kKeptRecordings = 50;

@@ -62,6 +62,7 @@ TitleMenu::TitleMenu(const Settings& settings)
                         {kPlayAFriend},
                         {kFreeTable},
                         {kWatchTheBot},
+                        {kReplays},
                         {kSettings},
                         {kQuit}}),
       bot(kPlayTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
@@ -214,6 +215,8 @@ MenuOutcome TitleMenu::follow(PageAnswer answer)
             outcome.kind = MenuOutcome::Kind::Quit;
         else if (taken == kFreeTable)
             outcome.kind = MenuOutcome::Kind::Play;
+        else if (taken == kReplays)
+            outcome.kind = MenuOutcome::Kind::Replays;
         else
         {
             screen = taken == kPlayTheBot    ? Screen::Bot

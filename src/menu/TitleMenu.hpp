@@ -18,6 +18,8 @@ struct MenuOutcome
         Play,
         /// Leave the game.
         Quit,
+        /// Show the Replays screen, the recordings to play back.
+        Replays,
     };
     Kind kind = Kind::Stay;
     /// The arguments after the program's name that start the mode chosen, as a player would type
@@ -25,6 +27,8 @@ struct MenuOutcome
     std::vector<std::string> arguments = {};
     /// Whether the mode plays a match, whose pause offers a new match rather than a new rack.
     bool isMatch = false;
+    /// Whether it plays a recording back, which Esc leaves for the Replays screen.
+    bool isReplay = false;
 };
 
 /// The title menu's pages and the way between them: the title lists the modes, and a mode with
@@ -125,6 +129,7 @@ inline const char* const kTwoPlayers = "Two players at this keyboard";
 inline const char* const kPlayAFriend = "Play a friend online";
 inline const char* const kFreeTable = "The free table";
 inline const char* const kWatchTheBot = "Watch the bot";
+inline const char* const kReplays = "Replays";
 inline const char* const kSettings = "Settings";
 inline const char* const kQuit = "Quit";
 inline const char* const kLevel = "Level";

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -34,7 +36,6 @@ constexpr milliseconds kScreenTimeout{5000};
 /// Long enough for the spinners to turn by many pixels while a game plays.
 constexpr milliseconds kStillFor{500};
 constexpr seconds kExitTimeout{10};
-
 /// The highlighted row's band (menu/PageDrawing.hpp).
 constexpr Rgb kHighlight{240, 200, 80};
 /// A page's rows as they stand in a window of the start size, where the menu's area is the
@@ -271,7 +272,12 @@ TEST(Menu, TheMouseStartsTheFreeTableAsTheGameWithoutOptionsAndItsPauseRacksAnew
 
 TEST(Menu, StartsTwoPlayersAndANewMatchFromThePauseThenWatchesTheBotFromTheMenu)
 {
-    RunningGame game(sourceDirectory(), {"--menu", "--mute"});
+    // A file stands where the recordings' folder would be made: the first match says so once,
+    // and every match plays all the same.
+    TemporaryDirectory data;
+    data.write("velmora", "");
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"},
+                     {"XDG_DATA_HOME=" + data.root().string()});
     ASSERT_TRUE(game.startUpOnMenu());
     ASSERT_TRUE(showsHighlightOn(game, 0));
     tap(game, {XK_Down, XK_Return});
@@ -303,6 +309,17 @@ TEST(Menu, StartsTwoPlayersAndANewMatchFromThePauseThenWatchesTheBotFromTheMenu)
         << game.trace();
     EXPECT_TRUE(startsTheTable(game, watching, {"Visit 1: Bot 1 to play"}));
     EXPECT_TRUE(game.closeCleanly());
+    std::vector<std::string> said;
+    std::istringstream errors(game.process().errorOutput());
+    for (std::string line; std::getline(errors, line);)
+    {
+        if (line.rfind("velmora:", 0) == 0)
+            said.push_back(line);
+    }
+    EXPECT_EQ(said, std::vector<std::string>{"velmora: cannot make the recordings folder " +
+                                             data.path("velmora") +
+                                             "/recordings/: Not a directory; matches are not "
+                                             "recorded"});
 }
 
 TEST(Menu, EscStillDoesNothingInTheGameWithoutOptions)
@@ -456,4 +473,94 @@ TEST(Menu, AMatchFromTheMenuTellsItsEventsNamesItsSidesAndGoesBackToTheMenu)
     tap(game, {XK_Down, XK_Down, XK_Return});
     ASSERT_TRUE(showsHighlightOn(game, 0));
     EXPECT_TRUE(game.closeCleanly());
+}
+
+namespace
+{
+/// A short recording of two players: the first one's soft shot, the table coming to rest and
+/// the second visit beginning, then a few updates more.
+std::string shortMatchRecording()
+{
+    const std::string idle = "0.0166666675 0 0 0 0 0\n";
+    std::string text = "velmora-replay 1 match player\n";
+    for (int i = 0; i < 5; ++i)
+        text += idle;
+    for (int i = 0; i < 25; ++i)
+        text += "0.0166666675 1 0 0 0 0\n";
+    for (int i = 0; i < 270; ++i)
+        text += idle;
+    return text;
+}
+
+/// The Replays screen's listings as they stand in a window of the start size
+/// (menu/ReplaysScreen.hpp): 1000 x 76 pixels from (100, 190), one every 84 pixels.
+PixelRect listingArea(int slot)
+{
+    return PixelRect{100, 190 + 84 * slot, 1000, 76};
+}
+
+::testing::AssertionResult showsListingLit(RunningGame& game, int slot)
+{
+    const PixelRect area = listingArea(slot);
+    const auto [frame, found] = game.grabUntil([&area](const Frame& shown)
+                                               { return shown.count(area, kHighlight) > 50000; },
+                                               kScreenTimeout);
+    if (found)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "listing " << slot << " is not highlighted: " << frame.count(area, kHighlight)
+           << " pixels\n"
+           << game.trace();
+}
+} // namespace
+
+TEST(Menu, ARecordingListedOnTheReplaysScreenPlaysAtFourTimesItsPaceWithTheLinesOfItsOwn)
+{
+    TemporaryDirectory data;
+    std::filesystem::create_directories(data.path("velmora/recordings"));
+    const std::string recording =
+        data.write("velmora/recordings/20261218-073612-123-00.replay", shortMatchRecording());
+    // An older file that is no recording is listed below it, and leaves the screen whole.
+    data.write("velmora/recordings/20261218-073000-000-00.replay", "not a recording\n");
+    const std::string lastLine = "Visit 2: Player 2 to play";
+
+    std::vector<std::string> ownPace;
+    {
+        RunningGame replay(sourceDirectory(), {"--replay", recording, "--mute"});
+        ASSERT_TRUE(replay.startUp());
+        ASSERT_TRUE(replay.process().waitForLine(lastLine, kLineTimeout)) << replay.trace();
+        ASSERT_TRUE(replay.closeCleanly());
+        ownPace = replay.process().lines();
+    }
+
+    RunningGame game(sourceDirectory(), {"--menu", "--mute"},
+                     {"XDG_DATA_HOME=" + data.root().string()});
+    ASSERT_TRUE(game.startUpOnMenu());
+    ASSERT_TRUE(showsHighlightOn(game, 0));
+    // Replays, the third row up from the first: past Quit and Settings.
+    tap(game, {XK_Up, XK_Up, XK_Up, XK_Return});
+    ASSERT_TRUE(showsListingLit(game, 0));
+    tap(game, {XK_Return});
+    ASSERT_TRUE(game.process().waitForLine("done balls, gameworld created", kLineTimeout))
+        << game.trace();
+    // "+" twice: 2x, then 4x, from either key that gives it.
+    tap(game, {XK_equal, XK_KP_Add});
+    ASSERT_TRUE(game.process().waitForLine(lastLine, kLineTimeout)) << game.trace();
+    std::vector<std::string> fast = game.process().lines();
+    ASSERT_GE(fast.size(), ownPace.size()) << game.trace();
+    fast.resize(ownPace.size());
+    EXPECT_EQ(fast, ownPace) << game.trace();
+    EXPECT_EQ(game.process().errorOutput().find("velmora:"), std::string::npos)
+        << game.process().errorOutput();
+
+    // Esc goes back to the list, on the recording played, and Esc again to the title.
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsListingLit(game, 0));
+    tap(game, {XK_Escape});
+    ASSERT_TRUE(showsHighlightOn(game, titleRow(menuText::kReplays)));
+    EXPECT_TRUE(game.closeCleanly());
+    // Playing a recording back records nothing.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path("velmora/recordings")),
+                            std::filesystem::directory_iterator()),
+              2);
 }

@@ -123,11 +123,14 @@ TEST(MenuWindow, OnALaptopScreenTheWholeWindowAndTheMatchsHudAreOnTheScreen)
     ASSERT_TRUE(shown) << game.trace();
     ASSERT_EQ(aimed.width(), opened.width);
     ASSERT_EQ(aimed.height(), opened.height);
-    // The HUD at the view's bottom: the status line's white text in the grey band, and the black
-    // score below it, down to the window's last rows.
+    // The HUD at the view's bottom: the status line's white text in the grey band, and the
+    // message line's "You break" below it (app/StoryPanel.cpp's colour), near the window's last
+    // rows.
     EXPECT_GT(aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.3f, -1.0f, 2.6f), kClearWhite),
               50);
-    EXPECT_GT(aimed.count(RunningGame::worldArea(aimed, -4.4f, 3.0f, 0.0f, 3.375f), kBlack), 50);
+    constexpr Rgb kMessage{255, 255, 170};
+    EXPECT_GT(aimed.count(RunningGame::worldArea(aimed, -4.4f, 2.78f, -3.0f, 2.98f), kMessage), 20)
+        << game.trace();
     EXPECT_TRUE(game.closeCleanly());
 }
 

@@ -90,10 +90,11 @@ TEST(RecordAndReplay, ASessionTypedWithRealKeysReplaysWithTheSameLinesOfPlay)
 
     RunningGame replay(sourceDirectory(), {"--replay", path});
     ASSERT_TRUE(replay.startUp());
-    // The replay takes as long as the session did; the keys typed now must change nothing.
-    replay.x().pressKey(XK_space);
+    // The replay takes as long as the session did; the keys of play typed now must change
+    // nothing (Space is the replay's pause while it plays).
+    replay.x().pressKey(XK_Left);
     std::this_thread::sleep_for(milliseconds(300));
-    replay.x().releaseKey(XK_space);
+    replay.x().releaseKey(XK_Left);
     ASSERT_TRUE(replay.process().waitForLine(played.back(), seconds(30), played.size() - 1))
         << replay.trace();
     ASSERT_TRUE(replay.closeCleanly());
@@ -176,8 +177,8 @@ TEST(RecordAndReplay, DuringAReplayOnlyTabActsAndAtItsEndTheKeyboardTakesOver)
     ASSERT_TRUE(shown);
     const std::size_t from = game.process().lineCount();
 
-    // Space held from early in the replay charges nothing while the replay lasts.
-    game.x().pressKey(XK_space);
+    // The aim held from early in the replay turns nothing while the replay lasts (Space would
+    // pause it).
     game.x().pressKey(XK_Right);
     const PixelRect leftWall = RunningGame::worldArea(plain, -4.2f, -2.4f, -3.8f, -1.2f);
     game.x().tapKey(XK_Tab);
@@ -189,9 +190,17 @@ TEST(RecordAndReplay, DuringAReplayOnlyTabActsAndAtItsEndTheKeyboardTakesOver)
     std::this_thread::sleep_for(milliseconds(1500));
     EXPECT_EQ(game.process().lineCount(), from) << game.trace();
 
-    // Once the replay is over the held keys act.
-    EXPECT_TRUE(game.process().waitForLine("Charging... 0.01", seconds(8), from)) << game.trace();
+    // Once the replay is over the held keys act: the aim turns off the rack, and Space charges.
+    const PixelRect band = aimLineBand(plain);
+    const int onTheRack = plain.count(band, kAimRed);
+    const auto [turned, moved] =
+        game.grabUntil([&band, onTheRack](const Frame& frame)
+                       { return frame.count(band, kAimRed) < onTheRack / 2; },
+                       milliseconds(8000));
+    EXPECT_TRUE(moved) << "the held aim did not act once the replay was over";
     game.x().releaseKey(XK_Right);
+    game.x().pressKey(XK_space);
+    EXPECT_TRUE(game.process().waitForLine("Charging... 0.01", seconds(8), from)) << game.trace();
     game.x().releaseKey(XK_space);
     EXPECT_TRUE(game.closeCleanly());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -50,14 +51,20 @@ RunningGame::RunningGame(std::string workingDirectory, std::vector<std::string> 
     : directory(std::move(workingDirectory)), program(std::move(program)),
       arguments(std::move(arguments)), environment(std::move(environment)), session(screen)
 {
-    const std::string named = "XDG_CONFIG_HOME=";
-    const bool given = std::any_of(this->environment.begin(), this->environment.end(),
-                                   [&named](const std::string& entry)
-                                   { return entry.compare(0, named.size(), named) == 0; });
-    if (!given)
+    const auto names = [this](const std::string& variable)
     {
-        settingsFolder.emplace();
-        this->environment.push_back(named + settingsFolder->root().string());
+        const std::string named = variable + "=";
+        return std::any_of(this->environment.begin(), this->environment.end(),
+                           [&named](const std::string& entry)
+                           { return entry.compare(0, named.size(), named) == 0; });
+    };
+    for (auto [variable, folder] :
+         {std::pair{"XDG_CONFIG_HOME", &settingsFolder}, std::pair{"XDG_DATA_HOME", &dataFolder}})
+    {
+        if (names(variable))
+            continue;
+        folder->emplace();
+        this->environment.push_back(std::string(variable) + "=" + (*folder)->root().string());
     }
 }
 

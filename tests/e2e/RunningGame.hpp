@@ -79,9 +79,10 @@ private:
     std::string program;
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
-    /// The game's own settings folder, fresh and empty, unless the test names one: what one game
-    /// saves (a window's size, a setting) never reaches the next.
+    /// The game's own settings and data folders, fresh and empty, unless the test names them:
+    /// what one game saves (a window's size, a setting, a recording) never reaches the next.
     std::optional<TemporaryDirectory> settingsFolder;
+    std::optional<TemporaryDirectory> dataFolder;
     XSession session;
     std::unique_ptr<GameProcess> game;
     WindowId gameWindow = 0;

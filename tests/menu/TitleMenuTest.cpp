@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,9 +95,9 @@ TEST(TitleMenu, EveryWayToAModeGivesACommandLineThatAsksForItsChoices)
          BotLevel::Normal,
          "race",
          false},
-        {"up goes round to watch the bot, hard",
-         {Key::Up, Key::Up, Key::Up, Key::Enter, Key::Left, Key::Left, Key::Down, Key::Left,
-          Key::Enter},
+        {"up goes round past Quit, Settings and Replays to watch the bot, hard",
+         {Key::Up, Key::Up, Key::Up, Key::Up, Key::Enter, Key::Left, Key::Left, Key::Down,
+          Key::Left, Key::Enter},
          MatchMode::BotAgainstBot,
          BotLevel::Hard,
          "eight-ball",
@@ -425,7 +426,7 @@ TEST(TitleMenu, TheSettingsScreenChangesTheSettingsAndThePagesStartOnTheirDefaul
     pressAll(menu, {Key::Down, Key::Enter});
     EXPECT_EQ(menu.page().title(), "Velmora");
     EXPECT_EQ(menu.page().highlightedLabel(), menuText::kSettings);
-    EXPECT_EQ(pressAll(menu, {Key::Up, Key::Enter, Key::Enter}).arguments,
+    EXPECT_EQ(pressAll(menu, {Key::Up, Key::Up, Key::Enter, Key::Enter}).arguments,
               (std::vector<std::string>{"--demo", "--versus", "bot", "--bot-level", "easy",
                                         "--rules", "race"}));
 
@@ -436,4 +437,24 @@ TEST(TitleMenu, TheSettingsScreenChangesTheSettingsAndThePagesStartOnTheirDefaul
         pressAll(menu, {Key::Up, Key::Up, Key::Up, Key::Up, Key::Enter, Key::Enter}).arguments,
         (std::vector<std::string>{"--versus", "bot", "--bot-level", "hard", "--rules",
                                   "eight-ball"}));
+    EXPECT_EQ(menu.click(menu.page().rows().size() - 1, RowPart::Body).kind,
+              MenuOutcome::Kind::Quit);
+}
+
+TEST(TitleMenu, ReplaysStandsAfterTheModesBeforeQuitAndAsksForItsScreen)
+{
+    TitleMenu menu;
+    const std::vector<MenuRow>& rows = menu.page().rows();
+    const auto rowOf = [&rows](const char* label)
+    {
+        return std::find_if(rows.begin(), rows.end(),
+                            [label](const MenuRow& row) { return row.label == label; }) -
+               rows.begin();
+    };
+    const auto replays = rowOf(menuText::kReplays);
+    EXPECT_GT(replays, rowOf(menuText::kWatchTheBot));
+    EXPECT_LT(replays, rowOf(menuText::kQuit));
+    EXPECT_EQ(menu.click(static_cast<std::size_t>(replays), RowPart::Body).kind,
+              MenuOutcome::Kind::Replays);
+    EXPECT_EQ(menu.page().title(), "Velmora");
 }
