@@ -215,3 +215,59 @@ TEST(AimingWithTheMouse, OnTheFreeTableTheMouseAndShiftDoNothing)
               std::vector<std::string>())
         << "nothing charged";
 }
+
+TEST(AimingGuide, InAMatchAGhostBallAndTheStruckBallsLineShowAndTheOptionsTurnThemAndTheMouseOff)
+{
+    const Rgb yellow{255, 230, 0};
+    // Between the ghost's centre, where the guide's line ends, and the rack's apex, where the
+    // plain aim line ends; the struck ball's line beyond; the top of the ghost's ring.
+    const auto pastTheGhost = [](const Frame& frame)
+    { return RunningGame::worldArea(frame, 1.27f, -1.03f, 1.35f, -0.97f); };
+    const auto struckLine = [](const Frame& frame)
+    { return RunningGame::worldArea(frame, 1.6f, -1.02f, 2.1f, -0.98f); };
+    const auto ghostTop = [](const Frame& frame)
+    { return RunningGame::worldArea(frame, 1.1f, -1.19f, 1.35f, -1.12f); };
+
+    Frame guided;
+    {
+        RunningGame game(sourceDirectory(), {"--versus", "player"});
+        ASSERT_TRUE(game.startUp());
+        const auto [frame, shown] = game.grabFirstAimedFrame();
+        ASSERT_TRUE(shown) << game.trace();
+        guided = frame;
+        EXPECT_EQ(frame.count(pastTheGhost(frame), kAimRed), 0) << "the line ends at the ghost";
+        EXPECT_GT(frame.count(struckLine(frame), yellow), 20);
+        ASSERT_TRUE(game.closeCleanly());
+    }
+
+    TemporaryDirectory directory;
+    const std::string path = directory.path("plain.replay");
+    RunningGame game(sourceDirectory(),
+                     {"--versus", "player", "--no-aim-guide", "--no-mouse-aim", "--record", path});
+    ASSERT_TRUE(game.startUp());
+    const auto [plain, shown] = game.grabFirstAimedFrame();
+    ASSERT_TRUE(shown) << game.trace();
+    EXPECT_GT(plain.count(pastTheGhost(plain), kAimRed), 5) << "the plain line reaches the ball";
+    EXPECT_EQ(plain.count(struckLine(plain), yellow), 0);
+    EXPECT_GT(plain.countDifferences(guided, ghostTop(plain)), 10) << "the ghost's ring";
+
+    // Without the mouse, a drag and the right button do nothing; Shift still aims finely.
+    drag(game, plain, b2Vec2(-1.75f, -0.5f), b2Vec2(-1.75f, -1.5f), 6);
+    game.x().pointerButton(kRightButton, true);
+    std::this_thread::sleep_for(milliseconds(400));
+    game.x().pointerButton(kRightButton, false);
+    game.x().pressKey(XK_Shift_R);
+    game.x().pressKey(XK_Left);
+    std::this_thread::sleep_for(milliseconds(150));
+    game.x().releaseKey(XK_Left);
+    game.x().releaseKey(XK_Shift_R);
+    std::this_thread::sleep_for(kSettle);
+    ASSERT_TRUE(game.closeCleanly());
+    const ReplayReading reading = readReplay(path);
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    const RecordedAim recorded = aimOf(reading);
+    EXPECT_EQ(recorded.otherTurns, 0);
+    EXPECT_EQ(recorded.spaceHeld, 0);
+    EXPECT_GE(recorded.fineSteps, 4);
+    EXPECT_EQ(recorded.keySteps, 0);
+}
