@@ -244,12 +244,20 @@ TEST(AimGuide, MeasuresTheSmallestChangeOfTheContactPointOnABallTwoMetresAway)
     {
         const AimContact contact = castCueBall(*table.game->world(), cueBall, aim, 10.0f);
         EXPECT_EQ(contact.body, table.ball(9).body);
-        return contact.point;
+        return contact;
     };
     // A half-ball cut, where a long pot is usually played from.
     const float aim = std::asin(0.1375f / 2.0f);
-    const b2Vec2 base = contactAt(aim);
-    const auto change = [&](float turn) { return (contactAt(aim + turn) - base).Length(); };
+    const AimContact base = contactAt(aim);
+    const auto change = [&](float turn)
+    { return (contactAt(aim + turn).point - base.point).Length(); };
+    const auto ghostChange = [&](float turn)
+    { return (contactAt(aim + turn).ghost - base.ghost).Length(); };
+    const auto degreesChange = [&](float turn)
+    {
+        const float cosine = b2Dot(contactAt(aim + turn).struckDirection, base.struckDirection);
+        return std::acos(std::min(1.0f, cosine)) * 57.29578f;
+    };
 
     // The mouse: one pixel of the window at its size, with the pointer on the target ball.
     const float pixel = layout::kViewWidth / static_cast<float>(GameManager::kWindowWidth);
@@ -281,7 +289,9 @@ TEST(AimGuide, MeasuresTheSmallestChangeOfTheContactPointOnABallTwoMetresAway)
     for (const auto& way : ways)
     {
         const float metres = change(way.turn);
-        std::cerr << "  " << way.way << ": " << way.turn << " rad, " << metres * 100.0f << " cm\n";
+        std::cerr << "  " << way.way << ": " << way.turn << " rad: the contact point "
+                  << metres * 100.0f << " cm, the ghost ball " << ghostChange(way.turn) * 100.0f
+                  << " cm, the struck ball's way " << degreesChange(way.turn) << " degrees\n";
         EXPECT_GT(metres, 0.0f) << way.way;
         EXPECT_LT(metres, way.mostMetres) << way.way;
     }
