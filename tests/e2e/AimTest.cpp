@@ -1,4 +1,5 @@
 #include "app/ReplayFile.hpp"
+#include "e2e/PointerMoves.hpp"
 #include "e2e/RunningGame.hpp"
 #include "game/UpdateInput.hpp"
 #include "support/TemporaryDirectory.hpp"
@@ -16,21 +17,9 @@ using std::chrono::seconds;
 
 constexpr seconds kLineTimeout{10};
 constexpr seconds kVisitEndTimeout{30};
-/// Time for the updates to take in what was typed or pointed.
-constexpr milliseconds kSettle{300};
+constexpr milliseconds kSettle = kPointerSettle;
 /// The cue ball's start, metres.
 const b2Vec2 kCueStart(-2.75f, -1.0f);
-/// X's buttons: the left, the right and the wheel turned up.
-constexpr unsigned int kLeftButton = 1;
-constexpr unsigned int kRightButton = 3;
-constexpr unsigned int kWheelUp = 4;
-
-/// The window's pixel that shows the world point `point`, in a frame of `frame`'s size.
-std::pair<int, int> pixelOf(const Frame& frame, b2Vec2 point)
-{
-    const PixelRect spot = RunningGame::worldArea(frame, point.x, point.y, point.x, point.y);
-    return {spot.left, spot.top};
-}
 
 /// The world point the window's pixel (x, y) shows, at its top-left corner, as SFML maps it.
 b2Vec2 worldOf(const Frame& frame, int x, int y)
@@ -42,29 +31,6 @@ b2Vec2 worldOf(const Frame& frame, int x, int y)
 float angleFromCueBall(b2Vec2 point)
 {
     return std::atan2(point.y - kCueStart.y, point.x - kCueStart.x);
-}
-
-/// Moves the pointer to the pixel showing `point`.
-void pointAt(RunningGame& game, const Frame& frame, b2Vec2 point)
-{
-    const auto [x, y] = pixelOf(frame, point);
-    game.x().movePointer(game.window(), x, y);
-}
-
-/// Drags with the left button from `from` to `to` in `steps` moves.
-void drag(RunningGame& game, const Frame& frame, b2Vec2 from, b2Vec2 to, int steps)
-{
-    pointAt(game, frame, from);
-    game.x().pointerButton(kLeftButton, true);
-    for (int i = 1; i <= steps; ++i)
-    {
-        std::this_thread::sleep_for(milliseconds(30));
-        pointAt(game, frame,
-                from + (static_cast<float>(i) / static_cast<float>(steps)) * (to - from));
-    }
-    std::this_thread::sleep_for(milliseconds(30));
-    game.x().pointerButton(kLeftButton, false);
-    std::this_thread::sleep_for(kSettle);
 }
 
 /// The aim after the recorded updates before the first one with Space held, as the game adds
