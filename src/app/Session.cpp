@@ -39,8 +39,11 @@ std::optional<UpdateInput> Session::runOnce()
     handleEvents();
     if (pauseWanted)
     {
-        // Keys held into the pause are not held after it.
+        // Keys and buttons held into the pause are not held after it: their releases are the
+        // pause's.
         keys.releaseAll();
+        pointer.stopAiming();
+        pointer.releaseCharge();
         draw();
         return std::nullopt;
     }
