@@ -46,7 +46,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
         start = newline == std::string::npos ? text.size() : newline + 1;
         if (lineNumber == 1)
         {
-            const std::string wrong = parseReplayHeader(line, reading.match);
+            const std::string wrong = parseReplayHeader(line, reading.match, reading.aims);
             if (!wrong.empty())
                 return fail(lineNumber, wrong);
             continue;
@@ -89,7 +89,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
             continue;
         }
         UpdateInput update;
-        const std::string wrong = parseUpdateLine(line, update);
+        const std::string wrong = parseUpdateLine(line, update, reading.aims);
         if (!wrong.empty())
             return fail(lineNumber, wrong);
         reading.updates.push_back(update);
@@ -141,8 +141,9 @@ ReplayReading readReplay(const std::string& path)
         if (newline != std::string::npos || text.size() >= kHeaderReadBytes)
         {
             std::optional<RecordedMatch> match;
+            AimRange aims = AimRange::KeySteps;
             const std::string wrong =
-                parseReplayHeader(std::string_view(text).substr(0, newline), match);
+                parseReplayHeader(std::string_view(text).substr(0, newline), match, aims);
             if (!wrong.empty())
                 return fail(lineError(path, 1, wrong));
             headerChecked = true;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/AimAids.hpp"
 #include "app/ControlSource.hpp"
 #include "app/SeriesScore.hpp"
 #include "app/StoryPanel.hpp"
 #include "app/TablePlay.hpp"
+#include "game/AimGuide.hpp"
 #include "game/InputState.hpp"
+#include "game/PointerAim.hpp"
 
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Keyboard.hpp>
@@ -110,6 +113,10 @@ public:
     const StoryPanel* story() const { return storyPanel.get(); }
     /// Fits the game's view to the window's size again, as a new size does during play.
     void refit() { fitToWindow(table.game()); }
+    /// Gives the player `aids` from the next pass on; a session starts with none, as the free
+    /// table. The mouse and Shift's fine aim act while the keys do and the cue ball rests; the
+    /// guide is drawn then too.
+    void setAimAids(AimAids given);
 
 private:
     /// Events: keys become held flags; Tab flips the overlay; Enter asks the source for a new
@@ -127,6 +134,10 @@ private:
     void draw();
     /// The story's part of a frame of `game`: its help, status line, colours and panel.
     void prepareStory(GameManager& game);
+    /// The mouse's events, while it aims: the buttons, the pointer and the wheel.
+    void handlePointer(const sf::Event& event);
+    /// Whether the mouse and the guide act now: this window's turn, the cue ball at rest.
+    bool aimsNow() const;
 
     /// A new game, its view fitted to the window.
     std::unique_ptr<GameManager> makeGame();
@@ -149,4 +160,7 @@ private:
     sf::Clock storyClock;
     /// The replay's keys held down, whose repeats are passed over.
     std::set<sf::Keyboard::Key> heldReplayKeys;
+    AimAids aids;
+    PointerAim pointer;
+    AimGuide guide;
 };

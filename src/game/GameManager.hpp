@@ -175,6 +175,9 @@ public:
     bool keepsColours = false;
     /// Whether the physics overlay is drawn over the frame; the player switches it.
     bool debugDrawEnabled = false;
+    /// Whether the aim line is drawn while the cue ball rests; off while an aiming guide is
+    /// drawn in its place.
+    bool aimLineShown = true;
     /// The physics overlay. Each update empties it while it is enabled, and each frame that
     /// draws it adds the world's outlines.
     SFMLDebugDraw debugDraw;

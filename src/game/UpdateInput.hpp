@@ -11,6 +11,10 @@ constexpr float kCubeSpeed = 1.0f;
 constexpr float kCubeTurnSpeed = 5.0f;
 /// Radians the aim turns on each update while Left or Right is held.
 constexpr float kAimStep = 0.025f;
+/// Radians the aim turns on each update while Shift and Left or Right are held, in the modes that
+/// aim finely (not the free table): a tenth of the step. The mouse's wheel turns it as much a
+/// notch.
+constexpr float kFineAimStep = kAimStep / 10.0f;
 /// Charge added on each update while Space is held and the cue ball rests.
 constexpr float kChargeStep = 0.01f;
 
@@ -64,7 +68,9 @@ struct UpdateInput
     b2Vec2 move{0.0f, 0.0f};
     /// The cube's angular velocity, -5, 0 or +5 rad/s.
     float rotation = 0.0f;
-    /// Radians added to the aim: -0.025, 0 or +0.025.
+    /// Radians added to the aim: -0.025, 0 or +0.025 from the keys of the free table; any finite
+    /// angle within a half turn either way in the modes with the finer aims (a tenth of the
+    /// step with Shift, the mouse) and from the bot.
     float aimDelta = 0.0f;
 
     /// The update of `seconds` that these key states give: A / D, W / S, Q / E, Left / Right.

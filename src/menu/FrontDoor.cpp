@@ -246,6 +246,7 @@ bool FrontDoor::play(const MenuOutcome& mode)
         const NetPeer* const peer = options->network.get();
         if (mode.isMatch && !mode.isReplay && !playsOverNetwork(commandLine))
             record(*options);
+        const AimAids aimAids = options->aimAids;
         Session session(
             window, newGame,
             [&options](const GameManager& game, const InputState& keys)
@@ -258,6 +259,7 @@ bool FrontDoor::play(const MenuOutcome& mode)
         // The free table stays as the game without options shows it.
         if (mode.isMatch)
             session.tellStory(series);
+        session.setAimAids(aimAids);
         PauseChoice choice = PauseChoice::Quit;
         if (peer)
             choice = playOverNetwork(session, *peer);
