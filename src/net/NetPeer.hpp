@@ -14,7 +14,7 @@
 #include <vector>
 
 /// The version of the messages two games exchange; games that differ in it never play.
-constexpr std::uint32_t kProtocolVersion = 1;
+constexpr std::uint32_t kProtocolVersion = 2;
 /// Seconds without a message from the other side after which the connection counts as lost;
 /// each side sends a ping every kPingSeconds so that a quiet match is never taken for one.
 constexpr double kSilenceSeconds = 5.0;

@@ -115,15 +115,14 @@ TEST(Handshake, RefusesAJoinerWithAWrongCodeOrAnotherVersionSayingWhyOnBothSides
          "Refused a player: physics fingerprint 0000000000000abc against ours, 5eed5eed5eed5eed",
          "the host refused: different physics fingerprint 0000000000000abc against ours, "
          "5eed5eed5eed5eed"},
-        // Versions are checked before the code: a player of another build learns that first.
+        // The versions are sealed with the rest: with a wrong code, nothing of them opens.
         {"both",
          [](NetSettings& s)
          {
              s.code = "222222222";
              s.version = "0.9.0";
          },
-         "Refused a player: game version 0.9.0 against ours, 1.0.0",
-         "the host refused: different game version 0.9.0 against ours, 1.0.0"},
+         "Refused a player: wrong code (1 of 5)", "the host refused: wrong code"},
     };
     for (const Case& c : cases)
     {
