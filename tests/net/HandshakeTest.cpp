@@ -135,6 +135,16 @@ TEST(Handshake, RefusesAJoinerWithAWrongCodeOrAnotherVersionSayingWhyOnBothSides
         ASSERT_EQ(joiner.start(), "") << c.name;
 
         const auto [hostHeard, joinerHeard] = shake(host, joiner);
+        // A joiner with a wrong code finds it at the host's first sealed message, as the host
+        // finds it at the joiner's: the host may say so a poll later.
+        const auto start = std::chrono::steady_clock::now();
+        while (console.lines().empty() &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                   kAtMostSeconds)
+        {
+            host.poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         EXPECT_FALSE(hostHeard.has_value()) << c.name;
         ASSERT_TRUE(joinerHeard.has_value()) << c.name;
         EXPECT_EQ(joinerHeard->kind, NetEvent::Kind::Ended) << c.name;

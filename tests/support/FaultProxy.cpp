@@ -32,8 +32,10 @@ struct Faults
     bool flip = false;
     bool drop = false;
     bool replay = false;
-    /// Every byte that passed.
+    /// Every byte that passed, and those from the joiner and from the host alone.
     std::string recorded;
+    std::string fromJoiner;
+    std::string fromHost;
 };
 
 /// Splits one way of a connection into what it is made of, as an observer on the path can: the
@@ -186,6 +188,7 @@ private:
     {
         Way& way = ways[from];
         faults.recorded.append(way.buffer.data(), size);
+        (from == kFromJoiner ? faults.fromJoiner : faults.fromHost).append(way.buffer.data(), size);
         const std::vector<std::string> units =
             way.units.split(std::string_view(way.buffer.data(), size));
         std::string bytes;
@@ -489,6 +492,11 @@ std::string FaultProxy::strangerHeard() const
 const std::string& FaultProxy::recorded() const
 {
     return impl->faults.recorded;
+}
+
+const std::string& FaultProxy::recordedFrom(bool joiner) const
+{
+    return joiner ? impl->faults.fromJoiner : impl->faults.fromHost;
 }
 
 int FaultProxy::connections() const

@@ -56,6 +56,8 @@ public:
     std::string strangerHeard() const;
     /// Every byte that passed, both ways, on every connection.
     const std::string& recorded() const;
+    /// Every byte that came from the joiner, or from the host.
+    const std::string& recordedFrom(bool joiner) const;
     /// Connections relayed so far.
     int connections() const;
 
