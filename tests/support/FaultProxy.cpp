@@ -347,13 +347,12 @@ public:
     {
         tcp::socket socket(io);
         socket.connect(host);
-        Stranger stranger;
+        Stranger& stranger = strangers.emplace_back();
         stranger.link = std::make_shared<NetLink>(std::move(socket), stranger.traffic,
                                                   std::make_shared<SessionKey>(code), false);
         stranger.link->startReading();
         stranger.link->send(
             helloMessage(kProtocolVersion, "1.0.0", 0x5eed5eed5eed5eedull, 0, "Stranger"));
-        strangers.push_back(std::move(stranger));
     }
 
     asio::io_context io;
