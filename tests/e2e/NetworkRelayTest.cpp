@@ -1,6 +1,7 @@
 // Two real games that meet at a real transit relay on loopback: the friend is given only the
 // relay and the code, no address of the host, and both begin the match; the host's invite names
-// the relay.
+// the relay. The relay passes on sealed messages only, and both recordings of the first visit
+// hold the same updates.
 
 #include "e2e/NetworkSides.hpp"
 #include "net/NetAddress.hpp"
@@ -51,4 +52,13 @@ TEST(NetworkRelay, AFriendGivenOnlyTheRelayAndTheCodeJoinsAndBothBeginTheMatch)
                             }))
         << "the host's invite ends with its relay";
     ASSERT_TRUE(sides.closeBoth());
+
+    const std::vector<std::string> hostUpdates = readLines(sides.hostRecording());
+    const std::vector<std::string> joinerUpdates = readLines(sides.joinerRecording());
+    ASSERT_GT(joinerUpdates.size(), 60u);
+    EXPECT_EQ(hostUpdates.front(),
+              "velmora-replay 2 network rules race names 8 Player 1 8 Player 2");
+    const std::size_t shared = std::min(hostUpdates.size(), joinerUpdates.size());
+    EXPECT_EQ(std::vector<std::string>(hostUpdates.begin(), hostUpdates.begin() + shared),
+              std::vector<std::string>(joinerUpdates.begin(), joinerUpdates.begin() + shared));
 }
