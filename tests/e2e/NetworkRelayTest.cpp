@@ -20,6 +20,8 @@ namespace
 {
 /// Both games start up, derive the relay's token and meet there: seconds, on a loaded machine.
 constexpr std::chrono::seconds kMeetTimeout{60};
+/// The bots park the cube, plan and shoot: a visit can take a minute on a loaded machine.
+constexpr std::chrono::seconds kVisitTimeout{100};
 } // namespace
 
 TEST(NetworkRelay, AFriendGivenOnlyTheRelayAndTheCodeJoinsAndBothBeginTheMatch)
@@ -37,6 +39,8 @@ TEST(NetworkRelay, AFriendGivenOnlyTheRelayAndTheCodeJoinsAndBothBeginTheMatch)
     sides.meetAtRelay(shownNetAddress(relay->address()));
     ASSERT_TRUE(sides.startBoth());
     ASSERT_TRUE(sides.waitForBoth("Visit 1: ", kMeetTimeout));
+    // The first visit played through the relay, on both sides.
+    ASSERT_TRUE(sides.waitForBoth("Visit 2: ", kVisitTimeout));
     EXPECT_TRUE(hasLineStarting(sides.host().process().lines(), "Player 2 joined the match"));
     EXPECT_TRUE(hasLineStarting(sides.joiner().process().lines(), "Joined Player 1's match"));
     EXPECT_FALSE(hasLineStarting(sides.host().process().lines(), "Cannot use the relay"));
