@@ -196,7 +196,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
     {
         const Clock::time_point keyStart = Clock::now();
-        if (!deriveSessionKey(host.code, newSalt()))
+        Key key{};
+        if (!deriveSessionKey(host.code, newSalt(), key))
             return 1;
         keySeconds.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - keyStart).count());

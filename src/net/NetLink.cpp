@@ -222,10 +222,12 @@ void NetLink::advance()
         close("the match's key could not be made");
         return;
     }
-    const Key sealing = key->subkey(hosting ? Direction::HostToJoiner : Direction::JoinerToHost);
-    const Key opening = key->subkey(hosting ? Direction::JoinerToHost : Direction::HostToJoiner);
+    Key sealing = key->subkey(hosting ? Direction::HostToJoiner : Direction::JoinerToHost);
+    Key opening = key->subkey(hosting ? Direction::JoinerToHost : Direction::HostToJoiner);
     sealer = std::make_unique<FrameSealer>(sealing);
     opener = std::make_unique<FrameOpener>(opening);
+    sodium_memzero(sealing.data(), sealing.size());
+    sodium_memzero(opening.data(), opening.size());
     stage = Stage::Sealed;
     if (hosting)
         ready += hostOpening(kProtocolVersion, *key->salt(), ours);

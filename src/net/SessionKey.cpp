@@ -38,16 +38,12 @@ Fresh newFresh()
     return randomBytes<kFreshBytes>();
 }
 
-std::optional<Key> deriveSessionKey(const std::string& code, const Salt& salt)
+bool deriveSessionKey(const std::string& code, const Salt& salt, Key& key)
 {
-    if (!sodiumStarted())
-        return std::nullopt;
-    Key key{};
-    if (crypto_pwhash(key.data(), key.size(), code.data(), code.size(), salt.data(),
-                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
-        return std::nullopt;
-    return key;
+    return sodiumStarted() &&
+           crypto_pwhash(key.data(), key.size(), code.data(), code.size(), salt.data(),
+                         crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                         crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
 SessionKey::SessionKey(std::string code) : code(std::move(code)) {}
@@ -75,23 +71,15 @@ bool SessionKey::takeSalt(const Salt& salt)
 void SessionKey::start()
 {
     started = true;
-    making = std::async(std::launch::async,
-                        [code = code, salt = *drawn] { return deriveSessionKey(code, salt); });
+    making = std::async(std::launch::async, [code = code, salt = *drawn, key = key]
+                        { return deriveSessionKey(code, salt, *key); });
 }
 
 SessionKey::State SessionKey::state()
 {
     if (now == State::Waiting && started &&
         making.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-    {
-        std::optional<Key> made = making.get();
-        now = made ? State::Ready : State::Failed;
-        if (made)
-        {
-            key = *made;
-            sodium_memzero(made->data(), made->size());
-        }
-    }
+        now = making.get() ? State::Ready : State::Failed;
     return now;
 }
 
@@ -99,21 +87,17 @@ Key SessionKey::subkey(Direction direction) const
 {
     Key sub{};
     crypto_kdf_derive_from_key(sub.data(), sub.size(), direction == Direction::HostToJoiner ? 1 : 2,
-                               kSubkeyContext, key.data());
+                               kSubkeyContext, key->data());
     return sub;
 }
 
 void SessionKey::forget()
 {
     // A derivation still under way is waited for, so that its key is cleared too.
-    if (now == State::Waiting && started)
-        state();
     if (making.valid())
-    {
-        if (std::optional<Key> made = making.get())
-            sodium_memzero(made->data(), made->size());
-    }
-    sodium_memzero(key.data(), key.size());
-    if (now == State::Ready || started)
+        making.wait();
+    state();
+    sodium_memzero(key->data(), key->size());
+    if (started)
         now = State::Failed;
 }

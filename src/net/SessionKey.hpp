@@ -68,12 +68,14 @@ private:
 
     std::string code;
     std::optional<Salt> drawn;
-    std::future<std::optional<Key>> making;
-    Key key{};
+    /// Where the derivation writes the key, shared with its thread so that no copy of it is left
+    /// in the future's state; whether it could be made.
+    std::shared_ptr<Key> key = std::make_shared<Key>();
+    std::future<bool> making;
     State now = State::Waiting;
     bool started = false;
 };
 
-/// The key of Argon2id of `code` and `salt` with the match's limits, as SessionKey makes it;
-/// nothing when it cannot be made.
-std::optional<Key> deriveSessionKey(const std::string& code, const Salt& salt);
+/// Argon2id of `code` and `salt` with the match's limits into `key`, as SessionKey makes it;
+/// whether it could be made.
+bool deriveSessionKey(const std::string& code, const Salt& salt, Key& key);

@@ -264,3 +264,36 @@ TEST(LinkOpening, ReadsOursAndAnOlderGamesHelloForItsProtocol)
     EXPECT_EQ(saltRead, salt);
     EXPECT_NE(readHostOpening(line, kProtocolVersion + 1, saltRead, read), "");
 }
+
+TEST(SessionKey, IsTheCodesAndTheSaltsOnlyOneAMatchAndEachDirectionHasItsOwn)
+{
+    Salt other{};
+    other.fill(0x11);
+    const Key hostToJoiner = subkeyOf(kCode, Direction::HostToJoiner);
+    EXPECT_EQ(subkeyOf(kCode, Direction::HostToJoiner), hostToJoiner) << "made again alike";
+    EXPECT_NE(subkeyOf(kCode, Direction::JoinerToHost), hostToJoiner);
+    EXPECT_NE(subkeyOf("222222222", Direction::HostToJoiner), hostToJoiner);
+
+    // The joiner takes the host's salt once; a connection with another is another match's.
+    SessionKey key(kCode);
+    Salt salt{};
+    salt.fill(0x5a);
+    EXPECT_TRUE(key.takeSalt(salt));
+    EXPECT_TRUE(key.takeSalt(salt));
+    EXPECT_FALSE(key.takeSalt(other));
+    while (key.state() == SessionKey::State::Waiting)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(key.state(), SessionKey::State::Ready);
+    EXPECT_EQ(key.subkey(Direction::HostToJoiner), hostToJoiner);
+    // Once forgotten, no link can be sealed with it.
+    key.forget();
+    EXPECT_EQ(key.state(), SessionKey::State::Failed);
+
+    // The host draws a salt of its own each match.
+    SessionKey first(kCode);
+    SessionKey second(kCode);
+    first.drawSalt();
+    second.drawSalt();
+    ASSERT_TRUE(first.salt() && second.salt());
+    EXPECT_NE(*first.salt(), *second.salt());
+}
