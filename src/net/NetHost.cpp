@@ -8,6 +8,7 @@
 #include "net/RelayDial.hpp"
 #include "net/RelayToken.hpp"
 #include "net/SecondsSince.hpp"
+#include "net/SessionKey.hpp"
 
 #include <iostream>
 #include <optional>
@@ -67,6 +68,12 @@ std::string NetHost::start()
 
 void NetHost::serve()
 {
+    // Without its key, a host can seal nothing: every newcomer is closed at its first line.
+    if (!keyFailureSaid && key->state() == SessionKey::State::Failed)
+    {
+        keyFailureSaid = true;
+        std::cout << "Cannot take players: the match's key could not be made" << std::endl;
+    }
     serveRelay();
     for (auto it = pending.begin(); it != pending.end();)
     {

@@ -72,4 +72,6 @@ private:
     /// could.
     std::optional<std::chrono::steady_clock::time_point> relayFailed;
     bool relayFailureSaid = false;
+    /// Whether the host has said that its key could not be made.
+    bool keyFailureSaid = false;
 };
