@@ -9,8 +9,8 @@ static_assert(kSealBytes == crypto_secretstream_xchacha20poly1305_ABYTES,
               "what a secretstream adds to a message");
 
 const char kUnopenedMessage[] =
-    "a sealed message from the other side did not open: it was changed, cut, reordered or "
-    "replayed on the way, or sealed with another key";
+    "a sealed message from the other side did not open: it was changed, dropped, reordered "
+    "or replayed on the way, or sealed with another key";
 
 struct FrameSealer::State
 {

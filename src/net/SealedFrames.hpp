@@ -12,7 +12,8 @@
 // After the opening lines, each way of a connection is one crypto_secretstream_xchacha20poly1305
 // stream under that way's subkey: its 24-byte header, then sealed messages, each a 4-byte
 // big-endian length and that many bytes of ciphertext (the message lines sealed, and 17 bytes of
-// tag and type). A message that was changed, cut, dropped, reordered or replayed does not open.
+// tag and type). A message that was changed, dropped, reordered or replayed does not open; one
+// cut short never comes whole, and the connection ends before it.
 
 /// Bytes of a stream's header, and the bytes sealing adds to a message besides its length.
 constexpr std::size_t kStreamHeaderBytes = 24;
