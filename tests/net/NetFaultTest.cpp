@@ -6,6 +6,7 @@
 #include "net/Message.hpp"
 #include "net/NetPeer.hpp"
 #include "net/SealedFrames.hpp"
+#include "net/SessionKey.hpp"
 #include "support/TwoSides.hpp"
 
 #include <functional>
@@ -172,7 +173,7 @@ class PathRecord : public TwoSides
 };
 } // namespace
 
-TEST_F(PathRecord, HoldsTheSaltButNoneOfTheMatchsTextEitherWay)
+TEST_F(PathRecord, HoldsTheSaltButNoneOfTheMatchsTextEitherWayAndARejoinHasNewValues)
 {
     startHost();
     startProxy();
@@ -192,4 +193,24 @@ TEST_F(PathRecord, HoldsTheSaltButNoneOfTheMatchsTextEitherWay)
           std::string("Player 1"), std::string("Player 2"), std::string("velmora-replay"), code,
           shownJoinCode(code)})
         EXPECT_EQ(record.find(plain), std::string::npos) << plain;
+
+    // A rejoin opens with new random values on both sides, under the match's one salt.
+    proxy->cutMidMessage();
+    ASSERT_TRUE(runUntil([this] { return printed(kBack[0]) && printed(kBack[1]); }, 10.0));
+    const auto openings = [](const std::string& bytes, const std::string& start)
+    {
+        std::vector<std::string> lines;
+        for (std::size_t at = bytes.find(start); at != std::string::npos;
+             at = bytes.find(start, at + 1))
+            lines.push_back(bytes.substr(at, bytes.find('\n', at) - at));
+        return lines;
+    };
+    const std::vector<std::string> hosts = openings(proxy->recordedFrom(false), "salt ");
+    const std::vector<std::string> joiners = openings(proxy->recordedFrom(true), "hello ");
+    ASSERT_EQ(hosts.size(), 2u);
+    ASSERT_EQ(joiners.size(), 2u);
+    const std::size_t saltEnd = std::string("salt 2 ").size() + 2 * kSaltBytes;
+    EXPECT_EQ(hosts[0].substr(0, saltEnd), hosts[1].substr(0, saltEnd)) << "one salt";
+    EXPECT_NE(hosts[0].substr(saltEnd), hosts[1].substr(saltEnd)) << "the host's new value";
+    EXPECT_NE(joiners[0], joiners[1]) << "the joiner's new value";
 }
