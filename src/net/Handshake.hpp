@@ -56,8 +56,9 @@ public:
     /// The joiner's side: sends the hello on `link`.
     void sayHello(NetLink& link) const;
     /// The host's side: answers a newcomer's first message on `link`, welcoming it only if it is a
-    /// hello with our versions and code while no match is on and the match has not ended
-    /// (`matchOver`), and, once a match has begun, with the name its joiner had then
+    /// hello with our versions (sealed with our key, so from a joiner with our code) while no
+    /// match is on and the match has not ended (`matchOver`), and, once a match has begun, with the
+    /// name its joiner had then
     /// (`joinerName`, empty before), so that both sides name the joiner alike for the whole match.
     HelloAnswer answerHello(NetLink& link, const Message& hello, bool matchOn, bool matchOver,
                             const std::string& joinerName);
