@@ -7,7 +7,10 @@
 // only every other frame of the playing side (no more often than every 2/60 s), as a slower
 // machine would. With `relay`, the joiner has no address of the host and comes through a real
 // transit relay on loopback (twistd3, tests/support/TransitRelay). Either way it reports the
-// time from the join's start to the joiner's first update.
+// time from the join's start to the joiner's first update. Then, on this machine: the time the
+// match's key takes (Argon2id, as each side makes it once a match), and the processor time that
+// sealing and opening the match's bytes, in as many sealed messages as it sent, take for each
+// second of the match.
 //
 // Usage (from the repository root, under a display, for the textures):
 //     velmora_network_bench [ADDRESS [RULES [half] [relay]]]
@@ -18,6 +21,8 @@
 #include "net/JoinCode.hpp"
 #include "net/NetMatch.hpp"
 #include "net/NetOpening.hpp"
+#include "net/SealedFrames.hpp"
+#include "net/SessionKey.hpp"
 #include "support/NetSide.hpp"
 #include "support/QuietConsole.hpp"
 #include "support/TransitRelay.hpp"
@@ -26,6 +31,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -41,6 +47,36 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kMostTime = std::chrono::minutes(30);
 /// The frame of a watching side held to half speed: two of the playing side's updates.
 constexpr std::chrono::duration<double> kHalfSpeedFrame(2.0 * kUpdateInterval);
+
+/// Processor seconds this thread has run.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// Processor seconds to seal `bytes` of lines in `messages` sealed messages, and to open them.
+double sealAndOpenSeconds(std::uint64_t messages, std::uint64_t bytes)
+{
+    Key key{};
+    key.fill(7);
+    const std::size_t each = messages == 0 ? 0 : static_cast<std::size_t>(bytes / messages);
+    const std::string plain(each, 'u');
+    FrameSealer sealer(key);
+    FrameOpener opener(key);
+    opener.feed(sealer.header());
+    std::string opened;
+    std::string error;
+    const double before = threadSeconds();
+    for (std::uint64_t i = 0; i < messages; ++i)
+    {
+        opener.feed(sealer.seal(plain));
+        if (opener.next(opened, error) != FrameOpener::Read::Opened)
+            return -1.0;
+    }
+    return threadSeconds() - before;
+}
 
 double percentile(std::vector<double> values, double share)
 {
@@ -152,7 +188,27 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(hostTraffic.received),
                 static_cast<double>(hostTraffic.sent) / seconds,
                 static_cast<double>(hostTraffic.received) / seconds);
-    std::printf("  both ways together: %.0f B/s\n",
-                static_cast<double>(hostTraffic.sent + joinerTraffic.sent) / seconds);
+    std::printf("  both ways together: %.0f B/s, in %llu writes\n",
+                static_cast<double>(hostTraffic.sent + joinerTraffic.sent) / seconds,
+                static_cast<unsigned long long>(hostTraffic.writes + joinerTraffic.writes));
+
+    std::vector<double> keySeconds;
+    for (int i = 0; i < 5; ++i)
+    {
+        const Clock::time_point keyStart = Clock::now();
+        Key key{};
+        if (!deriveSessionKey(host.code, newSalt(), key))
+            return 1;
+        keySeconds.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - keyStart).count());
+    }
+    std::printf("  the match's key: median %.0f ms, longest %.0f ms of 5\n",
+                percentile(keySeconds, 0.5), percentile(keySeconds, 1.0));
+    const std::uint64_t writes = hostTraffic.writes + joinerTraffic.writes;
+    const std::uint64_t bytes = hostTraffic.sent + joinerTraffic.sent;
+    const double sealing = sealAndOpenSeconds(writes, bytes);
+    std::printf("  sealing and opening both ways: %.3f ms of processor time per second of the "
+                "match\n",
+                1000.0 * sealing / seconds);
     return result != nullptr && result->isOver() ? 0 : 1;
 }

@@ -27,7 +27,7 @@ run_target() {
         >"$log" 2>&1
 }
 
-targets=(replay wav commandline message invite settings replaylist)
+targets=(replay wav commandline message invite settings replaylist sealed)
 declare -A pids=()
 failed=()
 report() {

@@ -1,7 +1,6 @@
 #include "net/Handshake.hpp"
 
 #include "common/Printable.hpp"
-#include "net/JoinCode.hpp"
 #include "net/NetLink.hpp"
 
 #include <iostream>
@@ -37,8 +36,8 @@ void Handshake::setStreamLength(std::function<std::uint64_t()> length)
 
 void Handshake::sayHello(NetLink& link) const
 {
-    link.send(helloMessage(kProtocolVersion, settings.version, settings.fingerprint, settings.code,
-                           streamLength(), settings.name));
+    link.send(helloMessage(kProtocolVersion, settings.version, settings.fingerprint, streamLength(),
+                           settings.name));
 }
 
 HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool matchOn,
@@ -55,14 +54,6 @@ HelloAnswer Handshake::answerHello(NetLink& link, const Message& hello, bool mat
         std::cout << "Refused a player: " << mismatch << std::endl;
         refuse(link, "different " + mismatch, "refused");
         return HelloAnswer::Refused;
-    }
-    if (!joinCodesMatch(hello.code, settings.code))
-    {
-        ++wrongCodesSeen;
-        std::cout << "Refused a player: wrong code (" << wrongCodesSeen << " of " << kMostWrongCodes
-                  << ")" << std::endl;
-        refuse(link, "wrong code", "refused");
-        return HelloAnswer::RefusedWrongCode;
     }
     if (matchOver)
     {
@@ -112,6 +103,13 @@ WelcomeHeard Handshake::hearAnswer(NetLink& link, const Message& answer, bool re
     }
     link.close("no welcome");
     return {WelcomeHeard::Outcome::TryAgain, "the host did not welcome us"};
+}
+
+void Handshake::wrongCode()
+{
+    ++wrongCodesSeen;
+    std::cout << "Refused a player: wrong code (" << wrongCodesSeen << " of " << kMostWrongCodes
+              << ")" << std::endl;
 }
 
 void Handshake::refuse(NetLink& link, const std::string& text, const std::string& reason) const

@@ -17,8 +17,6 @@ enum class HelloAnswer
 {
     Welcomed,
     Refused,
-    /// Refused for a wrong code, counted in wrongCodes().
-    RefusedWrongCode,
 };
 
 /// What the joiner made of the host's answer to its hello; `why` says why when it was no welcome.
@@ -40,11 +38,12 @@ struct WelcomeHeard
 /// protocol's, the game's or the physics fingerprint, with theirs and ours; empty when they agree.
 std::string versionMismatch(const Message& theirs, const NetSettings& ours);
 
-/// The exchange that opens a match's connection: the joiner says hello with its versions, the
-/// code, its name and how many events of the match's stream it holds; the host checks the
-/// versions and the code and welcomes it with its own versions, rules, name and stream length,
-/// or refuses it with the reason; the joiner checks the host's versions in turn. A refusal closes
-/// the link; the host's refusals are printed.
+/// The exchange that opens a match's connection, once the link is sealed: the joiner says hello
+/// with its versions, its name and how many events of the match's stream it holds; the host
+/// checks the versions and welcomes it with its own versions, rules, name and stream length, or
+/// refuses it with the reason; the joiner checks the host's versions in turn. A refusal closes
+/// the link; the host's refusals are printed. The code is checked by the seal itself: a joiner
+/// with another code has another key, whose first message does not open (wrongCode).
 class Handshake
 {
 public:
@@ -57,15 +56,19 @@ public:
     /// The joiner's side: sends the hello on `link`.
     void sayHello(NetLink& link) const;
     /// The host's side: answers a newcomer's first message on `link`, welcoming it only if it is a
-    /// hello with our versions and code while no match is on and the match has not ended
-    /// (`matchOver`), and, once a match has begun, with the name its joiner had then
+    /// hello with our versions (sealed with our key, so from a joiner with our code) while no
+    /// match is on and the match has not ended (`matchOver`), and, once a match has begun, with the
+    /// name its joiner had then
     /// (`joinerName`, empty before), so that both sides name the joiner alike for the whole match.
     HelloAnswer answerHello(NetLink& link, const Message& hello, bool matchOn, bool matchOver,
                             const std::string& joinerName);
     /// The joiner's side: what the host's `answer` on `link` means; `rejoining` after a loss.
     WelcomeHeard hearAnswer(NetLink& link, const Message& answer, bool rejoining) const;
 
-    /// Hellos refused for a wrong code so far.
+    /// The host's side: a newcomer's first sealed message did not open, so its code was wrong;
+    /// says so and counts it.
+    void wrongCode();
+    /// Newcomers refused for a wrong code so far.
     int wrongCodes() const { return wrongCodesSeen; }
 
 private:

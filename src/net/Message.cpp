@@ -18,7 +18,7 @@ bool operator==(const Message& first, const Message& second)
     const UpdateInput& b = second.update;
     return first.kind == second.kind && first.protocol == second.protocol &&
            first.version == second.version && first.fingerprint == second.fingerprint &&
-           first.code == second.code && first.index == second.index && first.name == second.name &&
+           first.index == second.index && first.name == second.name &&
            first.rules == second.rules && first.text == second.text && a.seconds == b.seconds &&
            a.spaceHeld == b.spaceHeld && a.move == b.move && a.rotation == b.rotation &&
            a.aimDelta == b.aimDelta && first.hash == second.hash;
@@ -35,13 +35,12 @@ const char* nameOf(MessageKind kind)
 }
 
 Message helloMessage(std::uint32_t protocol, const std::string& version, std::uint64_t fingerprint,
-                     const std::string& code, std::uint64_t have, const std::string& name)
+                     std::uint64_t have, const std::string& name)
 {
     Message message = plainMessage(MessageKind::Hello);
     message.protocol = protocol;
     message.version = version;
     message.fingerprint = fingerprint;
-    message.code = code;
     message.index = have;
     message.name = name;
     return message;
@@ -121,9 +120,7 @@ std::string formatMessage(const Message& message)
         add(std::to_string(message.protocol));
         add(message.version);
         add(hexText(message.fingerprint, kHashDigits));
-        if (message.kind == MessageKind::Hello)
-            add(message.code);
-        else
+        if (message.kind == MessageKind::Welcome)
             add(message.rules);
         add(std::to_string(message.index));
         add(message.name);

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-// What the two sides of a network match say to each other. Every message is one line of
-// printable ASCII (0x20 to 0x7e) ended by a single '\n'; its words are separated by single
-// spaces and the first word is its kind:
-//   hello PROTOCOL VERSION FINGERPRINT CODE HAVE NAME    the joiner introduces itself
+// What the two sides of a network match say to each other, sealed (NetLink). Every message is
+// one line of printable ASCII (0x20 to 0x7e) ended by a single '\n'; its words are separated by
+// single spaces and the first word is its kind:
+//   hello PROTOCOL VERSION FINGERPRINT HAVE NAME         the joiner introduces itself
 //   welcome PROTOCOL VERSION FINGERPRINT RULES HAVE NAME the host takes it
 //   refuse TEXT                                          either side says why it will not go on
 //   update INDEX LENGTH SPACE MOVEX MOVEY ROTATION AIM   one update of the match's stream
@@ -54,8 +54,6 @@ struct Message
     std::string version;
     /// The physics fingerprint: hello, welcome.
     std::uint64_t fingerprint = 0;
-    /// The join code in its canonical form, 9 characters of [0-9A-Z]: hello.
-    std::string code;
     /// The number of events of the match's stream played before the event (update, visit,
     /// table, rack), or that the sender already holds (hello, welcome). At most 15 decimal
     /// digits.
@@ -79,8 +77,9 @@ bool operator!=(const Message& first, const Message& second);
 /// The first word of a message of `kind`: "hello", "update"...
 const char* nameOf(MessageKind kind);
 
+/// The code is in no message: a joiner shows it knows the code by the key its messages open with.
 Message helloMessage(std::uint32_t protocol, const std::string& version, std::uint64_t fingerprint,
-                     const std::string& code, std::uint64_t have, const std::string& name);
+                     std::uint64_t have, const std::string& name);
 Message welcomeMessage(std::uint32_t protocol, const std::string& version,
                        std::uint64_t fingerprint, const std::string& rules, std::uint64_t have,
                        const std::string& name);

@@ -28,9 +28,8 @@ struct Shape
 /// In the order of MessageKind.
 const Shape kShapes[] = {
     // hello
-    {6,
-     {"the protocol", "the version", "the fingerprint", "the code", "the count of events held",
-      "the name"},
+    {5,
+     {"the protocol", "the version", "the fingerprint", "the count of events held", "the name"},
      true},
     // welcome
     {6,
@@ -56,7 +55,6 @@ const Shape kShapes[] = {
 constexpr std::size_t kProtocolDigits = 9;
 constexpr std::size_t kIndexDigits = 15;
 constexpr std::size_t kLongestVersion = 32;
-constexpr std::size_t kCodeLength = 9;
 /// The most bytes before a byte that is not printable that its error repeats, to show which
 /// message it was in: all printable, since they come before the first that is not.
 constexpr std::size_t kLongestLineQuote = 16;
@@ -196,12 +194,8 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
         wrong = readHandshake(fields, message);
         if (!wrong.empty())
             return wrong;
-        if (fields[3].size() != kCodeLength || !allOf(fields[3], isUpperOrDigit))
-            return "the code must be " + std::to_string(kCodeLength) +
-                   " characters of 0-9 and A-Z, found " + quote(fields[3]);
-        message.code = fields[3];
-        wrong = readNumberField(fields[4], kIndexDigits, message.index, "the count of events held");
-        return wrong.empty() ? readName(fields[5], message) : wrong;
+        wrong = readNumberField(fields[3], kIndexDigits, message.index, "the count of events held");
+        return wrong.empty() ? readName(fields[4], message) : wrong;
     case MessageKind::Welcome:
         wrong = readHandshake(fields, message);
         if (!wrong.empty())

@@ -8,6 +8,7 @@
 #include "net/RelayDial.hpp"
 #include "net/RelayToken.hpp"
 #include "net/SecondsSince.hpp"
+#include "net/SessionKey.hpp"
 
 #include <iostream>
 #include <optional>
@@ -22,8 +23,9 @@ constexpr double kRelayRetrySeconds = 5.0;
 } // namespace
 
 NetHost::NetHost(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
-                 Handshake& handshake, MatchConnection& match)
-    : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match)
+                 Handshake& handshake, MatchConnection& match, std::shared_ptr<SessionKey> key)
+    : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match),
+      key(std::move(key))
 {
 }
 
@@ -57,6 +59,8 @@ std::string NetHost::start()
     std::string problem = openAcceptor(wanted.front());
     if (!problem.empty() && settings.address.host.empty())
         problem = openAcceptor(tcp::endpoint(tcp::v4(), settings.address.port));
+    if (problem.empty())
+        key->drawSalt();
     if (problem.empty() && settings.relay)
         relayToken = std::make_unique<RelayTokenMaker>(settings.code);
     return problem;
@@ -64,6 +68,12 @@ std::string NetHost::start()
 
 void NetHost::serve()
 {
+    // Without its key, a host can seal nothing: every newcomer is closed at its first line.
+    if (!keyFailureSaid && key->state() == SessionKey::State::Failed)
+    {
+        keyFailureSaid = true;
+        std::cout << "Cannot take players: the match's key could not be made" << std::endl;
+    }
     serveRelay();
     for (auto it = pending.begin(); it != pending.end();)
     {
@@ -73,6 +83,8 @@ void NetHost::serve()
             welcomed = answer(*it, *hello);
         else if (!link.isDone() && link.secondsOpen() > kHandshakeSeconds)
             link.close("no hello in time");
+        if (link.isDone())
+            refusedOpening(link);
         if (link.isDone() || welcomed)
             it = pending.erase(it);
         else
@@ -115,7 +127,7 @@ void NetHost::onAccepted(const asio::error_code& error, tcp::socket socket)
         return;
     if (!error && accepting)
     {
-        auto link = std::make_shared<NetLink>(std::move(socket), traffic);
+        auto link = std::make_shared<NetLink>(std::move(socket), traffic, key, true);
         link->startReading();
         pending.push_back(link);
     }
@@ -131,14 +143,27 @@ bool NetHost::answer(const std::shared_ptr<NetLink>& link, const Message& hello)
     case HelloAnswer::Welcomed:
         match.connected(link, hello.name, settings.rules, hello.index);
         return true;
-    case HelloAnswer::RefusedWrongCode:
-        if (handshake.wrongCodes() >= kMostWrongCodes)
-            stopAccepting();
-        return false;
     case HelloAnswer::Refused:
         return false;
     }
     return false;
+}
+
+void NetHost::refusedOpening(const NetLink& link)
+{
+    switch (link.opening())
+    {
+    case NetLink::Opening::WrongKey:
+        handshake.wrongCode();
+        if (accepting && handshake.wrongCodes() >= kMostWrongCodes)
+            stopAccepting();
+        break;
+    case NetLink::Opening::Replayed:
+        std::cout << "Refused a player: a replayed connection" << std::endl;
+        break;
+    case NetLink::Opening::Fine:
+        break;
+    }
 }
 
 void NetHost::stopAccepting()
@@ -191,7 +216,7 @@ void NetHost::onRelayed(const std::string& problem, tcp::socket socket)
     if (!accepting)
         return;
     // The relay has glued a newcomer's connection to this one: from here it is as if accepted.
-    auto link = std::make_shared<NetLink>(std::move(socket), traffic);
+    auto link = std::make_shared<NetLink>(std::move(socket), traffic, key, true);
     link->startReading();
     pending.push_back(link);
 }

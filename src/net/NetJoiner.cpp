@@ -41,9 +41,9 @@ std::vector<NetAddress> directAddresses(const NetSettings& settings)
 } // namespace
 
 NetJoiner::NetJoiner(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
-                     Handshake& handshake, MatchConnection& match)
+                     Handshake& handshake, MatchConnection& match, std::shared_ptr<SessionKey> key)
     : settings(settings), io(io), traffic(traffic), handshake(handshake), match(match),
-      addresses(directAddresses(settings))
+      key(std::move(key)), addresses(directAddresses(settings))
 {
 }
 
@@ -79,7 +79,7 @@ void NetJoiner::serve()
         if (std::optional<Message> answer = way.joining->take())
             hear(i, *answer);
         else if (way.joining->isDone())
-            wayFailed(i, "the host closed the connection: " + way.joining->closeReason(), false);
+            closedWhileGreeting(i);
     }
     if (!connecting)
     {
@@ -233,7 +233,7 @@ void NetJoiner::sayHello(std::size_t index, tcp::socket socket)
 {
     Way& way = ways[index];
     way.step = Way::Step::Greeting;
-    way.joining = std::make_shared<NetLink>(std::move(socket), traffic);
+    way.joining = std::make_shared<NetLink>(std::move(socket), traffic, key, false);
     way.joining->startReading();
     handshake.sayHello(*way.joining);
 }
@@ -260,6 +260,31 @@ void NetJoiner::hear(std::size_t index, const Message& answer)
         wayFailed(index, heard.why, false);
         break;
     }
+}
+
+void NetJoiner::closedWhileGreeting(std::size_t index)
+{
+    const NetLink& link = *ways[index].joining;
+    switch (link.opening())
+    {
+    case NetLink::Opening::WrongKey:
+        // The host's first sealed message does not open with our code's key: the host refuses
+        // ours too. After a loss the key is the one that worked, so the path spoilt it.
+        if (!match.wasEverConnected())
+        {
+            abandonAttempt();
+            match.end("the host refused: wrong code");
+            return;
+        }
+        wayFailed(index, link.closeReason(), false);
+        return;
+    case NetLink::Opening::Replayed:
+        wayFailed(index, link.closeReason(), false);
+        return;
+    case NetLink::Opening::Fine:
+        break;
+    }
+    wayFailed(index, "the host closed the connection: " + link.closeReason(), false);
 }
 
 void NetJoiner::wayFailed(std::size_t index, const std::string& why, bool refused)

@@ -15,6 +15,7 @@ class MatchConnection;
 class NetLink;
 class RelayDial;
 class RelayTokenMaker;
+class SessionKey;
 struct Message;
 struct NetSettings;
 struct NetTraffic;
@@ -40,7 +41,7 @@ public:
 
     /// Every argument must outlive the joiner; the links it makes count into `traffic`.
     NetJoiner(const NetSettings& settings, asio::io_context& io, NetTraffic& traffic,
-              Handshake& handshake, MatchConnection& match);
+              Handshake& handshake, MatchConnection& match, std::shared_ptr<SessionKey> key);
     ~NetJoiner() override;
 
     std::string start() override;
@@ -90,6 +91,8 @@ private:
     void onConnected(const asio::error_code& error, unsigned which, std::size_t index);
     void sayHello(std::size_t index, asio::ip::tcp::socket socket);
     void hear(std::size_t index, const Message& answer);
+    /// The way at `index` was closed before the host's answer came.
+    void closedWhileGreeting(std::size_t index);
     /// The way at `index` failed because of `why`; the attempt fails with it once every way has.
     void wayFailed(std::size_t index, const std::string& why, bool refused);
     void failedToConnect(const std::string& why, bool refused);
@@ -108,6 +111,8 @@ private:
     NetTraffic& traffic;
     Handshake& handshake;
     MatchConnection& match;
+    /// The match's key, which every link of this side seals with.
+    std::shared_ptr<SessionKey> key;
     /// The host's addresses in the order the ways start.
     std::vector<NetAddress> addresses;
     std::vector<Way> ways;

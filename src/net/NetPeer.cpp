@@ -6,6 +6,7 @@
 #include "net/NetJoiner.hpp"
 #include "net/NetOpening.hpp"
 #include "net/PortMapping.hpp"
+#include "net/SessionKey.hpp"
 
 #include <asio.hpp>
 #include <iostream>
@@ -32,12 +33,13 @@ class NetPeer::Impl
 {
 public:
     explicit Impl(NetSettings wanted)
-        : settings(std::move(wanted)), handshake(settings), match(settings.rejoinSeconds)
+        : settings(std::move(wanted)), handshake(settings), match(settings.rejoinSeconds),
+          key(std::make_shared<SessionKey>(settings.code))
     {
         if (settings.hosting)
-            role = std::make_unique<NetHost>(settings, io, counted, handshake, match);
+            role = std::make_unique<NetHost>(settings, io, counted, handshake, match, key);
         else
-            role = std::make_unique<NetJoiner>(settings, io, counted, handshake, match);
+            role = std::make_unique<NetJoiner>(settings, io, counted, handshake, match, key);
     }
 
     NetSettings settings;
@@ -45,6 +47,8 @@ public:
     NetTraffic counted;
     asio::io_context io;
     MatchConnection match;
+    /// The match's key, held by the role's links too, and cleared when the last of them goes.
+    std::shared_ptr<SessionKey> key;
     std::unique_ptr<NetRole> role;
     /// Asked for once the host listens.
     std::unique_ptr<PortMapping> mapping;
@@ -74,6 +78,10 @@ std::deque<NetEvent> NetPeer::poll()
     impl->io.poll();
     impl->role->serve();
     impl->match.serve();
+    // A joiner whose match is over takes no connection back: its key goes at once. The host
+    // keeps its own to tell newcomers that the match is over, until the peer goes.
+    if (!impl->settings.hosting && impl->match.isFinished())
+        impl->key->forget();
     if (impl->mapping)
         if (std::optional<std::string> report = impl->mapping->takeReport())
             std::cout << *report << std::endl;

@@ -14,7 +14,7 @@
 #include <vector>
 
 /// The version of the messages two games exchange; games that differ in it never play.
-constexpr std::uint32_t kProtocolVersion = 1;
+constexpr std::uint32_t kProtocolVersion = 2;
 /// Seconds without a message from the other side after which the connection counts as lost;
 /// each side sends a ping every kPingSeconds so that a quiet match is never taken for one.
 constexpr double kSilenceSeconds = 5.0;
@@ -81,7 +81,8 @@ struct NetEvent
 
 /// One side of a network match's connection, over TCP with standalone Asio: the host listens
 /// (on IPv6 and IPv4 where the system allows) and takes one player who gives the right code;
-/// the joiner resolves the host's name and connects, and again after a loss. Both check each
+/// the joiner resolves the host's name and connects, and again after a loss. Every message is
+/// sealed under the match's key, made from the code (NetLink, SessionKey). Both check each
 /// other's protocol and game version and physics fingerprint in the handshake, and send a ping
 /// every second. Nothing here blocks: poll() runs what the network has ready, from the main
 /// loop, and every wait has a deadline. Its parts: a NetHost or a NetJoiner finds the other side,

@@ -1,6 +1,7 @@
 // Two real games that meet at a real transit relay on loopback: the friend is given only the
 // relay and the code, no address of the host, and both begin the match; the host's invite names
-// the relay.
+// the relay. The relay passes on sealed messages only, and both recordings of the first visit
+// hold the same updates.
 
 #include "e2e/NetworkSides.hpp"
 #include "net/NetAddress.hpp"
@@ -19,6 +20,8 @@ namespace
 {
 /// Both games start up, derive the relay's token and meet there: seconds, on a loaded machine.
 constexpr std::chrono::seconds kMeetTimeout{60};
+/// The bots park the cube, plan and shoot: a visit can take a minute on a loaded machine.
+constexpr std::chrono::seconds kVisitTimeout{100};
 } // namespace
 
 TEST(NetworkRelay, AFriendGivenOnlyTheRelayAndTheCodeJoinsAndBothBeginTheMatch)
@@ -36,6 +39,8 @@ TEST(NetworkRelay, AFriendGivenOnlyTheRelayAndTheCodeJoinsAndBothBeginTheMatch)
     sides.meetAtRelay(shownNetAddress(relay->address()));
     ASSERT_TRUE(sides.startBoth());
     ASSERT_TRUE(sides.waitForBoth("Visit 1: ", kMeetTimeout));
+    // The first visit played through the relay, on both sides.
+    ASSERT_TRUE(sides.waitForBoth("Visit 2: ", kVisitTimeout));
     EXPECT_TRUE(hasLineStarting(sides.host().process().lines(), "Player 2 joined the match"));
     EXPECT_TRUE(hasLineStarting(sides.joiner().process().lines(), "Joined Player 1's match"));
     EXPECT_FALSE(hasLineStarting(sides.host().process().lines(), "Cannot use the relay"));
@@ -51,4 +56,13 @@ TEST(NetworkRelay, AFriendGivenOnlyTheRelayAndTheCodeJoinsAndBothBeginTheMatch)
                             }))
         << "the host's invite ends with its relay";
     ASSERT_TRUE(sides.closeBoth());
+
+    const std::vector<std::string> hostUpdates = readLines(sides.hostRecording());
+    const std::vector<std::string> joinerUpdates = readLines(sides.joinerRecording());
+    ASSERT_GT(joinerUpdates.size(), 60u);
+    EXPECT_EQ(hostUpdates.front(),
+              "velmora-replay 2 network rules race names 8 Player 1 8 Player 2");
+    const std::size_t shared = std::min(hostUpdates.size(), joinerUpdates.size());
+    EXPECT_EQ(std::vector<std::string>(hostUpdates.begin(), hostUpdates.begin() + shared),
+              std::vector<std::string>(joinerUpdates.begin(), joinerUpdates.begin() + shared));
 }

@@ -115,15 +115,14 @@ TEST(Handshake, RefusesAJoinerWithAWrongCodeOrAnotherVersionSayingWhyOnBothSides
          "Refused a player: physics fingerprint 0000000000000abc against ours, 5eed5eed5eed5eed",
          "the host refused: different physics fingerprint 0000000000000abc against ours, "
          "5eed5eed5eed5eed"},
-        // Versions are checked before the code: a player of another build learns that first.
+        // The versions are sealed with the rest: with a wrong code, nothing of them opens.
         {"both",
          [](NetSettings& s)
          {
              s.code = "222222222";
              s.version = "0.9.0";
          },
-         "Refused a player: game version 0.9.0 against ours, 1.0.0",
-         "the host refused: different game version 0.9.0 against ours, 1.0.0"},
+         "Refused a player: wrong code (1 of 5)", "the host refused: wrong code"},
     };
     for (const Case& c : cases)
     {
@@ -136,6 +135,16 @@ TEST(Handshake, RefusesAJoinerWithAWrongCodeOrAnotherVersionSayingWhyOnBothSides
         ASSERT_EQ(joiner.start(), "") << c.name;
 
         const auto [hostHeard, joinerHeard] = shake(host, joiner);
+        // A joiner with a wrong code finds it at the host's first sealed message, as the host
+        // finds it at the joiner's: the host may say so a poll later.
+        const auto start = std::chrono::steady_clock::now();
+        while (console.lines().empty() &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                   kAtMostSeconds)
+        {
+            host.poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         EXPECT_FALSE(hostHeard.has_value()) << c.name;
         ASSERT_TRUE(joinerHeard.has_value()) << c.name;
         EXPECT_EQ(joinerHeard->kind, NetEvent::Kind::Ended) << c.name;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <asio.hpp>
 #include <chrono>
 #include <functional>
@@ -62,15 +63,17 @@ public:
     }
     /// When each connection was taken.
     const std::vector<Clock::time_point>& takenAt() const { return taken; }
-    /// Whether every connection taken has been closed by the other end.
+    /// Whether every connection taken has been closed by the other end, after what it sent (a
+    /// joiner's opening line).
     bool allClosedByThem()
     {
         for (tcp::socket& socket : sockets)
         {
             socket.non_blocking(true);
-            char byte = 0;
+            std::array<char, 256> bytes{};
             asio::error_code error;
-            socket.read_some(asio::buffer(&byte, 1), error);
+            while (!error)
+                socket.read_some(asio::buffer(bytes), error);
             if (error != asio::error::eof && error != asio::error::connection_reset)
                 return false;
         }

@@ -4,6 +4,7 @@
 
 #include "game/UpdateInput.hpp"
 #include "net/NetPeer.hpp"
+#include "net/SealedFrames.hpp"
 #include "support/CoutCapture.hpp"
 #include "support/NetSide.hpp"
 
@@ -103,7 +104,9 @@ TEST_F(MatchConnection, TheSocketsOfBothSidesSendWithoutNaglesDelay)
 
 TEST_F(MatchConnection, WhatOnePassSendsLeavesInOneWriteInOrderItsBytesCountedWhole)
 {
-    const std::size_t pingSize = formatMessage(plainMessage(MessageKind::Ping)).size();
+    // Each write is one sealed message: its length and seal, then its lines.
+    const std::size_t sealing = kFrameLengthBytes + kSealBytes;
+    const std::size_t pingSize = sealing + formatMessage(plainMessage(MessageKind::Ping)).size();
     for (const bool fromHost : {true, false})
     {
         SCOPED_TRACE(fromHost ? "from the host" : "from the joiner");
@@ -118,7 +121,7 @@ TEST_F(MatchConnection, WhatOnePassSendsLeavesInOneWriteInOrderItsBytesCountedWh
                                                              KeyPair::Positive, KeyPair::Neither,
                                                              KeyPair::Negative, KeyPair::Neither)));
         sent.push_back(visitMessage(108, 0x0123456789abcdefull));
-        std::uint64_t bytes = 0;
+        std::uint64_t bytes = sealing;
         for (const Message& message : sent)
             bytes += formatMessage(message).size();
 

@@ -72,10 +72,10 @@ TEST(Message, ReadsEveryKindAndWritesItBackAsTheSameLine)
         std::string line;
         Message message;
     } cases[] = {
-        {"hello 0 1 0000000000000000 000000000 0 A", helloMessage(0, "1", 0, "000000000", 0, "A")},
-        {"hello 999999999 1.0.0+deb12u1~rc-2.abcdefghijklm ffffffffffffffff ZZZZZZZZZ "
+        {"hello 0 1 0000000000000000 0 A", helloMessage(0, "1", 0, 0, "A")},
+        {"hello 999999999 1.0.0+deb12u1~rc-2.abcdefghijklm ffffffffffffffff "
          "999999999999999 Player one ~ #1!",
-         helloMessage(999999999, "1.0.0+deb12u1~rc-2.abcdefghijklm", ~std::uint64_t(0), "ZZZZZZZZZ",
+         helloMessage(999999999, "1.0.0+deb12u1~rc-2.abcdefghijklm", ~std::uint64_t(0),
                       999999999999999, "Player one ~ #1!")},
         {"welcome 1 1.0.0 0123456789abcdef race 0 Host",
          welcomeMessage(1, "1.0.0", 0x0123456789abcdef, "race", 0, "Host")},
@@ -117,7 +117,7 @@ TEST(Message, ReadsEveryKindAndWritesItBackAsTheSameLine)
 
 TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
 {
-    const std::string hello = "hello 1 1.0.0 0123456789abcdef KX7M4QR2P ";
+    const std::string hello = "hello 1 1.0.0 0123456789abcdef ";
     const struct
     {
         std::string line;
@@ -143,25 +143,21 @@ TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
         {"ping ", "ping: unexpected text after the kind: \" \""},
         {"ready now", "ready: unexpected text after the kind: \" now\""},
         {"hello", "hello: the protocol is missing"},
-        {"hello 01 1.0.0 0123456789abcdef KX7M4QR2P 0 Ann",
+        {"hello 01 1.0.0 0123456789abcdef 0 Ann",
          "hello: the protocol must be a decimal number of at most 9 digits, with no sign or "
          "leading zero, found \"01\""},
-        {"hello 1000000000 1.0.0 0123456789abcdef KX7M4QR2P 0 Ann", "found \"1000000000\""},
-        {"hello -1 1.0.0 0123456789abcdef KX7M4QR2P 0 Ann", "the protocol must be"},
-        {"hello 1  1.0.0 0123456789abcdef KX7M4QR2P 0 Ann",
+        {"hello 1000000000 1.0.0 0123456789abcdef 0 Ann", "found \"1000000000\""},
+        {"hello -1 1.0.0 0123456789abcdef 0 Ann", "the protocol must be"},
+        {"hello 1  1.0.0 0123456789abcdef 0 Ann",
          "hello: the version is empty: fields are separated by single spaces"},
-        {"hello 1 1.0.0+" + std::string(28, 'a') + " 0123456789abcdef KX7M4QR2P 0 Ann",
+        {"hello 1 1.0.0+" + std::string(28, 'a') + " 0123456789abcdef 0 Ann",
          "hello: the version must be 1 to 32 characters"},
-        {"hello 1 1.0/0 0123456789abcdef KX7M4QR2P 0 Ann", "found \"1.0/0\""},
-        {"hello 1 1.0.0 0123456789ABCDEF KX7M4QR2P 0 Ann",
+        {"hello 1 1.0/0 0123456789abcdef 0 Ann", "found \"1.0/0\""},
+        {"hello 1 1.0.0 0123456789ABCDEF 0 Ann",
          "hello: the fingerprint must be 16 lowercase hexadecimal digits, found "
          "\"0123456789ABCDEF\""},
-        {"hello 1 1.0.0 123456789abcdef KX7M4QR2P 0 Ann", "the fingerprint must be"},
-        {"hello 1 1.0.0 0123456789abcdef0 KX7M4QR2P 0 Ann", "the fingerprint must be"},
-        {"hello 1 1.0.0 0123456789abcdef KX7-M4Q-R2P 0 Ann",
-         "hello: the code must be 9 characters of 0-9 and A-Z, found \"KX7-M4Q-R2P\""},
-        {"hello 1 1.0.0 0123456789abcdef kx7m4qr2p 0 Ann", "the code must be"},
-        {"hello 1 1.0.0 0123456789abcdef KX7M4QR2 0 Ann", "the code must be"},
+        {"hello 1 1.0.0 123456789abcdef 0 Ann", "the fingerprint must be"},
+        {"hello 1 1.0.0 0123456789abcdef0 0 Ann", "the fingerprint must be"},
         {hello + "007 Ann", "hello: the count of events held must be a decimal number"},
         {hello + "1000000000000000 Ann", "at most 15 digits"},
         {hello + "0", "hello: the name is missing"},
@@ -218,7 +214,7 @@ TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
 TEST(MessageReader, GivesTheSameMessagesWhateverPiecesTheBytesArriveIn)
 {
     const std::vector<Message> sent = {
-        helloMessage(3, "1.0.0", 0x1234, "KX7M4QR2P", 0, "Ann"),
+        helloMessage(3, "1.0.0", 0x1234, 0, "Ann"),
         welcomeMessage(3, "1.0.0", 0x1234, "eight-ball", 17, "Bo b"),
         updateMessage(0, kStill),
         tableMessage(1, tableText(kLongestTableMessageText)),

@@ -2,8 +2,11 @@
 // proxy on loopback while bots play both sides: what each side says, and that play goes on with
 // the two tables one.
 
+#include "net/JoinCode.hpp"
 #include "net/Message.hpp"
 #include "net/NetPeer.hpp"
+#include "net/SealedFrames.hpp"
+#include "net/SessionKey.hpp"
 #include "support/TwoSides.hpp"
 
 #include <functional>
@@ -46,12 +49,6 @@ void PrintTo(const FaultCase& fault, std::ostream* out)
     *out << fault.name;
 }
 
-std::string helloWith(const std::string& code)
-{
-    return formatMessage(
-        helloMessage(kProtocolVersion, "1.0.0", 0x5eed5eed5eed5eedull, code, 0, "Stranger"));
-}
-
 std::vector<std::string> with(std::vector<std::string> lines, const std::vector<std::string>& more)
 {
     lines.insert(lines.end(), more.begin(), more.end());
@@ -77,26 +74,24 @@ const FaultCase kCases[] = {
     {"SilentPartition20s", [](TwoSides&, FaultProxy& proxy) { proxy.partition(20.0); },
      with({"Connection lost: nothing received for 5 s; waiting 60 s for it to come back"}, kBack),
      true, 23.0, "", false, true},
-    {"CutMidLine", [](TwoSides&, FaultProxy& proxy) { proxy.cutMidLine(); },
+    {"CutMidMessage", [](TwoSides&, FaultProxy& proxy) { proxy.cutMidMessage(); },
      with({"Connection lost: the other side closed the connection"}, kBack), true, 10.0},
+    // A message changed, dropped or replayed on the path does not open: the connection is lost
+    // and the rejoin saves the match.
     {"FlippedByte", [](TwoSides&, FaultProxy& proxy) { proxy.flipByte(); },
-     with({"Connection lost: bad message from the other side: byte 9 of the line is not printable "
-           "ASCII: "},
-          kBack),
-     true, 10.0},
-    {"LostVisitHash", [](TwoSides&, FaultProxy& proxy) { proxy.dropLine("visit "); },
-     with({"Connection lost: no answer to the check of visit "}, kBack), true,
-     kCheckSeconds + 30.0},
+     with({std::string("Connection lost: ") + kUnopenedMessage}, kBack), true, 10.0},
+    {"DroppedMessage", [](TwoSides&, FaultProxy& proxy) { proxy.dropMessage(); },
+     with({std::string("Connection lost: ") + kUnopenedMessage}, kBack), true, 10.0},
+    {"ReplayedMessage", [](TwoSides&, FaultProxy& proxy) { proxy.replayMessage(); },
+     with({std::string("Connection lost: ") + kUnopenedMessage}, kBack), true, 10.0},
     {"JoinerBackBeforeTheHostSawItGo", [](TwoSides&, FaultProxy& proxy) { proxy.dropJoinerEnd(); },
      with({"Connection lost: the other side closed the connection",
            "Refused a player: a match is on", "Connection lost: nothing received for 5 s"},
           kBack),
      true, kSilenceSeconds + 10.0, "", true},
-    {"SecondHello", [](TwoSides&, FaultProxy& proxy) { proxy.slipIn(helloWith("222222222")); },
-     with({"Connection lost: a hello message in the middle of a match"}, kBack), true, 10.0},
     {"StrangerMidMatch",
      [](TwoSides& sides, FaultProxy& proxy)
-     { proxy.knock(helloWith(static_cast<NetFault&>(sides).secondCode())); },
+     { proxy.knock(static_cast<NetFault&>(sides).secondCode()); },
      {"Refused a player: a match is on"},
      false,
      5.0,
@@ -105,14 +100,13 @@ const FaultCase kCases[] = {
      [](TwoSides&, FaultProxy& proxy)
      {
          for (int i = 0; i < kMostWrongCodes; ++i)
-             proxy.knock(helloWith("222222222"));
+             proxy.knock("222222222");
      },
      {"Refused a player: wrong code (1 of 5)", "Refused a player: wrong code (5 of 5)",
       "5 wrong codes: no longer accepting players"},
      false,
      5.0,
-     "refuse wrong code\nrefuse wrong code\nrefuse wrong code\nrefuse wrong code\nrefuse wrong "
-     "code\n"},
+     "not opened\nnot opened\nnot opened\nnot opened\nnot opened\n"},
 };
 } // namespace
 
@@ -171,3 +165,52 @@ TEST_P(NetFault, IsSaidAndPlayGoesOnWithTheTwoTablesOne)
 INSTANTIATE_TEST_SUITE_P(Faults, NetFault, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FaultCase>& info)
                          { return std::string(info.param.name); });
+
+namespace
+{
+class PathRecord : public TwoSides
+{
+};
+} // namespace
+
+TEST_F(PathRecord, HoldsTheSaltButNoneOfTheMatchsTextEitherWayAndARejoinHasNewValues)
+{
+    startHost();
+    startProxy();
+    startJoiner(proxy->port());
+    ASSERT_TRUE(runUntil(
+        [this]
+        {
+            return host->source().playedLength() > kEventsBefore &&
+                   joiner->source().playedLength() > kEventsBefore;
+        },
+        30.0));
+    const std::string& record = proxy->recorded();
+    EXPECT_NE(record.find("salt " + std::to_string(kProtocolVersion) + " "), std::string::npos)
+        << "the host's opening, in the clear";
+    for (const std::string& plain :
+         {std::string("update "), std::string("visit "), std::string("welcome "),
+          std::string("Player 1"), std::string("Player 2"), std::string("velmora-replay"), code,
+          shownJoinCode(code)})
+        EXPECT_EQ(record.find(plain), std::string::npos) << plain;
+
+    // A rejoin opens with new random values on both sides, under the match's one salt.
+    proxy->cutMidMessage();
+    ASSERT_TRUE(runUntil([this] { return printed(kBack[0]) && printed(kBack[1]); }, 10.0));
+    const auto openings = [](const std::string& bytes, const std::string& start)
+    {
+        std::vector<std::string> lines;
+        for (std::size_t at = bytes.find(start); at != std::string::npos;
+             at = bytes.find(start, at + 1))
+            lines.push_back(bytes.substr(at, bytes.find('\n', at) - at));
+        return lines;
+    };
+    const std::vector<std::string> hosts = openings(proxy->recordedFrom(false), "salt ");
+    const std::vector<std::string> joiners = openings(proxy->recordedFrom(true), "hello ");
+    ASSERT_EQ(hosts.size(), 2u);
+    ASSERT_EQ(joiners.size(), 2u);
+    const std::size_t saltEnd = std::string("salt 2 ").size() + 2 * kSaltBytes;
+    EXPECT_EQ(hosts[0].substr(0, saltEnd), hosts[1].substr(0, saltEnd)) << "one salt";
+    EXPECT_NE(hosts[0].substr(saltEnd), hosts[1].substr(saltEnd)) << "the host's new value";
+    EXPECT_NE(joiners[0], joiners[1]) << "the joiner's new value";
+}

@@ -13,6 +13,7 @@
 #include "net/NetLink.hpp"
 #include "net/RelayDial.hpp"
 #include "net/RelayToken.hpp"
+#include "net/SessionKey.hpp"
 #include "support/TransitRelay.hpp"
 #include "support/TwoSides.hpp"
 
@@ -243,7 +244,8 @@ TEST_F(TwoSidesAndARelay, AJoinerWhoseDirectWayIsSilentComesThroughTheRelayAfter
 TEST_F(TwoSidesAndARelay, AStrangerWithTheTokenButAWrongCodeIsRefusedAsOverADirectConnection)
 {
     // Whoever runs the relay sees the token and can meet the host with it, but not the code:
-    // a wrong code in the hello is refused and counted as over any connection.
+    // a key from a wrong code is refused at its first sealed message and counted as over any
+    // connection, and the host's first sealed message does not open for it either.
     startHostAtRelay(relay->address());
     const std::optional<std::string> token = relayToken(code);
     ASSERT_TRUE(token);
@@ -275,7 +277,8 @@ TEST_F(TwoSidesAndARelay, AStrangerWithTheTokenButAWrongCodeIsRefusedAsOverADire
     const NetSettings stranger = joinerSettings(0, wrong);
     Handshake handshake(stranger);
     NetTraffic traffic;
-    auto link = std::make_shared<NetLink>(std::move(*glued), traffic);
+    auto link = std::make_shared<NetLink>(std::move(*glued), traffic,
+                                          std::make_shared<SessionKey>(wrong), false);
     link->startReading();
     handshake.sayHello(*link);
     std::optional<Message> answer;
@@ -285,11 +288,12 @@ TEST_F(TwoSidesAndARelay, AStrangerWithTheTokenButAWrongCodeIsRefusedAsOverADire
             polled();
             if (!answer)
                 answer = link->take();
-            return answer && printed("Refused a player: ");
+            return link->isDone() && printed("Refused a player: ");
         },
         10.0));
     EXPECT_TRUE(printed("Refused a player: wrong code (1 of 5)"));
-    EXPECT_EQ(handshake.hearAnswer(*link, *answer, false).why, "the host refused: wrong code");
+    EXPECT_FALSE(answer.has_value()) << "nothing of the host's opened";
+    EXPECT_EQ(link->opening(), NetLink::Opening::WrongKey);
     EXPECT_FALSE(host->source().hasBegun());
     link->close("done");
     polled();

@@ -1,17 +1,24 @@
 #include "support/FaultProxy.hpp"
 
+#include "net/Message.hpp"
+#include "net/NetLink.hpp"
+#include "net/NetPeer.hpp"
+#include "net/SealedFrames.hpp"
+#include "net/SessionKey.hpp"
+
 #include <array>
 #include <asio.hpp>
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-/// The byte of a line that flipByte() spoils, counted from 0: past the kind of any message that
-/// carries an index, so that the error shows which message it was.
+/// The byte of a sealed message that flipByte() spoils, counted from 0: in its ciphertext.
 constexpr std::size_t kFlipped = 8;
 using asio::ip::tcp;
 
@@ -23,9 +30,59 @@ struct Faults
     Clock::time_point stalledUntil = Clock::now();
     bool cut = false;
     bool flip = false;
-    /// The start of the next line from the host to drop; empty when none is.
-    std::string dropped;
-    std::string slipped;
+    bool drop = false;
+    bool replay = false;
+    /// Every byte that passed, and those from the joiner and from the host alone.
+    std::string recorded;
+    std::string fromJoiner;
+    std::string fromHost;
+};
+
+/// Splits one way of a connection into what it is made of, as an observer on the path can: the
+/// opening line, the stream's header, then each sealed message by its length.
+class Units
+{
+public:
+    /// The whole units that `bytes` completes, in order.
+    std::vector<std::string> split(std::string_view bytes)
+    {
+        held.append(bytes);
+        std::vector<std::string> whole;
+        for (;;)
+        {
+            std::size_t size = 0;
+            if (count == 0)
+            {
+                const std::size_t newline = held.find('\n');
+                if (newline == std::string::npos)
+                    break;
+                size = newline + 1;
+            }
+            else if (count == 1)
+                size = kStreamHeaderBytes;
+            else
+            {
+                if (held.size() < kFrameLengthBytes)
+                    break;
+                for (std::size_t i = 0; i < kFrameLengthBytes; ++i)
+                    size = size << 8 | static_cast<unsigned char>(held[i]);
+                size += kFrameLengthBytes;
+            }
+            if (held.size() < size)
+                break;
+            whole.push_back(held.substr(0, size));
+            held.erase(0, size);
+            ++count;
+        }
+        return whole;
+    }
+
+    /// Whether the unit `index` back from the last split is a sealed message.
+    bool isSealed(std::size_t fromEnd) const { return count - fromEnd >= 2; }
+
+private:
+    std::string held;
+    std::size_t count = 0;
 };
 
 /// Bytes to pass on once they are due; the last piece of a cut closes the pair after it.
@@ -51,7 +108,7 @@ public:
         read(kFromHost);
     }
 
-    /// Passes on what is due, and the slipped line once the joiner's side is between lines.
+    /// Passes on what is due.
     void pump()
     {
         if (closed)
@@ -60,12 +117,6 @@ public:
         {
             close();
             return;
-        }
-        Way& toHost = ways[kFromJoiner];
-        if (!faults.slipped.empty() && toHost.atLineStart)
-        {
-            toHost.queue.push_back(Piece{Clock::now(), faults.slipped});
-            faults.slipped.clear();
         }
         write(kFromJoiner);
         write(kFromHost);
@@ -103,8 +154,7 @@ private:
         std::array<char, 4096> buffer{};
         std::deque<Piece> queue;
         bool writing = false;
-        /// Whether the last byte queued ended a line.
-        bool atLineStart = true;
+        Units units;
     };
 
     void read(int from)
@@ -137,10 +187,20 @@ private:
     void arrived(int from, std::size_t size)
     {
         Way& way = ways[from];
-        std::string bytes(way.buffer.data(), size);
+        faults.recorded.append(way.buffer.data(), size);
+        (from == kFromJoiner ? faults.fromJoiner : faults.fromHost).append(way.buffer.data(), size);
+        const std::vector<std::string> units =
+            way.units.split(std::string_view(way.buffer.data(), size));
+        std::string bytes;
         bool closesAfter = false;
-        if (from == kFromHost && (faults.cut || faults.flip || !faults.dropped.empty()))
-            spoil(bytes, closesAfter);
+        for (std::size_t i = 0; i < units.size() && !closesAfter; ++i)
+        {
+            std::string unit = units[i];
+            if (way.units.isSealed(units.size() - i))
+                spoil(from, unit, bytes, closesAfter);
+            else
+                bytes += unit;
+        }
         const Clock::time_point due =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                std::chrono::duration<double>(faults.delaySeconds));
@@ -153,55 +213,40 @@ private:
         }
         else if (!bytes.empty() || closesAfter)
             way.queue.push_back(Piece{due, bytes, closesAfter});
-        if (!bytes.empty())
-            way.atLineStart = bytes.back() == '\n';
         if (!closesAfter)
             read(from);
     }
 
-    /// Cuts or flips the first line of `bytes` that starts and ends in them and is long enough,
-    /// or drops the first such line that starts as asked.
-    void spoil(std::string& bytes, bool& closesAfter)
+    /// Passes the sealed message `unit` on into `bytes`, spoilt as asked.
+    void spoil(int from, std::string& unit, std::string& bytes, bool& closesAfter)
     {
-        std::size_t start = 0;
-        if (!ways[kFromHost].atLineStart)
+        if (from == kFromJoiner)
         {
-            start = bytes.find('\n');
-            if (start == std::string::npos)
-                return;
-            ++start;
+            bytes += unit;
+            if (faults.replay)
+            {
+                bytes += unit;
+                faults.replay = false;
+            }
+            return;
         }
-        while (start < bytes.size())
+        if (faults.drop)
         {
-            const std::size_t end = bytes.find('\n', start);
-            if (end == std::string::npos)
-                return;
-            if (!faults.dropped.empty())
-            {
-                if (bytes.compare(start, faults.dropped.size(), faults.dropped) == 0)
-                {
-                    bytes.erase(start, end + 1 - start);
-                    faults.dropped.clear();
-                    return;
-                }
-            }
-            else if (end - start > kFlipped)
-            {
-                if (faults.cut)
-                {
-                    bytes.resize(start + (end - start) / 2);
-                    closesAfter = true;
-                    faults.cut = false;
-                }
-                else
-                {
-                    bytes[start + kFlipped] = static_cast<char>(bytes[start + kFlipped] ^ 0x80);
-                    faults.flip = false;
-                }
-                return;
-            }
-            start = end + 1;
+            faults.drop = false;
+            return;
         }
+        if (faults.cut)
+        {
+            unit.resize(unit.size() / 2);
+            closesAfter = true;
+            faults.cut = false;
+        }
+        else if (faults.flip)
+        {
+            unit[kFlipped] = static_cast<char>(unit[kFlipped] ^ 0x80);
+            faults.flip = false;
+        }
+        bytes += unit;
     }
 
     void write(int from)
@@ -255,7 +300,7 @@ public:
         for (auto& pair : pairs)
             pair->close();
         for (auto& stranger : strangers)
-            stranger->close(ignored);
+            stranger.link->close("done");
         // The aborted operations let go of what they hold before the sockets go.
         io.restart();
         io.poll();
@@ -270,6 +315,8 @@ public:
         for (auto& pair : pairs)
             pair->pump();
         io.poll();
+        for (Stranger& stranger : strangers)
+            listen(stranger);
     }
 
     /// Stops accepting and fills the accept queue, which the listening socket's backlog is cut to
@@ -296,13 +343,16 @@ public:
         acceptNext();
     }
 
-    void knock(const std::string& line)
+    void knock(const std::string& code)
     {
-        auto stranger = std::make_shared<tcp::socket>(io);
-        stranger->connect(host);
-        strangers.push_back(stranger);
-        asio::write(*stranger, asio::buffer(line));
-        listen(stranger);
+        tcp::socket socket(io);
+        socket.connect(host);
+        Stranger& stranger = strangers.emplace_back();
+        stranger.link = std::make_shared<NetLink>(std::move(socket), stranger.traffic,
+                                                  std::make_shared<SessionKey>(code), false);
+        stranger.link->startReading();
+        stranger.link->send(
+            helloMessage(kProtocolVersion, "1.0.0", 0x5eed5eed5eed5eedull, 0, "Stranger"));
     }
 
     asio::io_context io;
@@ -310,7 +360,15 @@ public:
     tcp::acceptor acceptor;
     Faults faults;
     std::vector<std::shared_ptr<Pair>> pairs;
-    std::vector<std::shared_ptr<tcp::socket>> strangers;
+    /// A joiner that knocked on the host directly.
+    struct Stranger
+    {
+        NetTraffic traffic;
+        std::shared_ptr<NetLink> link;
+        bool ended = false;
+    };
+    /// Held in a deque, which never moves them: each link counts into its stranger's traffic.
+    std::deque<Stranger> strangers;
     std::string heard;
     /// The connection that fills the accept queue during a partition, and its end's address.
     std::unique_ptr<tcp::socket> filler;
@@ -345,18 +403,16 @@ private:
             });
     }
 
-    void listen(const std::shared_ptr<tcp::socket>& stranger)
+    void listen(Stranger& stranger)
     {
-        auto buffer = std::make_shared<std::array<char, 512>>();
-        stranger->async_read_some(
-            asio::buffer(*buffer),
-            [this, stranger, buffer](const asio::error_code& error, std::size_t size)
-            {
-                if (error)
-                    return;
-                heard.append(buffer->data(), size);
-                listen(stranger);
-            });
+        while (std::optional<Message> message = stranger.link->take())
+            heard += formatMessage(*message);
+        if (!stranger.ended && stranger.link->isDone())
+        {
+            stranger.ended = true;
+            if (stranger.link->opening() == NetLink::Opening::WrongKey)
+                heard += "not opened\n";
+        }
     }
 };
 
@@ -396,7 +452,7 @@ void FaultProxy::partition(double seconds)
     impl->partition();
 }
 
-void FaultProxy::cutMidLine()
+void FaultProxy::cutMidMessage()
 {
     impl->faults.cut = true;
 }
@@ -412,24 +468,34 @@ void FaultProxy::dropJoinerEnd()
         impl->pairs.back()->dropJoiner();
 }
 
-void FaultProxy::dropLine(const std::string& start)
+void FaultProxy::dropMessage()
 {
-    impl->faults.dropped = start;
+    impl->faults.drop = true;
 }
 
-void FaultProxy::slipIn(const std::string& line)
+void FaultProxy::replayMessage()
 {
-    impl->faults.slipped = line;
+    impl->faults.replay = true;
 }
 
-void FaultProxy::knock(const std::string& line)
+void FaultProxy::knock(const std::string& code)
 {
-    impl->knock(line);
+    impl->knock(code);
 }
 
 std::string FaultProxy::strangerHeard() const
 {
     return impl->heard;
+}
+
+const std::string& FaultProxy::recorded() const
+{
+    return impl->faults.recorded;
+}
+
+const std::string& FaultProxy::recordedFrom(bool joiner) const
+{
+    return joiner ? impl->faults.fromJoiner : impl->faults.fromHost;
 }
 
 int FaultProxy::connections() const
