@@ -37,7 +37,8 @@ bool samePlay(const CommandLine& first, const CommandLine& second)
            first.replayPath == second.replayPath && first.match == second.match &&
            first.botLevel == second.botLevel && first.host == second.host &&
            first.join == second.join && first.invite == second.invite &&
-           first.code == second.code && first.name == second.name;
+           first.code == second.code && first.name == second.name &&
+           first.secondName == second.secondName && first.relay == second.relay;
 }
 
 /// The accepted command line written out again, with values after an equals sign or not.
@@ -62,6 +63,7 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
         if (!player)
             add("--bot-level", nameOf(line.botLevel));
         add("--rules", line.rules);
+        add("--second-name", line.secondName);
     }
     if (line.host)
     {
@@ -69,6 +71,11 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
         if (line.rules != kDefaultRules)
             add("--rules", line.rules);
     }
+    // A relay given beside the host, the joiner's address or an invite of another relay.
+    const bool ownRelay =
+        line.relay && !(line.invite && line.invite->relay && *line.invite->relay == *line.relay);
+    if (ownRelay)
+        add("--relay", shownNetAddress(*line.relay));
     if (line.invite)
     {
         // Every address, in its order, whatever the length the host would keep to, and no
@@ -87,7 +94,9 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
     }
     else if (line.join)
     {
-        add("--join", shownNetAddress(*line.join));
+        // A joiner through the relay alone has no address of the host.
+        if (!line.join->host.empty())
+            add("--join", shownNetAddress(*line.join));
         add("--code", line.code);
     }
     if ((line.host || line.join) && line.demo)

@@ -152,8 +152,7 @@ const Key kKeys[] = {
     {"relay",
      [](std::string_view value, Settings& into) -> std::string
      {
-         NetAddress address;
-         if (!value.empty() && !parseJoinAddress(value, address).empty())
+         if (!value.empty() && !isRelayAddress(value))
              return "must be HOST:PORT, or nothing";
          into.relay = std::string(value);
          return "";
@@ -256,4 +255,17 @@ std::string formatSettings(const Settings& settings)
     for (const std::string& line : settings.unknownLines)
         text += line + "\n";
     return text;
+}
+
+bool isRelayAddress(std::string_view text)
+{
+    // The port must be written: after the last colon, and after an IPv6 address's brackets.
+    const std::size_t colon = text.rfind(':');
+    const std::size_t bracket = text.rfind(']');
+    if (colon == std::string_view::npos || (bracket != std::string_view::npos && colon < bracket))
+        return false;
+    if (text.front() != '[' && text.find(':') != colon)
+        return false;
+    NetAddress address;
+    return parseJoinAddress(text, address).empty();
 }

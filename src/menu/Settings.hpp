@@ -54,6 +54,9 @@ struct Settings
 };
 
 /// The limits of the numbers a settings file holds.
+/// Whether `text` names a transit relay as `--relay` takes it: HOST:PORT, with its port.
+bool isRelayAddress(std::string_view text);
+
 constexpr int kMostVolume = 100;
 constexpr int kFewestRecordingsKept = 1;
 constexpr int kMostRecordingsKept = 1000;

@@ -72,7 +72,11 @@ TitleMenu::TitleMenu(const Settings& settings)
                                {kStart},
                                {kBack}}),
       watch(kWatchTheBot, {levelRow(), rulesRow(), {kStart}, {kBack}}),
-      online(kPlayAFriend, {{kHostAMatch}, {kJoinAMatch}, {kBack}}),
+      online(kPlayAFriend, {{kHostAMatch},
+                            {kJoinAMatch},
+                            fieldRow(kYourName, fieldRules::playerName()),
+                            fieldRow(kRelay, fieldRules::address()),
+                            {kBack}}),
       host(kHostAMatch, {rulesRow(),
                          fieldRow(kPort, portRules(), std::to_string(kDefaultPort)),
                          {kHost},
@@ -104,15 +108,18 @@ MenuOutcome TitleMenu::click(std::size_t row, RowPart part)
 
 Settings TitleMenu::settings() const
 {
-    return settingsShown(settingsScreen, given);
+    Settings shown = settingsShown(settingsScreen, given);
+    shown.name = playerName;
+    shown.relay = relay;
+    return shown;
 }
 
 void TitleMenu::useSettings(const Settings& changed)
 {
     const std::size_t highlighted = settingsScreen.highlighted();
     given = changed;
-    playerName = changed.name;
-    relay = changed.relay;
+    setPlayerName(changed.name);
+    setRelay(changed.relay);
     settingsScreen = settingsPage(changed);
     settingsScreen.hover(highlighted);
     for (MenuPage* page : {&bot, &watch})
@@ -170,8 +177,32 @@ MenuPage& TitleMenu::shown()
     return pageOf(*this);
 }
 
+void TitleMenu::setPlayerName(std::string name)
+{
+    playerName = std::move(name);
+    online.field(kYourName)->setText(playerName);
+}
+
+void TitleMenu::setRelay(std::string address)
+{
+    relay = std::move(address);
+    online.field(kRelay)->setText(relay);
+}
+
 void TitleMenu::edited()
 {
+    if (screen == Screen::Online)
+    {
+        // The name and the relay are the settings' once they read as such; until then the ones
+        // before stand.
+        const std::string name = trimmed(online.field(kYourName)->text());
+        if (name.empty() || isPlayerName(name))
+            playerName = name;
+        const std::string typed = trimmed(online.field(kRelay)->text());
+        if (typed.empty() || isRelayAddress(typed))
+            relay = typed;
+        return;
+    }
     if (screen != Screen::Join)
         return;
     TextField& code = *join.field(kInviteOrCode);

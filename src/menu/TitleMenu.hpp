@@ -58,9 +58,9 @@ public:
     void cameBack(const std::string& why);
 
     /// The player's name that a network match's side goes by; empty for the side's default.
-    void setPlayerName(std::string name) { playerName = std::move(name); }
+    void setPlayerName(std::string name);
     /// The transit relay ("HOST:PORT") a host waits at and a joiner tries; empty for none.
-    void setRelay(std::string address) { relay = std::move(address); }
+    void setRelay(std::string address);
 
     /// The page on the screen.
     const MenuPage& page() const;
@@ -132,6 +132,9 @@ inline const char* const kWatchTheBot = "Watch the bot";
 inline const char* const kReplays = "Replays";
 inline const char* const kSettings = "Settings";
 inline const char* const kQuit = "Quit";
+/// The online page's fields for the settings' name and relay.
+inline const char* const kYourName = "Your name";
+inline const char* const kRelay = "Relay";
 inline const char* const kLevel = "Level";
 inline const char* const kRules = "Rules";
 inline const char* const kStart = "Start";

@@ -274,6 +274,47 @@ TEST(TitleMenu, AHostChoosesItsRulesAndPortAndGoesWithTheSettingsNameAndRelay)
     EXPECT_EQ(shownNetAddress(*line.relay), "relay.example:4001");
 }
 
+TEST(TitleMenu, TheOnlinePagesNameAndRelayAreTheSettingsOnceTheyReadAsSuch)
+{
+    Settings given;
+    given.name = "Ann";
+    given.relay = "relay.example:4001";
+    TitleMenu menu(given);
+    pressAll(menu, {Key::Down, Key::Down, Key::Enter});
+    ASSERT_EQ(menu.page().title(), menuText::kPlayAFriend);
+    EXPECT_EQ(menu.page().field(menuText::kYourName)->text(), "Ann");
+    EXPECT_EQ(menu.page().field(menuText::kRelay)->text(), "relay.example:4001");
+
+    struct Case
+    {
+        const char* what;
+        const char* label;
+        std::string typed;
+        std::string name;
+        std::string relay;
+    };
+    const Case cases[] = {
+        {"a new name", menuText::kYourName, "Bob", "Bob", "relay.example:4001"},
+        {"no name: the side's default", menuText::kYourName, "", "", "relay.example:4001"},
+        {"a relay without its port is not yet one", menuText::kRelay, "relay.example", "",
+         "relay.example:4001"},
+        {"a relay with its port", menuText::kRelay, "[fd00::5]:4001", "", "[fd00::5]:4001"},
+        {"no relay", menuText::kRelay, "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TextField* field = nullptr;
+        while ((field = menu.focusedField()) == nullptr ||
+               menu.page().highlightedLabel() != c.label)
+            menu.press(Key::Down);
+        field->setText(c.typed);
+        menu.edited();
+        EXPECT_EQ(menu.settings().name, c.name);
+        EXPECT_EQ(menu.settings().relay, c.relay);
+    }
+}
+
 TEST(TitleMenu, AJoinTakesACodeAndAnAddressOrAnInvitePastedThatFillsBoth)
 {
     struct Case
