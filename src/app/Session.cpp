@@ -254,6 +254,12 @@ void Session::tellStory(SeriesScore& series)
     storyClock.restart();
 }
 
+void Session::tellAside(std::string text)
+{
+    if (storyPanel)
+        storyPanel->tellAside(std::move(text));
+}
+
 void Session::prepareStory(GameManager& game)
 {
     const ControlSource& source = table.source();

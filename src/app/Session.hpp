@@ -109,6 +109,9 @@ public:
     /// (whose results `series` keeps, and which must outlive the session), and touched shapes
     /// drawn in their own colours.
     void tellStory(SeriesScore& series);
+    /// Adds `text` to the story's message line, as one of the match's events is; nothing without
+    /// a story.
+    void tellAside(std::string text);
     /// The window's story, while it tells one; null otherwise.
     const StoryPanel* story() const { return storyPanel.get(); }
     /// Fits the game's view to the window's size again, as a new size does during play.

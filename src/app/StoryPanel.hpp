@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GameManager;
@@ -35,6 +36,8 @@ public:
     /// Takes the events told since the last frame into the message line; a result counts in
     /// `series`.
     void tell(const std::vector<MatchNews>& news, SeriesScore& series);
+    /// Takes `text`, which is none of the match's events, into the message line.
+    void tellAside(std::string text) { line.add(std::move(text)); }
     /// Shows `match` (null for none) as it stands on `game`, and lets `seconds` pass on the
     /// message line. `levels` are the bots' levels of the two sides, none for a player. `game`
     /// must outlive the panel's drawing until the next call.

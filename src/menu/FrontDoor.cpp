@@ -258,7 +258,16 @@ bool FrontDoor::play(const MenuOutcome& mode)
                                     { return gameWindow->handle(event); });
         // The free table stays as the game without options shows it.
         if (mode.isMatch)
+        {
             session.tellStory(series);
+            // Why matches are not recorded is said once in the window too; play goes on.
+            const std::string& problem = recordings.problem();
+            if (!problem.empty() && !recordingProblemShown)
+            {
+                session.tellAside(withoutGameName(problem));
+                recordingProblemShown = true;
+            }
+        }
         session.setAimAids(aimAids);
         PauseChoice choice = PauseChoice::Quit;
         if (peer)

@@ -107,6 +107,8 @@ private:
     GameWindow* gameWindow = nullptr;
     /// Whether a game ended with part of its recording lost.
     bool recordingLost = false;
+    /// Whether the window has said why matches are not recorded.
+    bool recordingProblemShown = false;
     RecordingFolder recordings;
     RecordingFolder::Notice recordingNotice;
 };
