@@ -207,6 +207,11 @@ float TableStatus::charge() const
     return game.charge();
 }
 
+float TableStatus::aimAngle() const
+{
+    return game.whiteBall().getAimAngle();
+}
+
 b2Vec2 TableStatus::cubePosition() const
 {
     return game.cube().body->GetPosition();

@@ -138,6 +138,8 @@ public:
     bool isPocketed(int index) const;
     int shotsFired() const;
     float charge() const;
+    /// The cue ball's aim, radians, as it has been turned (not wrapped).
+    float aimAngle() const;
     b2Vec2 cubePosition() const;
     /// Whether both trapdoor flaps stand open, as TableView::trapdoorsOpen says.
     bool trapdoorsOpen() const;
