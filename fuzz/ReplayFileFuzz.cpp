@@ -7,11 +7,12 @@
 #include <cstring>
 #include <string>
 
-// Any bytes as a recording: one that is accepted holds only updates the keyboard could have
-// played, and rebuilt tables only in a network match's recording, and writes back to lines that
-// read as the very same header, updates and rebuilt tables in the same order; one that is refused
-// says so in one safe line naming the file and the line. The same bytes as one update line, as the
-// network will pass them on: read and written back alike, or refused in one safe line.
+// Any bytes as a recording: one that is accepted holds only updates the game's controls could
+// have played, with the keys' aims only unless its header allows any aim, and rebuilt tables only
+// in a network match's recording, and writes back to lines that read as the very same header,
+// updates and rebuilt tables in the same order; one that is refused says so in one safe line naming
+// the file and the line. The same bytes as one update line, with the keys' aims only and with any
+// aim, as the network will pass them on: read and written back alike, or refused in one safe line.
 
 namespace
 {
@@ -34,26 +35,29 @@ bool isKeyValue(float value, float step)
     return value == -step || value == 0.0f || value == step;
 }
 
-bool isPlayable(const UpdateInput& update)
+bool isPlayable(const UpdateInput& update, AimRange aims)
 {
+    const bool aimAllowed =
+        aims == AimRange::KeySteps
+            ? isKeyValue(update.aimDelta, 0.025f)
+            : std::isfinite(update.aimDelta) && std::fabs(update.aimDelta) <= 3.14159265f;
     return std::isfinite(update.seconds) && update.seconds >= kShortestReplayedSeconds &&
            update.seconds <= kLongestReplayedSeconds && isKeyValue(update.move.x, 1.0f) &&
-           isKeyValue(update.move.y, 1.0f) && isKeyValue(update.rotation, 5.0f) &&
-           isKeyValue(update.aimDelta, 0.025f);
+           isKeyValue(update.move.y, 1.0f) && isKeyValue(update.rotation, 5.0f) && aimAllowed;
 }
 
-void checkOneLine(const std::string& line)
+void checkOneLine(const std::string& line, AimRange aims)
 {
     UpdateInput update;
-    const std::string wrong = parseUpdateLine(line, update);
+    const std::string wrong = parseUpdateLine(line, update, aims);
     if (!wrong.empty())
     {
         require(isSafeLine(wrong), "a refused line says why in one safe line");
         return;
     }
-    require(isPlayable(update), "an accepted line holds an update the keys give");
+    require(isPlayable(update, aims), "an accepted line holds an update the controls give");
     UpdateInput back;
-    require(parseUpdateLine(formatUpdateLine(update), back).empty(),
+    require(parseUpdateLine(formatUpdateLine(update), back, aims).empty(),
             "a written line reads back cleanly");
     require(sameUpdate(back, update), "a line reads back as the same update");
 }
@@ -62,7 +66,8 @@ void checkOneLine(const std::string& line)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    checkOneLine(text);
+    checkOneLine(text, AimRange::KeySteps);
+    checkOneLine(text, AimRange::AnyAngle);
     const ReplayReading reading = parseReplay(text, kName);
 
     if (!reading.error.empty())
@@ -84,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     require(reading.rebuilds.empty() || holdsRebuilds(reading.match),
             "only a network match's recording holds rebuilt tables");
-    std::string again = replayHeader(reading.match) + "\n";
+    std::string again = replayHeader(reading.match, reading.aims) + "\n";
     std::size_t rebuild = 0;
     for (std::size_t i = 0; i <= reading.updates.size(); ++i)
     {
@@ -94,13 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i == reading.updates.size())
             break;
         const UpdateInput& update = reading.updates[i];
-        require(isPlayable(update), "every update is one the keys give, of a length within bounds");
+        require(isPlayable(update, reading.aims),
+                "every update is one its header allows, of a length within bounds");
         again += formatUpdateLine(update) + "\n";
     }
     require(rebuild == reading.rebuilds.size(), "every rebuilt table has its place");
     const ReplayReading back = parseReplay(again, kName);
     require(back.error.empty() && back.warning.empty(), "a written recording reads back cleanly");
     require(back.updates.size() == reading.updates.size(), "every update reads back");
+    require(back.aims == reading.aims, "the header reads back with the same aims");
     require(back.match.has_value() == reading.match.has_value() &&
                 (!back.match || (back.match->mode == reading.match->mode &&
                                  back.match->level == reading.match->level &&

@@ -45,7 +45,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
         start = newline == std::string::npos ? text.size() : newline + 1;
         if (lineNumber == 1)
         {
-            const std::string wrong = parseReplayHeader(line, reading.match);
+            const std::string wrong = parseReplayHeader(line, reading.match, reading.aims);
             if (!wrong.empty())
                 return fail(lineNumber, wrong);
             continue;
@@ -77,7 +77,7 @@ ReplayReading parseReplay(const std::string& text, const std::string& name)
             continue;
         }
         UpdateInput update;
-        const std::string wrong = parseUpdateLine(line, update);
+        const std::string wrong = parseUpdateLine(line, update, reading.aims);
         if (!wrong.empty())
             return fail(lineNumber, wrong);
         reading.updates.push_back(update);
@@ -129,8 +129,9 @@ ReplayReading readReplay(const std::string& path)
         if (newline != std::string::npos || text.size() >= kHeaderReadBytes)
         {
             std::optional<RecordedMatch> match;
+            AimRange aims = AimRange::KeySteps;
             const std::string wrong =
-                parseReplayHeader(std::string_view(text).substr(0, newline), match);
+                parseReplayHeader(std::string_view(text).substr(0, newline), match, aims);
             if (!wrong.empty())
                 return fail(lineError(path, 1, wrong));
             headerChecked = true;

@@ -19,6 +19,8 @@ struct ReplayReading
     std::vector<RecordedRebuild> rebuilds;
     /// The match the recording holds, as its header says; none for the game without a match.
     std::optional<RecordedMatch> match;
+    /// The aims its updates may hold, as its header says.
+    AimRange aims = AimRange::KeySteps;
     /// Why the recording cannot be played back, one line naming the file and the line number;
     /// empty when it can.
     std::string error;

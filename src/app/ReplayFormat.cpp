@@ -120,7 +120,10 @@ bool readNetworkMatch(std::string_view words, RecordedMatch& match)
 }
 } // namespace
 
-std::string replayHeader(const std::optional<RecordedMatch>& match)
+namespace
+{
+/// The header of a recording of the keys' aims.
+std::string keyStepsHeader(const std::optional<RecordedMatch>& match)
 {
     std::string header = kReplayHeader;
     if (!match)
@@ -139,6 +142,15 @@ std::string replayHeader(const std::optional<RecordedMatch>& match)
         header += std::string(" ") + nameOf(match->level);
     if (match->rules != kDefaultRules)
         header += std::string(kRulesWord) + match->rules;
+    return header;
+}
+} // namespace
+
+std::string replayHeader(const std::optional<RecordedMatch>& match, AimRange aims)
+{
+    std::string header = keyStepsHeader(match);
+    if (aims == AimRange::AnyAngle)
+        header[kVersionAt] = kAnyAimVersion;
     return header;
 }
 
@@ -184,6 +196,32 @@ std::string parseReplayHeader(std::string_view line, std::optional<RecordedMatch
                " cannot be read; this game reads version " +
                std::string(plain.substr(prefix.size()));
     return "not a replay: the first line must be \"" + std::string(kReplayHeader) + "\"";
+}
+
+std::string parseReplayHeader(std::string_view line, std::optional<RecordedMatch>& match,
+                              AimRange& aims)
+{
+    const std::string_view plain = kReplayHeader;
+    if (line.size() <= kVersionAt || line.substr(0, kVersionAt) != plain.substr(0, kVersionAt) ||
+        line[kVersionAt] != kAnyAimVersion ||
+        (line.size() > kVersionAt + 1 && line[kVersionAt + 1] != ' ' &&
+         line.substr(kVersionAt + 1) != "\r"))
+    {
+        const std::string wrong = parseReplayHeader(line, match);
+        if (wrong.empty())
+            aims = AimRange::KeySteps;
+        return wrong;
+    }
+    // The rest is read as the header of the version whose recordings hold the same matches.
+    std::string same(line);
+    const std::string_view network = kNetworkReplayHeader;
+    const bool isNetwork = same.compare(kVersionAt + 1, network.size() - kVersionAt - 1,
+                                        network.substr(kVersionAt + 1)) == 0;
+    same[kVersionAt] = isNetwork ? network[kVersionAt] : plain[kVersionAt];
+    const std::string wrong = parseReplayHeader(same, match);
+    if (wrong.empty())
+        aims = AimRange::AnyAngle;
+    return wrong;
 }
 
 bool holdsRebuilds(const std::optional<RecordedMatch>& match)

@@ -20,6 +20,12 @@ inline constexpr char kReplayHeader[] = "velmora-replay 1";
 /// How the first line of a recording of a match over the network begins. It is a later version
 /// because such a recording may hold rebuilt tables, which games before it cannot replay.
 inline constexpr char kNetworkReplayHeader[] = "velmora-replay 2 network";
+/// The version of a recording whose aims may be any angle (AimRange::AnyAngle), rather than the
+/// keys' steps only: its header is that of version 1 or 2 with this version in place of theirs,
+/// as in "velmora-replay 3 match bot hard" or "velmora-replay 3 network rules race names ...".
+inline constexpr char kAnyAimVersion = '3';
+/// Where the version stands in every header: after "velmora-replay ".
+inline constexpr std::size_t kVersionAt = 15;
 /// How a line of a recording that rebuilds the game, rather than updating it, begins; the saved
 /// table follows (savedTableText). Only recordings of network matches hold such lines.
 inline constexpr char kRebuildWord[] = "rebuild ";
@@ -53,11 +59,17 @@ struct RecordedRebuild
 /// kNetworkReplayHeader, " rules " and the name of its rules, " names", then each player's name,
 /// the host's first, as its length in bytes, a space and the name, as in
 /// "velmora-replay 2 network rules race names 3 Sam 8 Player 2": a name may hold spaces.
-std::string replayHeader(const std::optional<RecordedMatch>& match);
+/// With `aims` AimRange::AnyAngle, the version is kAnyAimVersion instead.
+std::string replayHeader(const std::optional<RecordedMatch>& match,
+                         AimRange aims = AimRange::KeySteps);
 /// Reads `line`, a first line without its newline (a carriage return at its end is allowed), as
 /// replayHeader writes it; a match it names goes into `match`. Returns what is wrong with the
 /// line in one line of text, or an empty string when it is a header this game reads.
 std::string parseReplayHeader(std::string_view line, std::optional<RecordedMatch>& match);
+/// As above, and sets `aims` to the aims the recording's updates may hold: AnyAngle for a header
+/// of version kAnyAimVersion, KeySteps for the others.
+std::string parseReplayHeader(std::string_view line, std::optional<RecordedMatch>& match,
+                              AimRange& aims);
 /// Whether a recording whose header names `match` may hold rebuilt tables: a network match's.
 bool holdsRebuilds(const std::optional<RecordedMatch>& match);
 

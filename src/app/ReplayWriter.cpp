@@ -49,6 +49,7 @@ bool ReplayWriter::writeHeader(const std::string& header)
     if (file == nullptr || headerWritten)
         return false;
     headerWritten = true;
+    anyAim = header.size() > kVersionAt && header[kVersionAt] == kAnyAimVersion;
     // The header reaches the file at once, so that even a recorder killed in its first second
     // leaves a file that replays.
     if (std::fputs(header.c_str(), file) < 0 || std::fputc('\n', file) == EOF ||
@@ -65,6 +66,8 @@ ReplayWriter::~ReplayWriter()
 bool ReplayWriter::write(const UpdateInput& update)
 {
     if (file == nullptr)
+        return false;
+    if (!anyAim && headerWritten && !isKeyStepAim(update.aimDelta) && !allowAnyAim())
         return false;
     if (!writeLine(formatUpdateLine(update)))
         return false;
@@ -92,6 +95,21 @@ bool ReplayWriter::writeLine(const std::string& line)
         return fail("a line came before the recording's first line");
     if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) == EOF)
         return fail(errno);
+    return true;
+}
+
+bool ReplayWriter::allowAnyAim()
+{
+    // Everything before goes out first, so that the one byte lands in the header on the disk.
+    if (std::fflush(file) != 0)
+        return fail(errno);
+    const ssize_t written = ::pwrite(fileno(file), &kAnyAimVersion, 1, kVersionAt);
+    if (written < 0 && errno == ESPIPE)
+        return fail("an aim finer than the keys' step needs a file whose first line can be "
+                    "written again, not a pipe");
+    if (written != 1)
+        return fail(errno);
+    anyAim = true;
     return true;
 }
 

@@ -8,7 +8,11 @@
 #include <optional>
 #include <string>
 
-/// Writes a recording as play goes: the header, then one line per update. The lines reach the
+/// Writes a recording as play goes: the header, then one line per update. The header says the
+/// keys' aims only (AimRange::KeySteps) until an update with another aim comes; its version is
+/// then rewritten in place, to kAnyAimVersion, so a recording that holds only the keys' aims
+/// keeps the header recordings always had. That needs a file that can be written at its start
+/// again: written to a pipe, such an update ends the recording with an error. The lines reach the
 /// file after about every second of play, so a process killed mid-game loses at most the last
 /// second; closing writes the rest. The file is opened at once, so that a path that cannot be
 /// written is known before play; its header is written then too, or, for a match over the
@@ -37,7 +41,8 @@ public:
     /// as write() does.
     bool writeHeader(const std::string& header);
     /// Adds one update. Returns false when writing failed: the recording then stops and
-    /// error() says why.
+    /// error() says why. The first update whose aim is not one of the keys' steps makes the
+    /// header's version kAnyAimVersion first.
     bool write(const UpdateInput& update);
     /// Adds a line saying that the game was rebuilt from `saved` before the next update, so that
     /// a replay rebuilds it at the same point. Returns false as write() does.
@@ -57,12 +62,17 @@ private:
     void closeAndRemoveIfEmpty();
     /// Writes `line` and a newline. Returns false as write() does.
     bool writeLine(const std::string& line);
+    /// Makes the header written at the file's start say that any aim follows. Returns false as
+    /// write() does.
+    bool allowAnyAim();
 
     std::string filePath;
     std::FILE* file = nullptr;
     /// Whether opening the file created it, rather than emptying a file that was there.
     bool created = false;
     bool headerWritten = false;
+    /// Whether the header says that the updates may hold any aim.
+    bool anyAim = false;
     std::string problem;
     /// Seconds of play written since the file was last brought up to date.
     float unflushedSeconds = 0.0f;

@@ -64,7 +64,9 @@ struct UpdateInput
     b2Vec2 move{0.0f, 0.0f};
     /// The cube's angular velocity, -5, 0 or +5 rad/s.
     float rotation = 0.0f;
-    /// Radians added to the aim: -0.025, 0 or +0.025.
+    /// Radians added to the aim: -0.025, 0 or +0.025 from the keys of the free table; any finite
+    /// angle within a half turn either way in the modes with the finer aims (a tenth of the
+    /// step with Shift, the mouse) and from the bot.
     float aimDelta = 0.0f;
 
     /// The update of `seconds` that these key states give: A / D, W / S, Q / E, Left / Right.

@@ -51,6 +51,11 @@ template <std::size_t N> std::string listOf(const float (&allowed)[N])
 }
 } // namespace
 
+bool isKeyStepAim(float aimDelta)
+{
+    return isOneOf(aimDelta, kAimValues);
+}
+
 std::string formatUpdateLine(const UpdateInput& update)
 {
     char line[128];
@@ -66,7 +71,7 @@ std::string formatUpdateLine(const UpdateInput& update)
     return std::string(line, end);
 }
 
-std::string parseUpdateLine(std::string_view line, UpdateInput& update)
+std::string parseUpdateLine(std::string_view line, UpdateInput& update, AimRange aims)
 {
     const std::string fieldCount = std::to_string(kFieldCount);
     if (line.empty())
@@ -125,8 +130,11 @@ std::string parseUpdateLine(std::string_view line, UpdateInput& update)
     }
     if (!isOneOf(values[4], kRotationValues))
         return "rotation must be " + listOf(kRotationValues) + found(4);
-    if (!isOneOf(values[5], kAimValues))
+    if (aims == AimRange::KeySteps && !isOneOf(values[5], kAimValues))
         return "the aim delta must be " + listOf(kAimValues) + found(5);
+    if (!std::isfinite(values[5]) || std::fabs(values[5]) > kLargestAimDelta)
+        return "the aim delta must be a finite angle from " + numberText(-kLargestAimDelta) +
+               " to " + numberText(kLargestAimDelta) + found(5);
 
     update.seconds = values[0];
     update.spaceHeld = values[1] == 1.0f;

@@ -217,8 +217,9 @@ std::string readFields(const std::string_view (&fields)[kMostFields], Message& m
         wrong = readNumberField(fields[0], kIndexDigits, message.index, "the index");
         if (!wrong.empty())
             return wrong;
-        // The controls after the index are a recording's update line, read by the same rules.
-        wrong = parseUpdateLine(fields[1], message.update);
+        // The controls after the index are a recording's update line, read by the same rules;
+        // the aim may be any angle, as the finer aims and the bot give.
+        wrong = parseUpdateLine(fields[1], message.update, AimRange::AnyAngle);
         return wrong.empty() ? wrong : "the update after the index: " + wrong;
     case MessageKind::Visit:
         wrong = readNumberField(fields[0], kIndexDigits, message.index, "the index");

@@ -80,6 +80,20 @@ TEST(ReplayFile, RefusesEveryRecordingTheKeyboardCouldNotHaveMadeNamingTheFileAn
         {"an aim step too large", kHeader + "0.0166 0 0 0 0 0.05\n", 2, "aim delta"},
         {"an aim step close to the key's", kHeader + "0.0166 0 0 0 0 0.0251\n", 2, "aim delta"},
         {"an aim step as a word", kHeader + "0.0166 0 0 0 0 left\n", 2, "not a number"},
+        {"a fine aim in a match of the keys' aims",
+         "velmora-replay 1 match player\n" + kGoodLine + "0.0166 0 0 0 0 0.0025\n", 3,
+         "the aim delta must be -0.025, 0 or 0.025"},
+        {"a fine aim in a network match of the keys' aims",
+         "velmora-replay 2 network rules race names 1 A 1 B\n0.0166 0 0 0 0 0.0025\n", 2,
+         "aim delta"},
+        {"an aim past a half turn", "velmora-replay 3\n" + kGoodLine + "0.0166 0 0 0 0 -3.2\n", 3,
+         "the aim delta must be a finite angle"},
+        {"a move between the keys beside any aim",
+         "velmora-replay 3 match player\n"
+         "0.0166 0 0.5 0 0 0.0025\n",
+         2, "move x"},
+        {"version 3 of no known match", "velmora-replay 3 match bots\n" + kGoodLine, 1,
+         "not a match"},
     };
     for (const BadRecording& bad : cases)
     {
@@ -121,6 +135,25 @@ TEST(ReplayFile, ReadsEveryValueTheKeysGiveExactly)
     // The shortest and the longest lengths a recording may hold.
     EXPECT_EQ(reading.updates[2].seconds, 1e-3f);
     EXPECT_EQ(reading.updates[3].seconds, 86400.0f);
+}
+
+TEST(ReplayFile, ReadsAnyAimExactlyFromARecordingWhoseHeaderSaysSo)
+{
+    const std::string text = "velmora-replay 3 network rules race names 1 A 1 B\n"
+                             "0.0166666675 0 0 0 0 0.0025\n"
+                             "rebuild 7 table 1match 1\n"
+                             "0.0166666675 1 1 0 5 -2.99999976\n"
+                             "0.0166666675 0 0 0 0 0.025\n";
+    const ReplayReading reading = parseReplay(text, "fine.replay");
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    EXPECT_EQ(reading.aims, AimRange::AnyAngle);
+    ASSERT_TRUE(reading.match && reading.match->networkNames);
+    ASSERT_EQ(reading.updates.size(), 3u);
+    EXPECT_EQ(bitsOf(reading.updates[0].aimDelta), bitsOf(0.0025f));
+    EXPECT_EQ(bitsOf(reading.updates[1].aimDelta), bitsOf(-2.99999976f));
+    EXPECT_EQ(bitsOf(reading.updates[2].aimDelta), bitsOf(0.025f));
+    EXPECT_EQ(reading.rebuilds.size(), 1u) << "version 3 of a network match holds its rebuilds";
+    EXPECT_EQ(parseReplay(kHeader + kGoodLine, "keys.replay").aims, AimRange::KeySteps);
 }
 
 TEST(ReplayFile, PlaysACutOffFileUpToItsLastCompleteLineWithAWarning)

@@ -264,3 +264,118 @@ TEST(ReplayFormat, ARebuildLineHoldsASavedTableAndMatchAndReadsBackAsWritten)
         EXPECT_EQ(untouched.table, "before") << "a refused line changes nothing";
     }
 }
+
+TEST(ReplayFormat, ALineOfAnyAimReadsEveryFiniteAngleWithinPiExactlyAndStillRefusesTheRest)
+{
+    // Fine aims, the mouse's and the largest either way come back bit for bit.
+    for (float aim : {0.0025f, -0.0025f, 0.0123456789f, -1.0e-7f, 1.5707964f, kLargestAimDelta,
+                      -kLargestAimDelta, std::nextafter(0.025f, 1.0f)})
+    {
+        UpdateInput written;
+        written.seconds = kUpdateInterval;
+        written.aimDelta = aim;
+        const std::string line = formatUpdateLine(written);
+        SCOPED_TRACE(line);
+        UpdateInput read;
+        ASSERT_EQ(parseUpdateLine(line, read, AimRange::AnyAngle), "");
+        EXPECT_EQ(bitsOf(read.aimDelta), bitsOf(aim));
+        EXPECT_EQ(parseUpdateLine(line, read), "the aim delta must be -0.025, 0 or 0.025, found " +
+                                                   line.substr(line.rfind(' ') + 1))
+            << "the keys' lines hold the keys' steps only";
+        EXPECT_FALSE(isKeyStepAim(aim));
+    }
+    for (float aim : {0.0f, 0.025f, -0.025f})
+        EXPECT_TRUE(isKeyStepAim(aim));
+
+    const struct
+    {
+        const char* line;
+        const char* error;
+    } refused[] = {
+        {"0.02 0 0 0 0 3.1416", "the aim delta must be a finite angle from -3.1415927 to "
+                                "3.1415927, found 3.1416"},
+        {"0.02 0 0 0 0 -4", "the aim delta must be a finite angle from -3.1415927 to "
+                            "3.1415927, found -4"},
+        {"0.02 0 0 0 0 inf", "the aim delta must be a finite angle from -3.1415927 to "
+                             "3.1415927, found inf"},
+        {"0.02 0 0 0 0 nan", "the aim delta must be a finite angle from -3.1415927 to "
+                             "3.1415927, found nan"},
+        {"0.02 0 0 0 0 1e40", "the aim delta is out of range: \"1e40\""},
+        {"0.02 0 0 0 0 0.01x", "the aim delta is not a number: \"0.01x\""},
+        // Only the aim is freed: the other controls stay the keys' values.
+        {"0.02 0 0.5 0 0 0.001", "move x must be -1, 0 or 1, found 0.5"},
+        {"0.02 0 0 0 2 0.001", "rotation must be -5, 0 or 5, found 2"},
+        {"0.02 3 0 0 0 0.001", "Space must be 0 or 1, found 3"},
+        {"0.0001 0 0 0 0 0.001", "the length must be at least 0.001 s, found 0.0001"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.line);
+        UpdateInput update;
+        update.aimDelta = 0.5f;
+        EXPECT_EQ(parseUpdateLine(c.line, update, AimRange::AnyAngle), c.error);
+        EXPECT_EQ(update.aimDelta, 0.5f) << "a refused line changes nothing";
+    }
+}
+
+TEST(ReplayFormat, AHeaderOfAnyAimIsVersionThreeOfEveryKindOfRecordingAndReadsBackAsWritten)
+{
+    RecordedMatch network;
+    network.mode = MatchMode::VersusPlayer;
+    network.rules = "eight-ball";
+    network.networkNames = std::array<std::string, 2>{"Sam", "A"};
+    const struct
+    {
+        std::optional<RecordedMatch> match;
+        const char* keySteps;
+        const char* anyAngle;
+    } cases[] = {
+        {std::nullopt, "velmora-replay 1", "velmora-replay 3"},
+        {RecordedMatch{MatchMode::VersusBot, BotLevel::Hard, "eight-ball"},
+         "velmora-replay 1 match bot hard rules eight-ball",
+         "velmora-replay 3 match bot hard rules eight-ball"},
+        {RecordedMatch{MatchMode::VersusPlayer, BotLevel::Normal}, "velmora-replay 1 match player",
+         "velmora-replay 3 match player"},
+        {network, "velmora-replay 2 network rules eight-ball names 3 Sam 1 A",
+         "velmora-replay 3 network rules eight-ball names 3 Sam 1 A"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.anyAngle);
+        EXPECT_EQ(replayHeader(c.match), c.keySteps) << "today's header stays as it was";
+        EXPECT_EQ(replayHeader(c.match, AimRange::KeySteps), c.keySteps);
+        EXPECT_EQ(replayHeader(c.match, AimRange::AnyAngle), c.anyAngle);
+        for (const char* header : {c.keySteps, c.anyAngle})
+        {
+            for (const std::string& line : {std::string(header), std::string(header) + "\r"})
+            {
+                std::optional<RecordedMatch> match;
+                AimRange aims = header == c.keySteps ? AimRange::AnyAngle : AimRange::KeySteps;
+                ASSERT_EQ(parseReplayHeader(line, match, aims), "") << line;
+                EXPECT_EQ(aims, header == c.keySteps ? AimRange::KeySteps : AimRange::AnyAngle);
+                ASSERT_EQ(match.has_value(), c.match.has_value());
+                if (!c.match)
+                    continue;
+                EXPECT_EQ(match->mode, c.match->mode);
+                EXPECT_EQ(match->rules, c.match->rules);
+                EXPECT_EQ(match->networkNames, c.match->networkNames);
+                EXPECT_EQ(holdsRebuilds(match), holdsRebuilds(c.match));
+            }
+        }
+        // The reader that knows nothing of aims refuses version 3, as games before it do.
+        std::optional<RecordedMatch> match;
+        EXPECT_EQ(parseReplayHeader(c.anyAngle, match).rfind("version 3", 0), 0u);
+    }
+    for (const char* refused :
+         {"velmora-replay 3 match", "velmora-replay 3 match bot", "velmora-replay 3 network",
+          "velmora-replay 3 network rules race", "velmora-replay 3x", "velmora-replay 33",
+          "velmora-replay 3 ", "velmora-replay 3 networks rules race names 1 A 1 B"})
+    {
+        std::optional<RecordedMatch> match;
+        AimRange aims = AimRange::KeySteps;
+        const std::string wrong = parseReplayHeader(refused, match, aims);
+        EXPECT_FALSE(wrong.empty()) << refused;
+        EXPECT_EQ(wrong.find('\n'), std::string::npos);
+        EXPECT_FALSE(match.has_value()) << refused;
+    }
+}

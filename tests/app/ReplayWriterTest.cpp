@@ -242,6 +242,65 @@ TEST(ReplayWriter, AWriterWithoutAHeaderOpensAtOnceAndWritesTheHeaderFirstWhenIt
     EXPECT_EQ(reading.rebuilds[0].saved.match, "match 1");
 }
 
+TEST(ReplayWriter, TheFirstAimOtherThanTheKeysStepsMakesTheHeaderVersionThreeInPlace)
+{
+    TemporaryDirectory directory;
+    UpdateInput fine = updateOf(0.0171f, false);
+    fine.aimDelta = 0.0025f;
+    const struct
+    {
+        std::string header;
+        std::string anyAim;
+    } cases[] = {
+        {"velmora-replay 1", "velmora-replay 3"},
+        {"velmora-replay 1 match bot easy", "velmora-replay 3 match bot easy"},
+        {"velmora-replay 2 network rules race names 3 Sam 1 A",
+         "velmora-replay 3 network rules race names 3 Sam 1 A"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        const std::string path = directory.path("fine.replay");
+        ReplayWriter writer(path, c.header);
+        ASSERT_TRUE(writer.write(updateOf(0.0171f, false)));
+        writer.close();
+        EXPECT_EQ(readWholeFile(path).substr(0, c.header.size() + 1), c.header + "\n")
+            << "the keys' steps keep today's header";
+
+        ReplayWriter fineWriter(path, c.header);
+        ASSERT_TRUE(fineWriter.write(updateOf(0.0171f, true)));
+        ASSERT_TRUE(fineWriter.write(fine));
+        EXPECT_EQ(readWholeFile(path).substr(0, c.anyAim.size() + 1), c.anyAim + "\n")
+            << "the header changes on disk as soon as the fine aim comes";
+        ASSERT_TRUE(fineWriter.write(updateOf(0.0171f, false)));
+        fine.aimDelta = -0.31415927f;
+        ASSERT_TRUE(fineWriter.write(fine));
+        EXPECT_TRUE(fineWriter.close());
+        const ReplayReading reading = readReplay(path);
+        ASSERT_TRUE(reading.error.empty()) << reading.error;
+        EXPECT_EQ(reading.aims, AimRange::AnyAngle);
+        ASSERT_EQ(reading.updates.size(), 4u);
+        EXPECT_EQ(reading.updates[1].aimDelta, 0.0025f);
+        EXPECT_EQ(reading.updates[2].aimDelta, -0.025f);
+        EXPECT_EQ(reading.updates[3].aimDelta, -0.31415927f);
+        fine.aimDelta = 0.0025f;
+    }
+
+    // A pipe cannot have its first line written again: the recording stops, saying why.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string pipePath = "/proc/self/fd/" + std::to_string(ends[1]);
+    ReplayWriter piped(pipePath);
+    ASSERT_TRUE(piped.isOpen()) << piped.error();
+    EXPECT_FALSE(piped.write(fine));
+    EXPECT_NE(piped.error().find("cannot write the recording " + pipePath +
+                                 ": an aim finer than the keys' step needs a file"),
+              std::string::npos)
+        << piped.error();
+    close(ends[0]);
+    close(ends[1]);
+}
+
 TEST(ReplayWriter, AWriterWhoseHeaderNeverCameRemovesTheFileItCreatedAndRefusesLinesOfPlay)
 {
     TemporaryDirectory directory;

@@ -1,5 +1,6 @@
 #include "net/Message.hpp"
 
+#include "game/UpdateText.hpp"
 #include "net/MessageReader.hpp"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,18 @@ void readAll(MessageReader& reader, std::vector<Message>& messages, std::string&
 }
 } // namespace
 
+namespace
+{
+/// An update that turns the aim by `aimDelta` and does nothing else.
+UpdateInput fineAim(float aimDelta)
+{
+    UpdateInput update;
+    update.seconds = kUpdateInterval;
+    update.aimDelta = aimDelta;
+    return update;
+}
+} // namespace
+
 TEST(Message, ReadsEveryKindAndWritesItBackAsTheSameLine)
 {
     const struct
@@ -80,6 +93,8 @@ TEST(Message, ReadsEveryKindAndWritesItBackAsTheSameLine)
         {"update 7 0.00100000005 0 0 1 5 0.025",
          updateMessage(7, UpdateInput::fromKeys(0.001f, false, KeyPair::Neither, KeyPair::Positive,
                                                 KeyPair::Positive, KeyPair::Positive))},
+        {"update 8 0.0166666675 0 0 0 0 0.0025", updateMessage(8, fineAim(0.0025f))},
+        {"update 9 0.0166666675 0 0 0 0 -3.1415927", updateMessage(9, fineAim(-kLargestAimDelta))},
         {"visit 12 00000000000000ff", visitMessage(12, 0xff)},
         {"visit 0 8000000000000000", visitMessage(0, std::uint64_t(1) << 63)},
         {"table 3 x", tableMessage(3, "x")},
@@ -171,6 +186,9 @@ TEST(Message, RefusesAMalformedLineNamingWhatIsWrongInOnePrintableLine)
          "found 5"},
         {"update 3 0.02 0 2 0 0 0", "move x must be -1, 0 or 1, found 2"},
         {"update 3 0.0005 0 0 0 0 0", "the length must be at least 0.001 s"},
+        {"update 3 0.02 0 0 0 0 3.2", "the aim delta must be a finite angle from -3.1415927"},
+        {"update 3 0.02 0 0 0 0 nan", "the aim delta must be a finite angle"},
+        {"update 3 0.02 0 0 0 0.5 0.001", "rotation must be -5, 0 or 5, found 0.5"},
         {"update 1e3 0.02 0 0 0 0 0", "update: the index must be a decimal number"},
         {"update 1000000000000000 0.02 0 0 0 0 0", "found \"1000000000000000\""},
         {"visit 3", "visit: the hash is missing"},
