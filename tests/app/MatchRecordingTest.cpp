@@ -229,9 +229,11 @@ TEST_F(MatchRecording, AnEightBallMatchReplaysUnderItsRulesAndOneNamingNoRulesAs
     }
 
     // The same updates under a header that names no rules, as recordings were made before there
-    // were others: a race.
+    // were others: a race. The bot drags the aim, so the header keeps the version that holds any
+    // aim.
     std::string text = readWholeFile(path);
-    text.replace(0, text.find('\n'), "velmora-replay 1 match bot normal");
+    ASSERT_EQ(text.rfind("velmora-replay 3 ", 0), 0u);
+    text.replace(0, text.find('\n'), "velmora-replay 3 match bot normal");
     const ReplayReading asRace = parseReplay(text, "race.replay");
     ASSERT_TRUE(asRace.error.empty()) << asRace.error;
     EXPECT_EQ(asRace.match->rules, "race");
