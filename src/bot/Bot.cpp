@@ -2,6 +2,7 @@
 
 #include "bot/AimDial.hpp"
 #include "bot/CubeSweep.hpp"
+#include "bot/MotionModel.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,10 @@ constexpr std::uint32_t kErrorSeedMix = 0x9e3779b9u;
 /// A game is given up after this many updates whatever the shots, so that play always ends
 /// (nearly two hours of game time).
 constexpr long kMostUpdates = 400000;
+/// A shot is planned once every ball moves slower than this, m/s, from where the balls will
+/// come to rest: a ball this slow rolls on a few centimetres, and all but the last few
+/// millimetres of that are foreseen.
+constexpr float kPlanningSpeed = 0.03f;
 } // namespace
 
 Bot::Bot(std::uint32_t seed, BotLimits limits, Planning planning, BotLevel level)
@@ -54,9 +59,11 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             }
             break;
         case Phase::SettleTable:
-            // Plans start from the balls where they stand, so they must be still, not only at
-            // rest.
-            if (count < limits.mostSettleUpdates && !table.areBallsStill())
+            // Plans start from the balls where they will stop, so they must be nearly still,
+            // not only at rest; a pot is counted once they are still.
+            if (count < limits.mostSettleUpdates &&
+                !(afterSettling == Phase::Plan ? table.areBallsSlowerThan(kPlanningSpeed)
+                                               : table.areBallsStill()))
             {
                 ++count;
                 return released;
@@ -83,6 +90,7 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             }
             planView = TableView::capture(game);
             planView.rules.step = updateSeconds;
+            settleBalls(planView);
             planDemands = visitDemands;
             // Where a ball pushed before the shot is a foul, the cube stays put rather than
             // drive past one.
