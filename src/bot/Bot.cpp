@@ -216,7 +216,7 @@ Bot::Planned Bot::makePlan()
     {
         const TableView parked = CubeParking::parkedView(planView);
         ShotPlanner parkedPlanner(parked, random, planDemands);
-        made.parkFirst = CubeParking::helps(planView, made.plan, parkedPlanner.choose());
+        made.parkFirst = CubeParking::helps(made.plan, parkedPlanner.choose());
     }
     made.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return made;

@@ -47,9 +47,9 @@ enum class Planning
 /// holds, which the caller hands to the game with GameManager::play. It reads the game through
 /// TableView and TableStatus alone and changes nothing itself.
 /// It turns the aim as a player drags it with the mouse, in a few updates. It parks the cube on
-/// the trapdoors' trigger, which holds the bottom-left pocket open, only when that helps the
-/// shot: when the shot it would plan with the pocket open pots there, and is surer than the
-/// shot it plans with the table as it stands.
+/// the trapdoors' trigger, which holds the bottom-left pocket open and takes the cube off the
+/// table's middle, only when that helps the shot: when the shot it would plan with the cube
+/// parked is a pot, and a surer one than it plans with the table as it stands.
 class Bot
 {
 public:

@@ -1,6 +1,5 @@
 #include "bot/CubeParking.hpp"
 
-#include "bot/AimGeometry.hpp"
 #include "bot/CubeSweep.hpp"
 #include "bot/MotionModel.hpp"
 #include "bot/ShotPlan.hpp"
@@ -52,9 +51,9 @@ TableView CubeParking::parkedView(const TableView& view)
     return parked;
 }
 
-bool CubeParking::helps(const TableView& view, const ShotPlan& asItStands, const ShotPlan& parked)
+bool CubeParking::helps(const ShotPlan& asItStands, const ShotPlan& parked)
 {
-    if (parked.kind != ShotPlan::Kind::Pot || parked.pocket < 0 || pocketOpen(view, parked.pocket))
+    if (parked.kind != ShotPlan::Kind::Pot)
         return false;
     return asItStands.kind != ShotPlan::Kind::Pot || 2.0f * asItStands.margin < parked.margin;
 }

@@ -30,10 +30,11 @@ public:
     /// The table of `view` as it would stand once parked: the cube on its spot and the flaps
     /// swung out of their pocket's way. Only for weighing a plan: the open flaps are left out.
     static TableView parkedView(const TableView& view);
-    /// Whether parking helps: `parked`, planned on parkedView(view), pots into a pocket that the
-    /// flaps of `view` shut, and `asItStands`, planned on `view`, is no pot or one with less than
-    /// half the margin.
-    static bool helps(const TableView& view, const ShotPlan& asItStands, const ShotPlan& parked);
+    /// Whether parking helps the shot: `parked`, planned on parkedView, is a pot (through the
+    /// pocket the flaps then leave open, or on a line the cube no longer stands in), and
+    /// `asItStands`, planned on the table as it stands, is no pot or one with less than half the
+    /// margin.
+    static bool helps(const ShotPlan& asItStands, const ShotPlan& parked);
 
 private:
     enum class Step
