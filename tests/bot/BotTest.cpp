@@ -242,23 +242,26 @@ TEST_F(TableClearingBot, DragsTheAimToEachPlannedShotInAFewUpdatesAndHoldsItTher
     EXPECT_GT(longestTurn, 20.0f * kAimStep);
 }
 
-TEST_F(TableClearingBot, ParksTheCubeOnlyWhenItsShotPotsThroughTheTrapdoors)
+TEST_F(TableClearingBot, ParksTheCubeOnlyWhenThatHelpsItsShot)
 {
-    // One ball left, straight in line with a corner pocket from the cue ball. The bottom-left
-    // pocket stands behind the trapdoors: only that pot is worth driving the cube onto their
-    // trigger first. The opening shot into the rack is no such pot either.
+    // One ball left, straight in line with a corner pocket from the cue ball. Driving the cube
+    // onto the trapdoors' trigger first is worth it for the bottom-left pocket, behind the
+    // trapdoors, and for a pot whose line the cube stands in; not for a clear pot into another
+    // pocket, nor for the opening shot into the rack.
     struct Case
     {
         const char* name;
         bool rackOnly;
         b2Vec2 ball;
         b2Vec2 cue;
+        std::optional<b2Vec2> cube;
         bool parks;
     };
     const Case cases[] = {
-        {"the break", true, {}, {}, false},
-        {"into the top-left pocket", false, {-3.0f, -2.0f}, {-2.2f, -1.2f}, false},
-        {"into the trapdoors' pocket", false, {-3.0f, 0.0f}, {-2.2f, -0.8f}, true},
+        {"the break", true, {}, {}, {}, false},
+        {"into the top-left pocket", false, {-3.0f, -2.0f}, {-2.2f, -1.2f}, {}, false},
+        {"into the trapdoors' pocket", false, {-3.0f, 0.0f}, {-2.2f, -0.8f}, {}, true},
+        {"past the cube", false, {-3.0f, -2.0f}, {-1.6f, -0.6f}, b2Vec2(-2.3f, -1.3f), true},
     };
     for (const Case& c : cases)
     {
@@ -273,6 +276,8 @@ TEST_F(TableClearingBot, ParksTheCubeOnlyWhenItsShotPotsThroughTheTrapdoors)
             }
             game.balls()[0].placeAt(c.ball);
             game.whiteBall().placeAt(c.cue);
+            if (c.cube)
+                game.cube().placeAt(*c.cube);
             // The flaps swing to where they stand shut over the game's first updates.
             UpdateInput released;
             released.seconds = kUpdateSeconds;
