@@ -249,7 +249,8 @@ void Bot::startShot()
     if (onPlan)
         onPlan(planView, plan);
     // The updates spent thinking count towards the wait for a mechanism's gap: the table was
-    // at rest and the cube still, so only the mechanisms moved meanwhile.
+    // at rest and the cube still, so only the mechanisms moved meanwhile, and the balls rolled
+    // their last few centimetres.
     waitUpdates = std::max(0, plan.waitUpdates - thinkingUpdates);
     const float aim = AimDial(planView.aimAngle, std::abs(plan.aimSteps)).aimAfter(plan.aimSteps);
     drag = AimDrag(planView.aimAngle, aim, plan.turnUpdates());

@@ -165,6 +165,7 @@ private:
     /// Whether the plan being made weighs parking the cube first: not once the bot has parked for
     /// this shot.
     bool weighParking = false;
+    /// Whether the cube has been parked for the shot being planned.
     bool parkedForShot = false;
     /// Updates played with released keys while the worker was planning.
     int thinkingUpdates = 0;

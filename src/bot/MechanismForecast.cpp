@@ -25,6 +25,12 @@ void MechanismForecast::step()
     roll(cue, view->rules, cueSlowSeconds);
 }
 
+void MechanismForecast::releaseCueBall()
+{
+    cue.velocity.SetZero();
+    cue.angularVelocity = 0.0f;
+}
+
 void MechanismForecast::reverseSpinners()
 {
     for (Spinner& spinner : spinners)

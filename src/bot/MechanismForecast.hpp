@@ -27,7 +27,7 @@ public:
     /// The cue ball as it stands and moves now, before its shot.
     const Disc& cueBall() const { return cue; }
     /// The shot takes the cue ball over: the forecast leaves it where it is from now on.
-    void releaseCueBall() { cue.velocity.SetZero(), cue.angularVelocity = 0.0f; }
+    void releaseCueBall();
 
     /// Shortest distance from `point` to any spinner arm or the slider bar as they stand now,
     /// skins included; `reach` lets far points skip the exact test.

@@ -143,6 +143,7 @@ TEST_F(TableClearingBot, PlansTheSameShotInTheBackgroundWhileTheUpdatesGoOnWithN
                 EXPECT_EQ(controls->moveY, KeyPair::Neither);
                 EXPECT_EQ(controls->turnCube, KeyPair::Neither);
                 EXPECT_EQ(controls->turnAim, KeyPair::Neither);
+                EXPECT_EQ(controls->dragAim, 0.0f);
             }
             else if (planned[i])
                 break;
