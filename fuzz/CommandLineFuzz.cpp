@@ -32,6 +32,7 @@ bool samePlay(const CommandLine& first, const CommandLine& second)
 {
     return first.action == second.action && first.demo == second.demo &&
            first.mute == second.mute && first.noWait == second.noWait &&
+           first.noMouseAim == second.noMouseAim && first.noAimGuide == second.noAimGuide &&
            first.rules == second.rules && first.recordPath == second.recordPath &&
            first.replayPath == second.replayPath && first.match == second.match &&
            first.botLevel == second.botLevel && first.host == second.host &&
@@ -98,6 +99,10 @@ std::vector<std::string> written(const CommandLine& line, bool joined)
         arguments.push_back("--mute");
     if (line.noWait)
         arguments.push_back("--no-wait");
+    if (line.noMouseAim)
+        arguments.push_back("--no-mouse-aim");
+    if (line.noAimGuide)
+        arguments.push_back("--no-aim-guide");
     return arguments;
 }
 } // namespace

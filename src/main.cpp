@@ -89,11 +89,13 @@ int main(int argc, char** argv)
                                             : std::vector<std::string>{})
             .run();
 
+    const AimAids aimAids = options->aimAids;
     Session session(
         window, newGame,
         [&options](const GameManager& game, const InputState& keys)
         { return makeControlSource(std::move(*options), game, keys); },
         waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);
+    session.setAimAids(aimAids);
     // A recording that lost updates is a failure of the run, though play went on; so is a
     // network side whose match never began.
     if (!session.run())

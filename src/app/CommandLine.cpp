@@ -233,11 +233,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         if (known)
             continue;
 
-        if (bool* flag = argument == "--demo"      ? &result.demo
-                         : argument == "--menu"    ? &result.menu
-                         : argument == "--mute"    ? &result.mute
-                         : argument == "--no-wait" ? &result.noWait
-                                                   : nullptr)
+        if (bool* flag = argument == "--demo"           ? &result.demo
+                         : argument == "--menu"         ? &result.menu
+                         : argument == "--mute"         ? &result.mute
+                         : argument == "--no-wait"      ? &result.noWait
+                         : argument == "--no-mouse-aim" ? &result.noMouseAim
+                         : argument == "--no-aim-guide" ? &result.noAimGuide
+                                                        : nullptr)
         {
             if (!setOnce(*flag))
                 return refuse("option '" + argument + "' given more than once");
@@ -256,11 +258,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         result.menu = false;
     if (result.menu)
     {
-        const bool anyOther = result.demo || !values.record.empty() || !values.replay.empty() ||
-                              !values.versus.empty() || !values.botLevel.empty() ||
-                              !values.rules.empty() || !values.join.empty() ||
-                              !values.code.empty() || !values.name.empty() ||
-                              !values.relay.empty() || values.host.has_value();
+        const bool anyOther =
+            result.demo || result.noMouseAim || result.noAimGuide || !values.record.empty() ||
+            !values.replay.empty() || !values.versus.empty() || !values.botLevel.empty() ||
+            !values.rules.empty() || !values.join.empty() || !values.code.empty() ||
+            !values.name.empty() || !values.relay.empty() || values.host.has_value();
         if (anyOther)
             return refuse("option '--menu' goes only with '--mute' and '--no-wait': the menu "
                           "chooses the mode");

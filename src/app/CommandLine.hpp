@@ -35,6 +35,10 @@ struct CommandLine
     /// Draw frame after frame as fast as the machine allows in every mode, as the game without
     /// options does, instead of waiting for each update in the modes that wait.
     bool noWait = false;
+    /// Turn off the mouse's aim and shot (`--no-mouse-aim`), and the aiming guide
+    /// (`--no-aim-guide`), in the modes that have them.
+    bool noMouseAim = false;
+    bool noAimGuide = false;
     /// Where to write every update's controls; empty when not recording.
     std::string recordPath;
     /// The recording to play back before the keyboard takes over; empty when not replaying.

@@ -48,6 +48,10 @@ std::optional<PlayOptions> openPlayFiles(const CommandLine& commandLine)
         // A recording of a match is played as that match.
         options.match = reading.match;
     }
+    options.aimAids.finer =
+        options.match.has_value() || playsOverNetwork(commandLine) || commandLine.demo;
+    options.aimAids.mouse = !commandLine.noMouseAim;
+    options.aimAids.guide = !commandLine.noAimGuide;
     if (!commandLine.recordPath.empty())
     {
         // A network match's rules and the other player's name come with the connection: its

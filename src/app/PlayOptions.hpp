@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AimAids.hpp"
 #include "app/ReplayFormat.hpp"
 #include "app/ReplayWriter.hpp"
 #include "game/UpdateInput.hpp"
@@ -31,6 +32,9 @@ struct PlayOptions
     BotLevel botLevel = BotLevel::Normal;
     /// This side of a match over the network, started (openNetwork); null for any other game.
     std::unique_ptr<NetPeer> network;
+    /// The aiming aids the mode gives: none for the free table, in any other mode those the
+    /// command line leaves on.
+    AimAids aimAids;
     /// The recording to write, open; null when not recording. A network match's waits for its
     /// header until the match begins.
     std::unique_ptr<ReplayWriter> recording;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/AimAids.hpp"
 #include "app/ControlSource.hpp"
 #include "app/TablePlay.hpp"
+#include "game/AimGuide.hpp"
 #include "game/InputState.hpp"
+#include "game/PointerAim.hpp"
 
 #include <functional>
 #include <memory>
@@ -12,8 +15,9 @@ class GameManager;
 
 namespace sf
 {
+class Event;
 class RenderWindow;
-}
+} // namespace sf
 
 /// How the main loop spends the time between updates.
 enum class Pacing
@@ -76,6 +80,10 @@ public:
     void drawTable();
     /// Fits the game's view to the window's size again, as a new size does during play.
     void refit() { fitToWindow(table.game()); }
+    /// Gives the player `aids` from the next pass on; a session starts with none, as the free
+    /// table. The mouse and Shift's fine aim act while the keys do and the cue ball rests; the
+    /// guide is drawn then too.
+    void setAimAids(AimAids given);
 
 private:
     /// Events: keys become held flags; Tab flips the overlay; Enter asks the source for a new
@@ -87,6 +95,10 @@ private:
     void letGoOfKeysThatDoNotAct();
     /// Render: the game as it stands, with the source's status line.
     void draw();
+    /// The mouse's events, while it aims: the buttons, the pointer and the wheel.
+    void handlePointer(const sf::Event& event);
+    /// Whether the mouse and the guide act now: this window's turn, the cue ball at rest.
+    bool aimsNow() const;
 
     /// A new game, its view fitted to the window.
     std::unique_ptr<GameManager> makeGame();
@@ -101,4 +113,7 @@ private:
     Pacing pacing;
     bool escapePauses = false;
     bool pauseWanted = false;
+    AimAids aids;
+    PointerAim pointer;
+    AimGuide guide;
 };

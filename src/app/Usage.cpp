@@ -72,12 +72,22 @@ std::string usage()
            "  --mute             play without sound\n"
            "  --no-wait          draw as fast as the machine allows; without it, the demo,\n"
            "                     a match and a replay draw once per update and sleep between\n"
+           "  --no-mouse-aim     in a match and the demo, leave the mouse out of the aim\n"
+           "                     and the shot\n"
+           "  --no-aim-guide     in a match and the demo, draw the plain aim line instead\n"
+           "                     of the aiming guide\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
            "Keys: W/A/S/D move the cube, Q/E turn it, Left/Right aim, hold Space to charge and\n"
            "release it to shoot, Tab shows the physics outlines. In a match, the sides take\n"
-           "visits of one shot each; Enter starts a new match once one is over.\n";
+           "visits of one shot each; Enter starts a new match once one is over.\n"
+           "\n"
+           "In a match and the demo, Shift with Left/Right aims a tenth as far, and the mouse\n"
+           "aims too: click or drag on the table to point the cue, drag with Shift held or\n"
+           "turn the wheel to aim finely, and hold the right button to charge, release it to\n"
+           "shoot. The aiming guide shows where the cue ball meets a ball or a cushion and\n"
+           "where the ball it strikes goes.\n";
 }
 
 std::optional<int> answerWithoutPlaying(const CommandLine& commandLine)

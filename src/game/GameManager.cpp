@@ -74,7 +74,7 @@ void GameManager::draw(sf::RenderTarget& target, sf::RenderStates states) const
         if (!ball.pocketed)
             ball.draw(target, states);
     }
-    if (cueBall.isAtRest())
+    if (cueBall.isAtRest() && aimLineShown)
         target.draw(aimLine, sf::RenderStates::Default);
     target.draw(overlayTexts, sf::RenderStates::Default);
     if (debugDrawEnabled)

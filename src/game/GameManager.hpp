@@ -169,6 +169,9 @@ public:
 
     /// Whether the physics overlay is drawn over the frame; the player switches it.
     bool debugDrawEnabled = false;
+    /// Whether the aim line is drawn while the cue ball rests; off while an aiming guide is
+    /// drawn in its place.
+    bool aimLineShown = true;
     /// The physics overlay. Each update empties it while it is enabled, and each frame that
     /// draws it adds the world's outlines.
     SFMLDebugDraw debugDraw;

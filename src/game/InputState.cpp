@@ -1,6 +1,18 @@
 #include "game/InputState.hpp"
 
+#include "game/UpdateText.hpp"
+
+#include <algorithm>
 #include <iterator>
+
+namespace
+{
+/// Which of the two Shift keys `key` is: 0 for the left, 1 for the right, -1 for neither.
+int shiftIndex(sf::Keyboard::Key key)
+{
+    return key == sf::Keyboard::LShift ? 0 : key == sf::Keyboard::RShift ? 1 : -1;
+}
+} // namespace
 
 std::optional<InputState::Role> InputState::roleOf(sf::Keyboard::Key key)
 {
@@ -26,8 +38,27 @@ std::optional<InputState::Role> InputState::roleOf(sf::Keyboard::Key key)
     return std::nullopt;
 }
 
+void InputState::setFinerAims(bool on)
+{
+    finerAims = on;
+    shiftHeld.fill(false);
+    derive();
+}
+
+void InputState::setPointer(float aimTurn, bool charging)
+{
+    pointerTurn = aimTurn;
+    pointerCharging = charging;
+}
+
 void InputState::press(sf::Keyboard::Key key)
 {
+    if (finerAims && shiftIndex(key) >= 0)
+    {
+        shiftHeld[static_cast<std::size_t>(shiftIndex(key))] = true;
+        derive();
+        return;
+    }
     const std::optional<Role> role = roleOf(key);
     if (!role || ignored[static_cast<std::size_t>(*role)])
         return;
@@ -37,6 +68,12 @@ void InputState::press(sf::Keyboard::Key key)
 
 void InputState::release(sf::Keyboard::Key key)
 {
+    if (finerAims && shiftIndex(key) >= 0)
+    {
+        shiftHeld[static_cast<std::size_t>(shiftIndex(key))] = false;
+        derive();
+        return;
+    }
     const std::optional<Role> role = roleOf(key);
     if (!role)
         return;
@@ -48,6 +85,7 @@ void InputState::release(sf::Keyboard::Key key)
 void InputState::releaseAll()
 {
     held.fill(false);
+    shiftHeld.fill(false);
     derive();
 }
 
@@ -55,13 +93,22 @@ void InputState::letGoUntilReleased()
 {
     for (std::size_t i = 0; i < kRoleCount; ++i)
         ignored[i] = ignored[i] || held[i];
+    // Shift alone does nothing, so it stays held: the player's next turn may aim finely at once.
+    const std::array<bool, 2> shift = shiftHeld;
     releaseAll();
+    shiftHeld = shift;
 }
 
 UpdateInput InputState::controls(float seconds) const
 {
     UpdateInput update = derived;
     update.seconds = seconds;
+    if (finerAims)
+    {
+        update.spaceHeld = update.spaceHeld || pointerCharging;
+        update.aimDelta =
+            std::clamp(update.aimDelta + pointerTurn, -kLargestAimDelta, kLargestAimDelta);
+    }
     return update;
 }
 
@@ -77,4 +124,8 @@ void InputState::derive()
                                     pairOf(Role::MoveYNegative, Role::MoveYPositive),
                                     pairOf(Role::TurnCubeNegative, Role::TurnCubePositive),
                                     pairOf(Role::TurnAimNegative, Role::TurnAimPositive));
+    // Shift is no key of the key table: it only makes the aim keys' step finer.
+    if (shiftHeld[0] || shiftHeld[1])
+        derived.aimDelta =
+            keyPairValue(pairOf(Role::TurnAimNegative, Role::TurnAimPositive), kFineAimStep);
 }

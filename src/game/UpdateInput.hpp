@@ -11,6 +11,10 @@ constexpr float kCubeSpeed = 1.0f;
 constexpr float kCubeTurnSpeed = 5.0f;
 /// Radians the aim turns on each update while Left or Right is held.
 constexpr float kAimStep = 0.025f;
+/// Radians the aim turns on each update while Shift and Left or Right are held, in the modes that
+/// aim finely (not the free table): a tenth of the step. The mouse's wheel turns it as much a
+/// notch.
+constexpr float kFineAimStep = kAimStep / 10.0f;
 /// Charge added on each update while Space is held and the cue ball rests.
 constexpr float kChargeStep = 0.01f;
 

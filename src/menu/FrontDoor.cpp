@@ -142,12 +142,14 @@ bool FrontDoor::play(const MenuOutcome& mode)
         std::optional<PlayOptions> options = openPlayFiles(commandLine);
         if (!options)
             return true;
+        const AimAids aimAids = options->aimAids;
         Session session(
             window, newGame,
             [&options](const GameManager& game, const InputState& keys)
             { return makeControlSource(std::move(*options), game, keys); },
             waitsForUpdates(commandLine) ? Pacing::WaitForUpdates : Pacing::Spin);
         session.setEscapeAsksForPause(true);
+        session.setAimAids(aimAids);
         PauseChoice choice = PauseChoice::Quit;
         while (window.isOpen())
         {

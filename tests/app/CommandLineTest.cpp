@@ -1,7 +1,9 @@
 #include "app/CommandLine.hpp"
 
+#include "app/PlayOptions.hpp"
 #include "app/Usage.hpp"
 #include "common/Version.hpp"
+#include "support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -317,12 +319,54 @@ TEST(CommandLine, TheMenuGoesOnlyWithTheOptionsEveryModeTakes)
           {"--menu", "--host"},
           {"--menu", "--join", "127.0.0.1", "--code", "KX7M4QR2P"},
           {"--menu", "--name", "Ann"},
-          {"--menu", "--relay", "relay.example.org:4001"}})
+          {"--menu", "--relay", "relay.example.org:4001"},
+          {"--menu", "--no-mouse-aim"},
+          {"--no-aim-guide", "--menu"}})
     {
         const CommandLine refused = parse(arguments);
         EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << arguments[1];
         EXPECT_EQ(refused.error, refusal) << arguments[1];
     }
+}
+
+TEST(CommandLine, TheAimingAidsComeWithEveryModeButTheFreeTableUnlessTurnedOff)
+{
+    TemporaryDirectory directory;
+    const std::string freeRecording =
+        directory.write("free.replay", "velmora-replay 1\n0.02 0 0 0 0 0\n");
+    const std::string matchRecording =
+        directory.write("match.replay", "velmora-replay 3 match player\n0.02 0 0 0 0 0.001\n");
+    const struct
+    {
+        std::vector<const char*> arguments;
+        AimAids aids;
+    } cases[] = {
+        {{}, {false, true, true}},
+        {{"--replay", freeRecording.c_str()}, {false, true, true}},
+        {{"--replay", matchRecording.c_str()}, {true, true, true}},
+        {{"--versus", "bot"}, {true, true, true}},
+        {{"--versus", "player", "--no-mouse-aim"}, {true, false, true}},
+        {{"--demo", "--no-aim-guide"}, {true, true, false}},
+        {{"--demo", "--versus", "bot", "--no-aim-guide", "--no-mouse-aim"}, {true, false, false}},
+        {{"--no-mouse-aim"}, {false, false, true}},
+    };
+    for (const auto& c : cases)
+    {
+        const CommandLine line = parse(c.arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        const std::optional<PlayOptions> options = openPlayFiles(line);
+        ASSERT_TRUE(options);
+        EXPECT_EQ(options->aimAids.finer, c.aids.finer) << c.arguments.size();
+        EXPECT_EQ(options->aimAids.mouse, c.aids.mouse) << c.arguments.size();
+        EXPECT_EQ(options->aimAids.guide, c.aids.guide) << c.arguments.size();
+    }
+    // Over the network too: the side's options are read before any connection.
+    const CommandLine host = parse({"--host", "0", "--no-aim-guide"});
+    ASSERT_EQ(host.action, CommandLine::Action::Play) << host.error;
+    const std::optional<PlayOptions> hosting = openPlayFiles(host);
+    ASSERT_TRUE(hosting);
+    EXPECT_TRUE(hosting->aimAids.finer);
+    EXPECT_FALSE(hosting->aimAids.guide);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingAroundThem)
@@ -350,6 +394,11 @@ TEST(CommandLine, RefusesWithALineNamingWhatWasWrong)
         {{"--mute", "--mute"}, "velmora: option '--mute' given more than once"},
         {{"--no-wait", "--demo", "--no-wait"}, "velmora: option '--no-wait' given more than once"},
         {{"--no-wait=1"}, "velmora: unrecognised option '--no-wait=1'"},
+        {{"--no-mouse-aim", "--versus", "bot", "--no-mouse-aim"},
+         "velmora: option '--no-mouse-aim' given more than once"},
+        {{"--no-aim-guide", "--no-aim-guide"},
+         "velmora: option '--no-aim-guide' given more than once"},
+        {{"--no-aim-guide=1"}, "velmora: unrecognised option '--no-aim-guide=1'"},
         {{"--record", "a", "--record=b"}, "velmora: option '--record' given more than once"},
         {{"--demo", "--replay", "x"},
          "velmora: options '--demo' and '--replay' cannot be used together"},

@@ -167,6 +167,90 @@ TEST_F(MatchRecording, AMatchReplaysExactlyAndPlayGoesOnFromWhereTheRecordingRun
     }
 }
 
+TEST_F(MatchRecording, AMatchAimedFinelyAndByThePointerRecordsItsAimsExactlyAndReplaysExactly)
+{
+    const std::string path = directory.path("fine.replay");
+    std::vector<std::string> playedLines;
+    GameState played;
+    long playerVisits = 0;
+    {
+        InputState hands;
+        hands.setFinerAims(true);
+        const MatchSource* match = nullptr;
+        PlayedGame recording(
+            [&](const GameManager& game)
+            {
+                auto made =
+                    std::make_unique<MatchSource>(game, MatchMode::VersusBot, hands, inlineBots());
+                match = made.get();
+                return std::make_unique<Recorder>(
+                    std::move(made),
+                    std::make_unique<ReplayWriter>(
+                        path, replayHeader(RecordedMatch{MatchMode::VersusBot, BotLevel::Normal})));
+            });
+        // At each of the player's visits: a turn of the pointer's, Shift with Right, a soft shot.
+        // How many of the three shots are the player's depends on the bot's pots.
+        int visitUpdate = 0;
+        recording.play(
+            lengthOf,
+            [&](long)
+            {
+                if (recording.game().shotsFired() >= 3)
+                    return false;
+                hands.setPointer(0.0f, false);
+                if (!match->takesKeys())
+                {
+                    visitUpdate = 0;
+                    return true;
+                }
+                ++visitUpdate;
+                if (visitUpdate == 1)
+                {
+                    ++playerVisits;
+                    hands.setPointer(-0.123456789f, false);
+                }
+                if (visitUpdate == 2)
+                {
+                    hands.press(sf::Keyboard::LShift);
+                    hands.press(sf::Keyboard::Right);
+                }
+                if (visitUpdate == 12)
+                {
+                    hands.release(sf::Keyboard::Right);
+                    hands.release(sf::Keyboard::LShift);
+                }
+                if (visitUpdate > 12 && visitUpdate <= 12 + kSoftShot)
+                    hands.setPointer(0.0f, true);
+                return true;
+            },
+            kMostUpdates);
+        ASSERT_EQ(recording.game().shotsFired(), 3);
+        playedLines = recording.lines();
+        played = recording.state();
+    }
+
+    EXPECT_EQ(readWholeFile(path).rfind("velmora-replay 3 match bot normal\n", 0), 0u);
+    const ReplayReading reading = readReplay(path);
+    ASSERT_TRUE(reading.error.empty()) << reading.error;
+    EXPECT_EQ(reading.aims, AimRange::AnyAngle);
+    const auto count = [&](float aimDelta)
+    {
+        return std::count_if(reading.updates.begin(), reading.updates.end(),
+                             [&](const UpdateInput& update)
+                             { return update.aimDelta == aimDelta; });
+    };
+    ASSERT_GE(playerVisits, 1);
+    EXPECT_EQ(count(-0.123456789f), playerVisits) << "the pointer's turn at each player's visit";
+    EXPECT_EQ(count(kFineAimStep), 10 * playerVisits);
+
+    const std::unique_ptr<PlayedGame> whole = replayGame(reading.updates);
+    whole->replay(reading.updates);
+    EXPECT_TRUE(replaying->isFinished());
+    EXPECT_EQ(whole->lines(), playedLines);
+    const GameState replayed = whole->state();
+    EXPECT_TRUE(isBitIdentical(played, replayed)) << firstDifference(played, replayed);
+}
+
 TEST_F(MatchRecording, AnEightBallMatchReplaysUnderItsRulesAndOneNamingNoRulesAsARace)
 {
     const std::string path = directory.path("eight-ball.replay");

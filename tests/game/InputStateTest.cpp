@@ -1,7 +1,10 @@
 #include "game/InputState.hpp"
 
+#include "game/UpdateText.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -155,6 +158,76 @@ TEST(InputState, KeysOutsideTheTableChangeNothing)
     }
     EXPECT_EQ(given(input).move, b2Vec2(1.0f, 0.0f));
     EXPECT_TRUE(given(input).spaceHeld);
+}
+
+TEST(InputState, ShiftMakesTheAimKeysStepATenthOnlyWhereTheFinerAimsAreOn)
+{
+    const struct
+    {
+        bool finer;
+        std::initializer_list<Key> keys;
+        float aimDelta;
+    } cases[] = {
+        {true, {Key::LShift, Key::Left}, -kFineAimStep},
+        {true, {Key::RShift, Key::Right}, kFineAimStep},
+        {true, {Key::Right, Key::LShift}, kFineAimStep},
+        {true, {Key::LShift, Key::Left, Key::Right}, 0.0f},
+        {true, {Key::Right}, kAimStep},
+        {true, {Key::LShift}, 0.0f},
+        // The free table: Shift is no key of the game's.
+        {false, {Key::LShift, Key::Left}, -kAimStep},
+        {false, {Key::RShift, Key::Right}, kAimStep},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "finer " << c.finer << ", first key "
+                                          << *c.keys.begin() << ", " << c.keys.size() << " keys");
+        InputState input;
+        input.setFinerAims(c.finer);
+        for (Key key : c.keys)
+            input.press(key);
+        EXPECT_EQ(given(input).aimDelta, c.aimDelta);
+        const bool shift =
+            std::any_of(c.keys.begin(), c.keys.end(),
+                        [](Key key) { return key == Key::LShift || key == Key::RShift; });
+        EXPECT_EQ(input.isFine(), c.finer && shift);
+    }
+    EXPECT_FLOAT_EQ(kFineAimStep, 0.0025f);
+
+    // Releasing Shift gives the whole step back; a turn of the controls leaves Shift held.
+    InputState input;
+    input.setFinerAims(true);
+    input.press(Key::LShift);
+    input.press(Key::Right);
+    input.letGoUntilReleased();
+    EXPECT_EQ(given(input).aimDelta, 0.0f);
+    input.press(Key::Left);
+    EXPECT_EQ(given(input).aimDelta, -kFineAimStep);
+    input.release(Key::LShift);
+    EXPECT_EQ(given(input).aimDelta, -kAimStep);
+    input.press(Key::RShift);
+    input.releaseAll();
+    input.press(Key::Left);
+    EXPECT_EQ(given(input).aimDelta, -kAimStep) << "a lost focus lets go of Shift too";
+}
+
+TEST(InputState, ThePointersTurnAndChargeAddToTheKeysOnlyWhereTheFinerAimsAreOn)
+{
+    InputState input = holding({Key::Right});
+    input.setPointer(0.3f, true);
+    EXPECT_EQ(given(input).aimDelta, kAimStep) << "the free table takes nothing from the pointer";
+    EXPECT_FALSE(given(input).spaceHeld);
+
+    input.setFinerAims(true);
+    input.press(Key::Right);
+    EXPECT_FLOAT_EQ(given(input).aimDelta, 0.3f + kAimStep);
+    EXPECT_TRUE(given(input).spaceHeld);
+    input.setPointer(3.14f, false);
+    EXPECT_EQ(given(input).aimDelta, kLargestAimDelta) << "the sum stays within a half turn";
+    EXPECT_FALSE(given(input).spaceHeld);
+    input.setPointer(-0.001f, false);
+    input.release(Key::Right);
+    EXPECT_EQ(given(input).aimDelta, -0.001f);
 }
 
 TEST(UpdatePacing, UpdatesOnlyStrictlyAfterASixtiethOfASecond)
