@@ -1,5 +1,9 @@
 #include "bot/Bot.hpp"
 
+#include "bot/AimDial.hpp"
+#include "bot/CubeSweep.hpp"
+#include "bot/MotionModel.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +15,10 @@ constexpr std::uint32_t kErrorSeedMix = 0x9e3779b9u;
 /// A game is given up after this many updates whatever the shots, so that play always ends
 /// (nearly two hours of game time).
 constexpr long kMostUpdates = 400000;
+/// A shot is planned once every ball moves slower than this, m/s, from where the balls will
+/// come to rest: a ball this slow rolls on a few centimetres, and all but the last few
+/// millimetres of that are foreseen.
+constexpr float kPlanningSpeed = 0.03f;
 } // namespace
 
 Bot::Bot(std::uint32_t seed, BotLimits limits, Planning planning, BotLevel level)
@@ -38,19 +46,24 @@ std::optional<Controls> Bot::decide(const GameManager& game)
         switch (phase)
         {
         case Phase::Begin:
-            startParking(Phase::NextShot);
+            phase = Phase::NextShot;
             break;
         case Phase::NextShot:
             if (table.allPocketed() || summary.shots >= limits.mostShots ||
                 summary.updates >= kMostUpdates)
                 startSettling(Phase::Finish);
             else
-                startSettling(Phase::ParkForShot);
+            {
+                parkedForShot = false;
+                startSettling(Phase::Plan);
+            }
             break;
         case Phase::SettleTable:
-            // Plans start from the balls where they stand, so they must be still, not only at
-            // rest.
-            if (count < limits.mostSettleUpdates && !table.areBallsStill())
+            // Plans start from the balls where they will stop, so they must be nearly still,
+            // not only at rest; a pot is counted once they are still.
+            if (count < limits.mostSettleUpdates &&
+                !(afterSettling == Phase::Plan ? table.areBallsSlowerThan(kPlanningSpeed)
+                                               : table.areBallsStill()))
             {
                 ++count;
                 return released;
@@ -62,9 +75,6 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             if (!table.isCueBallAtRest() && summary.updates < kMostUpdates)
                 return released;
             phase = afterSettling;
-            break;
-        case Phase::ParkForShot:
-            startParking(Phase::Plan);
             break;
         case Phase::Park:
             if (const std::optional<Controls> keys = parking.next(game))
@@ -80,7 +90,13 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             }
             planView = TableView::capture(game);
             planView.rules.step = updateSeconds;
+            settleBalls(planView);
             planDemands = visitDemands;
+            // Where a ball pushed before the shot is a foul, the cube stays put rather than
+            // drive past one.
+            weighParking = !parkedForShot && !planView.trapdoorsOpen() &&
+                           (!planDemands.foulOtherwise ||
+                            cubeSweepsClear(planView, CubeParking::parkingSpot(planView)));
             startPlanning();
             break;
         case Phase::Think:
@@ -92,11 +108,10 @@ std::optional<Controls> Bot::decide(const GameManager& game)
             startShot();
             break;
         case Phase::TurnAim:
-            if (count < std::abs(plan.aimSteps))
+            if (!drag.isOver())
             {
-                ++count;
                 Controls turning;
-                turning.turnAim = keyPairFor(plan.aimSteps);
+                turning.dragAim = drag.next(table.aimAngle());
                 return turning;
             }
             phase = Phase::Wait;
@@ -197,6 +212,12 @@ Bot::Planned Bot::makePlan()
     const auto start = std::chrono::steady_clock::now();
     ShotPlanner planner(planView, random, planDemands);
     Planned made{planner.choose()};
+    if (weighParking)
+    {
+        const TableView parked = CubeParking::parkedView(planView);
+        ShotPlanner parkedPlanner(parked, random, planDemands);
+        made.parkFirst = CubeParking::helps(made.plan, parkedPlanner.choose());
+    }
     made.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return made;
 }
@@ -216,16 +237,24 @@ void Bot::startPlanning()
 
 void Bot::startShot()
 {
-    plan = planned.plan;
     summary.planningSeconds.push_back(planned.seconds);
+    if (planned.parkFirst)
+    {
+        parkedForShot = true;
+        startParking(Phase::Plan);
+        return;
+    }
+    plan = planned.plan;
     misjudge(plan, level, planView.aimAngle, errorRandom);
     if (onPlan)
         onPlan(planView, plan);
     // The updates spent thinking count towards the wait for a mechanism's gap: the table was
-    // at rest and the cube still, so only the mechanisms moved meanwhile.
+    // at rest and the cube still, so only the mechanisms moved meanwhile, and the balls rolled
+    // their last few centimetres.
     waitUpdates = std::max(0, plan.waitUpdates - thinkingUpdates);
+    const float aim = AimDial(planView.aimAngle, std::abs(plan.aimSteps)).aimAfter(plan.aimSteps);
+    drag = AimDrag(planView.aimAngle, aim, plan.turnUpdates());
     phase = Phase::TurnAim;
-    count = 0;
 }
 
 void Bot::countShot()

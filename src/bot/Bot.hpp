@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bot/AimDrag.hpp"
 #include "bot/BotLevel.hpp"
 #include "bot/BotReport.hpp"
 #include "bot/Controls.hpp"
@@ -45,8 +46,10 @@ enum class Planning
 /// is reached, one update at a time: asked before each update, it answers with the keys it
 /// holds, which the caller hands to the game with GameManager::play. It reads the game through
 /// TableView and TableStatus alone and changes nothing itself.
-/// First it parks the cube on the trapdoors' trigger, which holds the bottom-left pocket open,
-/// and it puts the cube back whenever it has been knocked off or the flaps have shut.
+/// It turns the aim as a player drags it with the mouse, in a few updates. It parks the cube on
+/// the trapdoors' trigger, which holds the bottom-left pocket open and takes the cube off the
+/// table's middle, only when that helps the shot: when the shot it would plan with the cube
+/// parked is a pot, and a surer one than it plans with the table as it stands.
 class Bot
 {
 public:
@@ -65,10 +68,10 @@ public:
     /// by; 1/60 s unless set. Main's updates in a window run a little longer.
     void setUpdateSeconds(float seconds) { updateSeconds = seconds; }
 
-    /// From now on plays one visit at a time: it takes one shot (parking the cube and aiming
-    /// first), answers nothing from the update after the game fired it, and waits there until
-    /// asked for its next visit. Call it again for each visit; a pot is counted at the next one.
-    /// The visit's shot is planned to meet `demands`.
+    /// From now on plays one visit at a time: it takes one shot (aiming first, and parking the
+    /// cube where that helps), answers nothing from the update after the game fired it, and waits
+    /// there until asked for its next visit. Call it again for each visit; a pot is counted at the
+    /// next one. The visit's shot is planned to meet `demands`.
     void playOneVisit(const ShotDemands& demands = {});
     /// True from the update after a visit's shot until the next call to playOneVisit.
     bool isVisitOver() const { return phase == Phase::VisitOver; }
@@ -92,7 +95,6 @@ private:
         NextShot,
         SettleTable,
         SettleCue,
-        ParkForShot,
         Park,
         Plan,
         Think,
@@ -108,10 +110,12 @@ private:
         Finished,
     };
 
-    /// A plan and the wall-clock seconds it took to make.
+    /// A plan, whether parking the cube first helps it, and the wall-clock seconds it took to
+    /// make.
     struct Planned
     {
         ShotPlan plan;
+        bool parkFirst = false;
         double seconds = 0.0;
     };
 
@@ -124,9 +128,11 @@ private:
     void startParking(Phase then);
     /// Chooses the next shot from `planView`, on this thread or the worker's.
     void startPlanning();
-    /// Starts playing the finished plan, turned by the level's errors.
+    /// Parks the cube if the finished plan says so, and plans again; else starts playing the
+    /// plan, turned by the level's errors.
     void startShot();
-    /// Works out the shot for `planView`; timed.
+    /// Works out the shot for `planView`, and if `weighParking`, whether parking first helps it;
+    /// timed.
     Planned makePlan();
     void countShot();
 
@@ -156,9 +162,16 @@ private:
     TableView planView;
     ShotDemands planDemands;
     Planned planned;
+    /// Whether the plan being made weighs parking the cube first: not once the bot has parked for
+    /// this shot.
+    bool weighParking = false;
+    /// Whether the cube has been parked for the shot being planned.
+    bool parkedForShot = false;
     /// Updates played with released keys while the worker was planning.
     int thinkingUpdates = 0;
     ShotPlan plan;
+    /// Turns the aim to the plan's.
+    AimDrag drag;
     /// Updates still to wait before charging: the plan's wait less the thinking updates.
     int waitUpdates = 0;
     /// Plans in the background; declared last, so that it finishes before the members it uses

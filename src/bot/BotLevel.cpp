@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 Misjudgement misjudgementOf(BotLevel level)
 {
@@ -37,8 +36,9 @@ void misjudge(ShotPlan& plan, BotLevel level, float aimAngle, std::mt19937& rand
     const int steps = dial.nearest(meant + spread.aimRadians * error(), PotSearch::kMostAimSteps);
     // The charge still starts when planned, so a shot timed through a mechanism's gap keeps its
     // timing as far as the longer or shorter turn allows.
-    plan.waitUpdates = std::max(0, plan.waitUpdates + std::abs(plan.aimSteps) - std::abs(steps));
+    const int plannedTurn = plan.turnUpdates();
     plan.aimSteps = steps;
+    plan.waitUpdates = std::max(0, plan.waitUpdates + plannedTurn - plan.turnUpdates());
 
     const float charge =
         static_cast<float>(plan.chargeUpdates) * (1.0f + spread.chargeFraction * error());

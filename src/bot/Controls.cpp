@@ -2,7 +2,9 @@
 
 UpdateInput Controls::input(float seconds) const
 {
-    return UpdateInput::fromKeys(seconds, spaceHeld, moveX, moveY, turnCube, turnAim);
+    UpdateInput update = UpdateInput::fromKeys(seconds, spaceHeld, moveX, moveY, turnCube, turnAim);
+    update.aimDelta += dragAim;
+    return update;
 }
 
 KeyPair keyPairFor(int sign)

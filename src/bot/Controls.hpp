@@ -2,8 +2,9 @@
 
 #include "game/UpdateInput.hpp"
 
-/// What the player's keys say for one update. Only the key states are stored, so the values
-/// handed to the game are always ones the keys can produce.
+/// What the player's keys and mouse say for one update. The keys are stored as their states, so
+/// the values they hand to the game are always ones the keys can produce; the mouse turns the
+/// aim by any angle within +-pi, as a drag does.
 struct Controls
 {
     bool spaceHeld = false;
@@ -15,8 +16,10 @@ struct Controls
     KeyPair turnCube = KeyPair::Neither;
     /// Left / Right.
     KeyPair turnAim = KeyPair::Neither;
+    /// Radians a drag of the mouse turns the aim by, on top of Left / Right; within +-pi.
+    float dragAim = 0.0f;
 
-    /// The update of `seconds` that these keys give.
+    /// The update of `seconds` that these controls give.
     UpdateInput input(float seconds) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "bot/CubeSweep.hpp"
 #include "bot/MotionModel.hpp"
+#include "bot/ShotPlan.hpp"
 #include "bot/TableView.hpp"
 
 #include <cmath>
@@ -34,6 +35,28 @@ b2Vec2 parkingSpotFor(const TableView& view)
     return trigger + cornerReach * inwardNormal(nearest);
 }
 } // namespace
+
+b2Vec2 CubeParking::parkingSpot(const TableView& view)
+{
+    return parkingSpotFor(view);
+}
+
+TableView CubeParking::parkedView(const TableView& view)
+{
+    TableView parked = view;
+    parked.cube.position = parkingSpotFor(view);
+    parked.cube.velocity.SetZero();
+    parked.cube.angularVelocity = 0.0f;
+    parked.flaps.clear();
+    return parked;
+}
+
+bool CubeParking::helps(const ShotPlan& asItStands, const ShotPlan& parked)
+{
+    if (parked.kind != ShotPlan::Kind::Pot)
+        return false;
+    return asItStands.kind != ShotPlan::Kind::Pot || 2.0f * asItStands.margin < parked.margin;
+}
 
 CubeParking::Spots CubeParking::spotsFor(const TableView& view)
 {

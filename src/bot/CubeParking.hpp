@@ -7,6 +7,7 @@
 #include <optional>
 
 class GameManager;
+struct ShotPlan;
 struct TableView;
 
 /// Parks the cube on the trapdoors' trigger, which holds the bottom-left pocket open, and waits
@@ -23,6 +24,17 @@ public:
     /// open, or once it has tried for as long as it may. Every answer with keys must be followed
     /// by one update of the same game.
     std::optional<Controls> next(const GameManager& game);
+
+    /// Where the cube stands, parked, on the table of `view`.
+    static b2Vec2 parkingSpot(const TableView& view);
+    /// The table of `view` as it would stand once parked: the cube on its spot and the flaps
+    /// swung out of their pocket's way. Only for weighing a plan: the open flaps are left out.
+    static TableView parkedView(const TableView& view);
+    /// Whether parking helps the shot: `parked`, planned on parkedView, is a pot (through the
+    /// pocket the flaps then leave open, or on a line the cube no longer stands in), and
+    /// `asItStands`, planned on the table as it stands, is no pot or one with less than half the
+    /// margin.
+    static bool helps(const ShotPlan& asItStands, const ShotPlan& parked);
 
 private:
     enum class Step

@@ -6,7 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
-MechanismForecast::MechanismForecast(const TableView& view) : view(&view), slider(view.slider)
+MechanismForecast::MechanismForecast(const TableView& view)
+    : view(&view), slider(view.slider), cue(view.cue)
 {
     for (const SpinnerState& spinner : view.spinners)
         spinners.push_back(Spinner{spinner.centre, spinner.angle, spinner.speed});
@@ -21,6 +22,13 @@ void MechanismForecast::step()
 
     Slider::turnRoundPastRange(slider.position.x, slider.centreX, slider.range, slider.speed,
                                slider.reverseCooldown);
+    roll(cue, view->rules, cueSlowSeconds);
+}
+
+void MechanismForecast::releaseCueBall()
+{
+    cue.velocity.SetZero();
+    cue.angularVelocity = 0.0f;
 }
 
 void MechanismForecast::reverseSpinners()

@@ -155,3 +155,48 @@ int advance(Disc& disc, const PhysicsRules& rules)
         pushOutOfResting(disc, resting, rules);
     return bounces;
 }
+
+void roll(Disc& disc, const PhysicsRules& rules, float& slowSeconds)
+{
+    if (disc.velocity.LengthSquared() == 0.0f && disc.angularVelocity == 0.0f)
+        return;
+    damp(disc, rules);
+    advance(disc, rules);
+    const bool slow =
+        disc.velocity.LengthSquared() <= b2_linearSleepTolerance * b2_linearSleepTolerance &&
+        disc.angularVelocity * disc.angularVelocity <=
+            b2_angularSleepTolerance * b2_angularSleepTolerance;
+    slowSeconds = slow ? slowSeconds + rules.step : 0.0f;
+    if (slowSeconds >= b2_timeToSleep)
+    {
+        disc.velocity.SetZero();
+        disc.angularVelocity = 0.0f;
+    }
+}
+
+void rollToRest(Disc& disc, const PhysicsRules& rules)
+{
+    // A ball that never falls asleep (it spins on) is as good as stopped after this long.
+    constexpr int kMostSteps = 1200;
+    float slowSeconds = 0.0f;
+    for (int step = 0; step < kMostSteps; ++step)
+    {
+        roll(disc, rules, slowSeconds);
+        if (disc.velocity.LengthSquared() == 0.0f)
+            break;
+    }
+    disc.velocity.SetZero();
+    disc.angularVelocity = 0.0f;
+}
+
+void settleBalls(TableView& view)
+{
+    for (BallState& ball : view.balls)
+    {
+        if (!ball.inPlay)
+            continue;
+        Disc disc(ball);
+        rollToRest(disc, view.rules);
+        ball = disc;
+    }
+}

@@ -41,3 +41,15 @@ void damp(Disc& disc, const PhysicsRules& rules);
 /// when it reaches one on the way, and both push it back out of an overlap. Returns how many
 /// cushions it reached on the way.
 int advance(Disc& disc, const PhysicsRules& rules);
+
+/// One world step of a ball left to itself, as the engine takes it: damped, moved among the
+/// cushions, and put to sleep with its velocities zeroed once it has moved slower than the
+/// engine's sleep tolerances for b2_timeToSleep; `slowSeconds` counts that time, from 0 for a
+/// ball whose time is not known.
+void roll(Disc& disc, const PhysicsRules& rules, float& slowSeconds);
+/// Rolls the disc, left to itself, until the engine would put it to sleep: where a ball that
+/// meets nothing comes to rest.
+void rollToRest(Disc& disc, const PhysicsRules& rules);
+/// Moves every numbered ball of `view` that still rolls to where it comes to rest by itself,
+/// meeting nothing on the way.
+void settleBalls(TableView& view);

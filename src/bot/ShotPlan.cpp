@@ -1,8 +1,14 @@
 #include "bot/ShotPlan.hpp"
 
-#include <cstdlib>
+#include "bot/AimDrag.hpp"
+#include "game/UpdateInput.hpp"
+
+int ShotPlan::turnUpdates() const
+{
+    return AimDrag::updatesFor(static_cast<float>(aimSteps) * kAimStep);
+}
 
 int ShotPlan::updatesBeforeShot() const
 {
-    return std::abs(aimSteps) + waitUpdates + chargeUpdates;
+    return turnUpdates() + waitUpdates + chargeUpdates;
 }

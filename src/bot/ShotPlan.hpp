@@ -20,7 +20,8 @@ struct ShotPlan
     };
 
     Kind kind = Kind::Scatter;
-    /// Updates of turning the aim; negative turns the other way.
+    /// The aim, as the key steps that would turn the aim to it (negative: the other way); the bot
+    /// drags the aim there in turnUpdates() updates.
     int aimSteps = 0;
     /// Updates to wait before charging, to meet a mechanism's gap.
     int waitUpdates = 0;
@@ -33,6 +34,8 @@ struct ShotPlan
     float margin = 0.0f;
     ShotOutcome predicted;
 
+    /// Updates of dragging the aim round to aimSteps.
+    int turnUpdates() const;
     /// Updates from the plan's start until the one whose world step fires the shot.
     int updatesBeforeShot() const;
 };

@@ -78,7 +78,7 @@ ShotPlan ShotPlanner::choose()
 float ShotPlanner::score(const ShotPlan& plan) const
 {
     const float timing = plan.waitUpdates > 0 ? kTimingRisk : 0.0f;
-    const int updates = std::abs(plan.aimSteps) + plan.waitUpdates;
+    const int updates = plan.turnUpdates() + plan.waitUpdates;
     const float scratchRisk = search.demands().foulOtherwise
                                   ? kScratchRiskPerCharge * static_cast<float>(plan.chargeUpdates)
                                   : 0.0f;

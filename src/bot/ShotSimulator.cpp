@@ -115,7 +115,9 @@ ShotOutcome ShotSimulator::simulate(b2Vec2 cueVelocity, int target,
                                     const MechanismForecast& forecast,
                                     std::vector<b2Vec2>* cuePath) const
 {
-    Flight flight{Disc(view.cue), Disc{}, forecast};
+    // The cue ball may still roll slowly until the shot: it starts where the forecast has it.
+    Flight flight{forecast.cueBall(), Disc{}, forecast};
+    flight.forecast.releaseCueBall();
     flight.target = target;
     flight.cue.velocity += cueVelocity;
     if (target >= 0)

@@ -80,8 +80,9 @@ struct Watch
 };
 
 /// Predicts a cue shot step by step with the bot's motion model: the cue ball from its impulse
-/// until it meets the aimed-at ball, then that ball until it reaches a pocket or fails. Every
-/// other ball, the cube and the trapdoor flaps stand still; the spinners and the slider move as
+/// (rolling on until then from where the forecast has it) until it meets the aimed-at ball, then
+/// that ball until it reaches a pocket or fails. Every other ball, the cube and the trapdoor
+/// flaps stand still; the spinners and the slider move as
 /// the forecast says.
 class ShotSimulator
 {

@@ -207,6 +207,20 @@ float TableStatus::charge() const
     return game.charge();
 }
 
+bool TableStatus::areBallsSlowerThan(float speed) const
+{
+    const auto slower = [speed](const DynamicPolygon& ball)
+    { return ball.body->GetLinearVelocity().Length() < speed; };
+    return slower(game.whiteBall()) &&
+           std::all_of(game.balls().begin(), game.balls().end(),
+                       [&](const DynamicPolygon& ball) { return ball.pocketed || slower(ball); });
+}
+
+float TableStatus::aimAngle() const
+{
+    return game.whiteBall().getAimAngle();
+}
+
 b2Vec2 TableStatus::cubePosition() const
 {
     return game.cube().body->GetPosition();

@@ -130,6 +130,8 @@ public:
 
     /// GameManager::areBallsStill: the balls stand where a plan may start from.
     bool areBallsStill() const;
+    /// Whether every numbered ball in play and the cue ball move slower than `speed`, m/s.
+    bool areBallsSlowerThan(float speed) const;
     /// Whether the cue ball is below the game's rest speed, so that a shot can be fired.
     bool isCueBallAtRest() const;
     bool allPocketed() const;
@@ -138,6 +140,8 @@ public:
     bool isPocketed(int index) const;
     int shotsFired() const;
     float charge() const;
+    /// The cue ball's aim, radians, as it has been turned (not wrapped).
+    float aimAngle() const;
     b2Vec2 cubePosition() const;
     /// Whether both trapdoor flaps stand open, as TableView::trapdoorsOpen says.
     bool trapdoorsOpen() const;

@@ -172,6 +172,7 @@ TEST_F(MatchRecording, AMatchAimedFinelyAndByThePointerRecordsItsAimsExactlyAndR
     const std::string path = directory.path("fine.replay");
     std::vector<std::string> playedLines;
     GameState played;
+    long playerVisits = 0;
     {
         InputState hands;
         hands.setFinerAims(true);
@@ -188,6 +189,7 @@ TEST_F(MatchRecording, AMatchAimedFinelyAndByThePointerRecordsItsAimsExactlyAndR
                         path, replayHeader(RecordedMatch{MatchMode::VersusBot, BotLevel::Normal})));
             });
         // At each of the player's visits: a turn of the pointer's, Shift with Right, a soft shot.
+        // How many of the three shots are the player's depends on the bot's pots.
         int visitUpdate = 0;
         recording.play(
             lengthOf,
@@ -203,7 +205,10 @@ TEST_F(MatchRecording, AMatchAimedFinelyAndByThePointerRecordsItsAimsExactlyAndR
                 }
                 ++visitUpdate;
                 if (visitUpdate == 1)
+                {
+                    ++playerVisits;
                     hands.setPointer(-0.123456789f, false);
+                }
                 if (visitUpdate == 2)
                 {
                     hands.press(sf::Keyboard::LShift);
@@ -234,8 +239,9 @@ TEST_F(MatchRecording, AMatchAimedFinelyAndByThePointerRecordsItsAimsExactlyAndR
                              [&](const UpdateInput& update)
                              { return update.aimDelta == aimDelta; });
     };
-    EXPECT_EQ(count(-0.123456789f), 2) << "the pointer's turn at each of the player's visits";
-    EXPECT_EQ(count(kFineAimStep), 20);
+    ASSERT_GE(playerVisits, 1);
+    EXPECT_EQ(count(-0.123456789f), playerVisits) << "the pointer's turn at each player's visit";
+    EXPECT_EQ(count(kFineAimStep), 10 * playerVisits);
 
     const std::unique_ptr<PlayedGame> whole = replayGame(reading.updates);
     whole->replay(reading.updates);
@@ -307,9 +313,11 @@ TEST_F(MatchRecording, AnEightBallMatchReplaysUnderItsRulesAndOneNamingNoRulesAs
     }
 
     // The same updates under a header that names no rules, as recordings were made before there
-    // were others: a race.
+    // were others: a race. The bot drags the aim, so the header keeps the version that holds any
+    // aim.
     std::string text = readWholeFile(path);
-    text.replace(0, text.find('\n'), "velmora-replay 1 match bot normal");
+    ASSERT_EQ(text.rfind("velmora-replay 3 ", 0), 0u);
+    text.replace(0, text.find('\n'), "velmora-replay 3 match bot normal");
     const ReplayReading asRace = parseReplay(text, "race.replay");
     ASSERT_TRUE(asRace.error.empty()) << asRace.error;
     EXPECT_EQ(asRace.match->rules, "race");

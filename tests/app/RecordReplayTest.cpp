@@ -36,8 +36,8 @@ TEST(RecordAndReplay, ReplayingARecordedGameEndsBitIdenticalWithTheSameLinesOfPl
     TemporaryDirectory directory;
     const std::string path = directory.path("demo.replay");
 
-    // The bot plays and is recorded: it parks the cube, breaks and takes shots, planning on its
-    // worker thread while the updates go on.
+    // The bot plays and is recorded: it breaks and takes shots, dragging the aim and planning on
+    // its worker thread while the updates go on.
     std::vector<std::string> playedLines;
     GameState played;
     int shots = 0;

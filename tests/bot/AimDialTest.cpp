@@ -1,5 +1,6 @@
 #include "bot/AimDial.hpp"
 
+#include "bot/AimDrag.hpp"
 #include "objects/WhiteBall.hpp"
 
 #include <gtest/gtest.h>
@@ -55,4 +56,47 @@ TEST(AimDial, ListsTheAimsWithinAWindowAcrossTheHalfTurn)
         for (int steps : near)
             EXPECT_LE(std::fabs(wrapAngle(dial.aimAfter(steps) - direction)), window + 1e-5f);
     }
+}
+
+TEST(AimDrag, LandsOnTheAimMeantTheShorterWayRoundInAFewUpdates)
+{
+    // From aims the keys or earlier drags left anywhere, to aims on the dial's far grids: each
+    // update turns the cue ball's aim by a finite angle within a half turn, and the last leaves
+    // it pointing exactly where it was meant to.
+    struct Case
+    {
+        float from;
+        float to;
+        int mostUpdates;
+    };
+    const Case cases[] = {
+        {0.7f, 0.7f + 0.01f, 1},
+        {0.7f, 0.7f - 0.3f, 3},
+        {-2.9f, 2.9f, 3},
+        {0.0f, 3.1f, 14},
+        {12.3f, 12.3f + 9.0f, 13},
+        {-40.0f, -40.0f - 2.0f * kPi + 0.4f, 3},
+        {1.0f, 1.0f + 30.0f * AimDial::kStep, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        const int updates = AimDrag::updatesFor(c.to - c.from);
+        EXPECT_GE(updates, 1);
+        EXPECT_LE(updates, c.mostUpdates);
+        WhiteBall ball;
+        ball.aimAngle = c.from;
+        AimDrag drag(c.from, c.to, updates);
+        for (int update = 0; update < updates; ++update)
+        {
+            ASSERT_FALSE(drag.isOver());
+            const float turn = drag.next(ball.getAimAngle());
+            ASSERT_TRUE(std::isfinite(turn));
+            ASSERT_LE(std::fabs(turn), kPi);
+            ball.turnAim(turn);
+        }
+        EXPECT_TRUE(drag.isOver());
+        EXPECT_NEAR(wrapAngle(ball.getAimAngle() - c.to), 0.0f, 2e-6f);
+    }
+    EXPECT_EQ(AimDrag::updatesFor(0.0f), 0);
 }

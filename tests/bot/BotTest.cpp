@@ -1,5 +1,6 @@
 #include "bot/Bot.hpp"
 
+#include "bot/AimDial.hpp"
 #include "game/GameManager.hpp"
 #include "support/CoutCapture.hpp"
 
@@ -7,7 +8,10 @@
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -139,6 +143,7 @@ TEST_F(TableClearingBot, PlansTheSameShotInTheBackgroundWhileTheUpdatesGoOnWithN
                 EXPECT_EQ(controls->moveY, KeyPair::Neither);
                 EXPECT_EQ(controls->turnCube, KeyPair::Neither);
                 EXPECT_EQ(controls->turnAim, KeyPair::Neither);
+                EXPECT_EQ(controls->dragAim, 0.0f);
             }
             else if (planned[i])
                 break;
@@ -187,4 +192,120 @@ TEST_F(TableClearingBot, PlaysOneVisitAtATimeWhenAskedAndWaitsBetweenThem)
         EXPECT_EQ(game.shotsFired(), visit);
     }
     EXPECT_EQ(bot.report().shots, 3);
+}
+
+TEST_F(TableClearingBot, DragsTheAimToEachPlannedShotInAFewUpdatesAndHoldsItThereToTheShot)
+{
+    // The aim each plan means, the updates that turn the aim after it, and the aim when Space is
+    // first held, for the first few shots of a game.
+    GameManager game;
+    BotLimits limits;
+    limits.mostShots = kReplayedShots;
+    Bot bot(kSeed, limits);
+    std::optional<float> meant;
+    int turning = 0;
+    int dragUpdates = 0;
+    int shots = 0;
+    float longestTurn = 0.0f;
+    bot.onPlan = [&](const TableView& view, const ShotPlan& plan)
+    {
+        meant = AimDial(view.aimAngle, std::abs(plan.aimSteps)).aimAfter(plan.aimSteps);
+        longestTurn = std::max(longestTurn, std::fabs(wrapAngle(*meant - view.aimAngle)));
+        dragUpdates = plan.turnUpdates();
+        turning = 0;
+    };
+    const BotReport report = playWithBot(
+        game, bot,
+        [&](const Controls& update)
+        {
+            EXPECT_EQ(update.turnAim, KeyPair::Neither) << "the bot drags, it holds no arrow key";
+            ASSERT_TRUE(std::isfinite(update.dragAim));
+            ASSERT_LE(std::fabs(update.dragAim), 3.14159265f);
+            if (update.dragAim != 0.0f)
+            {
+                ASSERT_TRUE(meant) << "a turn before any plan";
+                ++turning;
+            }
+            if (update.spaceHeld && meant)
+            {
+                SCOPED_TRACE(shots);
+                const float aim = game.whiteBall().getAimAngle();
+                EXPECT_NEAR(wrapAngle(aim - *meant), 0.0f, 1e-5f);
+                EXPECT_EQ(turning, dragUpdates);
+                EXPECT_LE(turning, 14) << "a half turn takes a quick drag, not 126 key steps";
+                meant.reset();
+                ++shots;
+            }
+        });
+    EXPECT_EQ(report.shots, kReplayedShots);
+    EXPECT_EQ(shots, kReplayedShots);
+    // The keys would have taken dozens of updates for the longest of those turns.
+    EXPECT_GT(longestTurn, 20.0f * kAimStep);
+}
+
+TEST_F(TableClearingBot, ParksTheCubeOnlyWhenThatHelpsItsShot)
+{
+    // One ball left, straight in line with a corner pocket from the cue ball. Driving the cube
+    // onto the trapdoors' trigger first is worth it for the bottom-left pocket, behind the
+    // trapdoors, and for a pot whose line the cube stands in; not for a clear pot into another
+    // pocket, nor for the opening shot into the rack.
+    struct Case
+    {
+        const char* name;
+        bool rackOnly;
+        b2Vec2 ball;
+        b2Vec2 cue;
+        std::optional<b2Vec2> cube;
+        bool parks;
+    };
+    const Case cases[] = {
+        {"the break", true, {}, {}, {}, false},
+        {"into the top-left pocket", false, {-3.0f, -2.0f}, {-2.2f, -1.2f}, {}, false},
+        {"into the trapdoors' pocket", false, {-3.0f, 0.0f}, {-2.2f, -0.8f}, {}, true},
+        {"past the cube", false, {-3.0f, -2.0f}, {-1.6f, -0.6f}, b2Vec2(-2.3f, -1.3f), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameManager game;
+        if (!c.rackOnly)
+        {
+            for (std::size_t i = 1; i < game.balls().size(); ++i)
+            {
+                game.balls()[i].takeOutOfPlay();
+                game.balls()[i].placeAt(b2Vec2(-3.0f + 0.4f * static_cast<float>(i), 3.0f));
+            }
+            game.balls()[0].placeAt(c.ball);
+            game.whiteBall().placeAt(c.cue);
+            if (c.cube)
+                game.cube().placeAt(*c.cube);
+            // The flaps swing to where they stand shut over the game's first updates.
+            UpdateInput released;
+            released.seconds = kUpdateSeconds;
+            for (int i = 0; i < 120; ++i)
+                game.play(released);
+        }
+        const b2Vec2 cubeStart = game.cube().body->GetPosition();
+        Bot bot(kSeed);
+        bot.playOneVisit();
+        bool drove = false;
+        long updates = 0;
+        while (const std::optional<Controls> controls = bot.next(game))
+        {
+            ASSERT_LT(++updates, 20000);
+            drove = drove || controls->moveX != KeyPair::Neither ||
+                    controls->moveY != KeyPair::Neither || controls->turnCube != KeyPair::Neither;
+            game.play(controls->input(kUpdateSeconds));
+        }
+        ASSERT_EQ(game.shotsFired(), 1);
+        EXPECT_EQ(drove, c.parks);
+        EXPECT_EQ(b2Distance(game.cube().body->GetPosition(), cubeStart) > 0.5f, c.parks);
+        if (c.rackOnly)
+            continue;
+        UpdateInput released;
+        released.seconds = kUpdateSeconds;
+        for (int i = 0; i < 1200 && !game.balls()[0].pocketed; ++i)
+            game.play(released);
+        EXPECT_TRUE(game.balls()[0].pocketed) << "the planned pot goes down";
+    }
 }

@@ -216,3 +216,36 @@ TEST_F(MotionModel, LetsACushionHoldTheBallItIsHitAgainst)
     EXPECT_NEAR(objectDisc.velocity.y, object->GetLinearVelocity().y, 1e-3f);
     EXPECT_NEAR(objectDisc.velocity.y, 0.0f, 1e-3f);
 }
+
+TEST_F(MotionModel, ForeseesWhereASlowBallFallsAsleepOnTheOpenTableAndAgainstACushion)
+{
+    // Balls the visit leaves rolling slowly, some still above the engine's sleep tolerance and
+    // some below it, one of them rolling into the bottom cushion: where the world lets each come
+    // to rest, asleep, is where the model says.
+    struct Case
+    {
+        b2Vec2 position;
+        b2Vec2 velocity;
+    };
+    const Case cases[] = {
+        {{-1.0f, -1.0f}, {0.03f, 0.0f}},
+        {{0.5f, -2.0f}, {-0.012f, 0.02f}},
+        {{2.0f, 0.7f}, {0.0f, 0.045f}},
+        {{-2.5f, -0.5f}, {0.006f, -0.003f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.velocity.x << ", " << c.velocity.y);
+        b2Body* body = ball(c.position, kBallRadius);
+        body->SetLinearVelocity(c.velocity);
+        Disc disc = discOf(body);
+        rollToRest(disc, rules);
+
+        ASSERT_TRUE(stepUntil(world, 600, [&] { return !body->IsAwake(); }));
+        EXPECT_GT(b2Distance(body->GetPosition(), c.position), 0.002f);
+        EXPECT_NEAR(disc.position.x, body->GetPosition().x, 1e-4f);
+        EXPECT_NEAR(disc.position.y, body->GetPosition().y, 1e-4f);
+        EXPECT_EQ(disc.velocity.LengthSquared(), 0.0f);
+        world.DestroyBody(body);
+    }
+}

@@ -10,7 +10,7 @@ namespace
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-/// The bot parks the cube, breaks and plays on; the first pot mostly comes within half a minute.
+/// The bot breaks and plays on; the first pot mostly comes within half a minute.
 constexpr seconds kFirstPotTimeout{90};
 
 /// Whether a numbered ball has gone down: its own line, "pocketed " and its number.

@@ -16,10 +16,10 @@ using std::chrono::seconds;
 constexpr seconds kLineTimeout{10};
 /// The soft shot rolls for a few seconds before the visit ends.
 constexpr seconds kVisitEndTimeout{30};
-/// The bot parks the cube, settles, plans and aims before its shot; on a loaded machine that
-/// can take a minute.
+/// The bot waits for the balls to slow down, plans, parks the cube if that helps and aims
+/// before its shot; on a loaded machine that can take a minute.
 constexpr seconds kBotShotTimeout{90};
-/// The bot's first seconds in a visit go to driving the cube to the trapdoors' trigger: no
+/// The bot's first seconds in a visit go to waiting for the balls to slow below 3 cm/s: no
 /// charging comes in them.
 constexpr milliseconds kKeysHeld{800};
 constexpr Rgb kWhite{255, 255, 255};
@@ -80,7 +80,7 @@ TEST(MatchAgainstTheBot, ASoftShotThatPotsNothingPassesTheTurnAndKeysDoNothingIn
     ASSERT_TRUE(game.process().waitForLine("Visit 2: Bot to play", kLineTimeout)) << game.trace();
     const std::size_t botVisit = game.process().lineCount();
 
-    // Space and the arrows held while the bot drives the cube: nothing charges or turns.
+    // Space and the arrows held while the bot waits for the balls: nothing charges or turns.
     game.x().pressKey(XK_space);
     game.x().pressKey(XK_Left);
     std::this_thread::sleep_for(kKeysHeld);

@@ -13,7 +13,7 @@ namespace
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-/// The bots park the cube, plan and shoot; three visits can take a minute on a loaded machine.
+/// The bots plan and shoot; three visits can take a minute on a loaded machine.
 constexpr seconds kVisitsTimeout{100};
 
 class NetworkMatchOverLoopback : public ::testing::TestWithParam<const char*>

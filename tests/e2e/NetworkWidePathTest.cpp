@@ -124,8 +124,18 @@ void expectTheSameMatch(NetworkSides& sides, std::size_t leastUpdates)
     EXPECT_FALSE(hasLineStarting(hostLines, "The tables differed")) << sides.host().trace();
     EXPECT_FALSE(hasLineStarting(joinerLines, "The tables differed")) << sides.joiner().trace();
 
-    const std::vector<std::string> hostUpdates = readLines(sides.hostRecording());
-    const std::vector<std::string> joinerUpdates = readLines(sides.joinerRecording());
+    // A recording's header names the version that holds any aim once a dragged aim is in it: a
+    // side that recorded one the other never received has it alone. The rest must agree.
+    const auto withoutVersion = [](std::vector<std::string> lines)
+    {
+        const std::string prefix = "velmora-replay ";
+        if (!lines.empty() && lines.front().rfind(prefix, 0) == 0)
+            lines.front().erase(0, lines.front().find(' ', prefix.size()));
+        return lines;
+    };
+    const std::vector<std::string> hostUpdates = withoutVersion(readLines(sides.hostRecording()));
+    const std::vector<std::string> joinerUpdates =
+        withoutVersion(readLines(sides.joinerRecording()));
     const std::size_t shared = std::min(hostUpdates.size(), joinerUpdates.size());
     EXPECT_GT(shared, leastUpdates);
     EXPECT_EQ(std::vector<std::string>(hostUpdates.begin(), hostUpdates.begin() + shared),
