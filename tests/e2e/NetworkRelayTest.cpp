@@ -20,7 +20,7 @@ namespace
 {
 /// Both games start up, derive the relay's token and meet there: seconds, on a loaded machine.
 constexpr std::chrono::seconds kMeetTimeout{60};
-/// The bots park the cube, plan and shoot: a visit can take a minute on a loaded machine.
+/// The bots plan and shoot: a visit can take a minute on a loaded machine.
 constexpr std::chrono::seconds kVisitTimeout{100};
 } // namespace
 
@@ -60,8 +60,11 @@ TEST(NetworkRelay, AFriendGivenOnlyTheRelayAndTheCodeJoinsAndBothBeginTheMatch)
     const std::vector<std::string> hostUpdates = readLines(sides.hostRecording());
     const std::vector<std::string> joinerUpdates = readLines(sides.joinerRecording());
     ASSERT_GT(joinerUpdates.size(), 60u);
-    EXPECT_EQ(hostUpdates.front(),
-              "velmora-replay 2 network rules race names 8 Player 1 8 Player 2");
+    // Version 3 once a bot's dragged aim is among the updates, 2 while none is.
+    EXPECT_TRUE(
+        hostUpdates.front() == "velmora-replay 2 network rules race names 8 Player 1 8 Player 2" ||
+        hostUpdates.front() == "velmora-replay 3 network rules race names 8 Player 1 8 Player 2")
+        << hostUpdates.front();
     const std::size_t shared = std::min(hostUpdates.size(), joinerUpdates.size());
     EXPECT_EQ(std::vector<std::string>(hostUpdates.begin(), hostUpdates.begin() + shared),
               std::vector<std::string>(joinerUpdates.begin(), joinerUpdates.begin() + shared));
