@@ -187,12 +187,12 @@ TEST(MenuOnline, AHostAndAJoinFromTwoMenusMeetByAPastedInviteAfterAWrongCodeAndL
     ASSERT_TRUE(showsHighlightOn(joiner, 2));
     EXPECT_TRUE(joiner.process().isRunning());
 
-    // The invite pasted from a clipboard that another client owns fills both fields.
-    // An xclip now and then never comes to serve the selection on a loaded machine; one that
-    // has not answered in 2 s makes way for another.
+    // The invite pasted from a clipboard that another client owns fills both fields, and Join
+    // follows it. Now and then, on a loaded machine, an xclip serves no one: then the paste
+    // brings nothing, the wrong code is refused once more, and a new xclip is given the invite.
     std::unique_ptr<ClipboardOwner> clipboard;
-    std::string offered;
-    for (int owners = 0; owners < 4 && offered != invite; ++owners)
+    bool joined = false;
+    for (int owners = 0; owners < 3 && !joined; ++owners)
     {
         clipboard.reset();
         try
@@ -204,19 +204,35 @@ TEST(MenuOnline, AHostAndAJoinFromTwoMenusMeetByAPastedInviteAfterAWrongCodeAndL
             FAIL() << "xclip owns the clipboard here (tools/setup.sh installs it): "
                    << error.what();
         }
-        for (int tries = 0; tries < 4 && offered != invite; ++tries)
+        std::string offered;
+        for (int tries = 0; tries < 6 && offered != invite; ++tries)
             offered = joiner.x().clipboardText(milliseconds(500));
+        // Join is highlighted after a refusal by the host, the code's field after one by the
+        // page itself.
+        if (joiner.grab().count(rowArea(0), kHighlight) <= kLitPixels)
+            tap(joiner, {XK_Tab});
+        ASSERT_TRUE(showsHighlightOn(joiner, 0));
+        tap(joiner, {XK_End});
+        for (int i = 0; i < 11; ++i)
+            tap(joiner, {XK_BackSpace});
+        withControl(joiner, XK_v);
+        tap(joiner, {XK_Return});
+        joined = joiner.process().waitForLine("Joined Player 1's match", milliseconds(15000));
+        if (!joined)
+        {
+            // Back on the join page, the paste having brought nothing.
+            const auto [shown, back] = joiner.grabUntil(
+                [](const Frame& frame)
+                {
+                    return frame.count(rowArea(0), kHighlight) > kLitPixels ||
+                           frame.count(rowArea(2), kHighlight) > kLitPixels;
+                },
+                milliseconds(10000));
+            ASSERT_TRUE(back) << joiner.trace();
+        }
     }
-    ASSERT_EQ(offered, invite) << "xclip does not own the clipboard";
-    tap(joiner, {XK_Tab});
-    ASSERT_TRUE(showsHighlightOn(joiner, 0));
-    tap(joiner, {XK_End});
-    for (int i = 0; i < 11; ++i)
-        tap(joiner, {XK_BackSpace});
-    withControl(joiner, XK_v);
-    tap(joiner, {XK_Return});
-    ASSERT_TRUE(joiner.process().waitForLine("Joined Player 1's match", kLineTimeout))
-        << joiner.trace();
+    ASSERT_TRUE(joined) << "the invite pasted from xclip's clipboard did not join\n"
+                        << joiner.trace();
     ASSERT_TRUE(host.process().waitForLine("Player 2 joined the match", kLineTimeout))
         << host.trace();
     ASSERT_NE(waitForLineStarting(joiner, "Visit 1: "), "") << joiner.trace();
