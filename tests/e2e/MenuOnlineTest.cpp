@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -188,8 +189,8 @@ TEST(MenuOnline, AHostAndAJoinFromTwoMenusMeetByAPastedInviteAfterAWrongCodeAndL
     EXPECT_TRUE(joiner.process().isRunning());
 
     // The invite pasted from a clipboard that another client owns fills both fields, and Join
-    // follows it. Now and then, on a loaded machine, an xclip serves no one: then the paste
-    // brings nothing, the wrong code is refused once more, and a new xclip is given the invite.
+    // follows it. Should a paste bring nothing all the same, the wrong code is refused once more
+    // and a new xclip is given the invite.
     std::unique_ptr<ClipboardOwner> clipboard;
     bool joined = false;
     for (int owners = 0; owners < 3 && !joined; ++owners)
@@ -204,9 +205,16 @@ TEST(MenuOnline, AHostAndAJoinFromTwoMenusMeetByAPastedInviteAfterAWrongCodeAndL
             FAIL() << "xclip owns the clipboard here (tools/setup.sh installs it): "
                    << error.what();
         }
+        // Until xclip owns the selection, the server answers at once that no one does: ask
+        // again for up to 10 s.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::string offered;
-        for (int tries = 0; tries < 6 && offered != invite; ++tries)
+        while (offered != invite && std::chrono::steady_clock::now() < deadline)
+        {
             offered = joiner.x().clipboardText(milliseconds(500));
+            if (offered != invite)
+                std::this_thread::sleep_for(milliseconds(100));
+        }
         // Join is highlighted after a refusal by the host, the code's field after one by the
         // page itself.
         if (joiner.grab().count(rowArea(0), kHighlight) <= kLitPixels)
