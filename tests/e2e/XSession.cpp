@@ -492,21 +492,28 @@ std::string XSession::clipboardText(std::chrono::milliseconds timeout)
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom pasted = XInternAtom(display, "VELMORA_TEST_PASTED", False);
-    // The owner writes the text into a property of the asking window, then says so.
+    // The owner writes the text into a property of the asking window, then says so. While no
+    // client owns the clipboard yet, the server says so at once: ask again until the timeout.
     const Window requestor =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    XConvertSelection(display, clipboard, utf8, pasted, requestor, CurrentTime);
-    XFlush(display);
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline)
+    bool asked = false;
+    while (text.empty() && std::chrono::steady_clock::now() < deadline)
     {
+        if (!asked)
+        {
+            XConvertSelection(display, clipboard, utf8, pasted, requestor, CurrentTime);
+            XFlush(display);
+            asked = true;
+        }
         XEvent event;
         if (!XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event))
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
+        asked = false;
         Atom type = None;
         int format = 0;
         unsigned long count = 0;
@@ -521,7 +528,8 @@ std::string XSession::clipboardText(std::chrono::milliseconds timeout)
                 text.assign(reinterpret_cast<const char*>(data), count);
             XFree(data);
         }
-        break;
+        if (text.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     XDestroyWindow(display, requestor);
     return text;

@@ -94,7 +94,8 @@ public:
     /// 0xAARRGGBB value per pixel, row by row. Empty when the window has no icon.
     std::vector<unsigned long> windowIcon(WindowId window);
     /// The clipboard's text (the CLIPBOARD selection as UTF8_STRING), asked of its owner as a
-    /// pasting application does; empty when nobody owns it or no answer comes within `timeout`.
+    /// pasting application does, and asked again while nobody owns it yet; empty when no text
+    /// comes within `timeout`.
     std::string clipboardText(std::chrono::milliseconds timeout);
 
 private:
