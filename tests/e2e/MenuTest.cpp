@@ -18,7 +18,8 @@ namespace
 /// Where the title lists `label`, counted from its first row.
 int titleRow(const char* label)
 {
-    const std::vector<MenuRow>& rows = TitleMenu().page().rows();
+    const TitleMenu menu;
+    const std::vector<MenuRow>& rows = menu.page().rows();
     for (std::size_t row = 0; row < rows.size(); ++row)
     {
         if (rows[row].label == label)

@@ -36,7 +36,8 @@ CommandLine commandLineOf(const MenuOutcome& outcome)
 /// Where the title lists `label`, as the pointer finds it.
 std::size_t titleRow(const std::string& label)
 {
-    const std::vector<MenuRow>& rows = TitleMenu().page().rows();
+    const TitleMenu menu;
+    const std::vector<MenuRow>& rows = menu.page().rows();
     for (std::size_t row = 0; row < rows.size(); ++row)
     {
         if (rows[row].label == label)
